@@ -1,0 +1,87 @@
+#include "access/CambiaPassword.h"
+
+#include "ui_CambiaPassword.h"
+
+#include "access/Password.h"
+#include "common/EventiCampo.h"
+#include "common/Rettangolo.h"
+#include "common/Testo.h"
+
+#include <QKeyEvent>
+
+TfrmCambiaPassword *frmCambiaPassword = nullptr;
+
+TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent)
+    : TDialogoFisso(parent), ui(new Ui::TfrmCambiaPassword)
+{
+    ui->setupUi(this);
+    const std::pair<QLineEdit *, TRettangolo *> campi[] = {{ui->txtPasswordOld, ui->effPasswordOld},
+                                                           {ui->txtPasswordNew, ui->effPasswordNew},
+                                                           {ui->txtConferma, ui->effConferma}};
+    for (const auto &[campo, evidenza] : campi) {
+        auto *eventi = TEventiCampo::Di(campo);
+        connect(campo, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordOldChange);
+        connect(eventi, &TEventiCampo::tastoSu, this, &TfrmCambiaPassword::txtPasswordOldChange);
+        connect(eventi, &TEventiCampo::entrata, evidenza, &QWidget::show);
+        connect(eventi, &TEventiCampo::uscita, evidenza, &QWidget::hide);
+    }
+    connect(TEventiCampo::Di(ui->txtPasswordOld), &TEventiCampo::tastoGiu, this,
+            &TfrmCambiaPassword::txtPasswordOldKeyDown);
+    connect(TEventiCampo::Di(ui->txtPasswordNew), &TEventiCampo::tastoGiu, this,
+            &TfrmCambiaPassword::txtPasswordNewKeyDown);
+    connect(TEventiCampo::Di(ui->txtConferma), &TEventiCampo::tastoGiu, this,
+            &TfrmCambiaPassword::txtConfermaKeyDown);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+}
+
+TfrmCambiaPassword::~TfrmCambiaPassword() = default;
+
+void TfrmCambiaPassword::FormShow()
+{
+    ui->txtPasswordOld->clear();
+    ui->txtPasswordNew->clear();
+    ui->txtConferma->clear();
+    ui->lblMemory->clear();
+    ui->txtPasswordOld->setFocus();
+}
+
+void TfrmCambiaPassword::FormClose()
+{
+    frmPassword->Riprendi();
+}
+
+void TfrmCambiaPassword::txtPasswordOldChange()
+{
+    ui->cmdOK->setEnabled(!Testo::Rifila(ui->txtPasswordOld->text()).isEmpty() &&
+                          !Testo::Rifila(ui->txtPasswordNew->text()).isEmpty() &&
+                          !Testo::Rifila(ui->txtConferma->text()).isEmpty());
+}
+
+void TfrmCambiaPassword::txtPasswordOldKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento))
+        ui->txtPasswordNew->setFocus();
+}
+
+void TfrmCambiaPassword::txtPasswordNewKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento))
+        ui->txtConferma->setFocus();
+}
+
+void TfrmCambiaPassword::txtConfermaKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento))
+        ui->txtPasswordOld->setFocus();
+}
+
+void TfrmCambiaPassword::cmdOKClick()
+{
+    // The password store comes with access control; until then there is nothing to change.
+}
+
+void TfrmCambiaPassword::cmdEsciClick()
+{
+    close();
+}

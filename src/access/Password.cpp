@@ -1,0 +1,95 @@
+#include "access/Password.h"
+
+#include "ui_Password.h"
+
+#include "access/CambiaPassword.h"
+#include "common/EventiCampo.h"
+#include "common/Testo.h"
+#include "shell/Avvio.h"
+#include "shell/Programma.h"
+
+#include <QKeyEvent>
+
+TfrmPassword *frmPassword = nullptr;
+
+TfrmPassword::TfrmPassword(QWidget *parent) : TDialogoFisso(parent), ui(new Ui::TfrmPassword)
+{
+    ui->setupUi(this);
+    auto *eventi = TEventiCampo::Di(ui->txtPassword);
+    connect(ui->txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    connect(eventi, &TEventiCampo::tastoSu, this, &TfrmPassword::txtPasswordKeyUp);
+    connect(eventi, &TEventiCampo::tastoGiu, this, &TfrmPassword::txtPasswordKeyDown);
+    connect(eventi, &TEventiCampo::entrata, this, &TfrmPassword::txtPasswordEnter);
+    connect(eventi, &TEventiCampo::uscita, this, &TfrmPassword::txtPasswordExit);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(ui->btnCambiaPassword, &QPushButton::clicked, this,
+            &TfrmPassword::btnCambiaPasswordClick);
+}
+
+TfrmPassword::~TfrmPassword() = default;
+
+void TfrmPassword::FormShow()
+{
+    ui->txtPassword->setFocus();
+}
+
+void TfrmPassword::FormClose()
+{
+    Termina();
+}
+
+void TfrmPassword::Riprendi()
+{
+    ui->txtPassword->clear();
+    ui->lblMemory->clear();
+    show();
+    activateWindow();
+    ui->txtPassword->setFocus();
+}
+
+void TfrmPassword::txtPasswordChange()
+{
+    ui->cmdOK->setEnabled(!Testo::Rifila(ui->txtPassword->text()).isEmpty());
+}
+
+void TfrmPassword::txtPasswordKeyUp()
+{
+    txtPasswordChange();
+}
+
+void TfrmPassword::txtPasswordKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento) && !Testo::Rifila(ui->txtPassword->text()).isEmpty())
+        cmdOKClick();
+}
+
+void TfrmPassword::txtPasswordEnter()
+{
+    ui->effPassword->show();
+}
+
+void TfrmPassword::txtPasswordExit()
+{
+    ui->effPassword->hide();
+}
+
+void TfrmPassword::cmdOKClick()
+{
+    // Any password opens the program until the password store exists.
+    if (Testo::Rifila(ui->txtPassword->text()).isEmpty())
+        return;
+    frmAvvio->show();
+    hide();
+}
+
+void TfrmPassword::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmPassword::btnCambiaPasswordClick()
+{
+    frmCambiaPassword->show();
+    hide();
+}

@@ -1,0 +1,98 @@
+#include "common/CampoMemo.h"
+
+#include "data/Scheda.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+
+namespace {
+QString TestoSelezionato(const QTextCursor &cursore)
+{
+    QString testo = cursore.selectedText();
+    testo.replace(QChar::ParagraphSeparator, u'\n');
+    return testo;
+}
+} // namespace
+
+TCampoMemo::TCampoMemo(QWidget *parent) : QPlainTextEdit(parent) {}
+
+qsizetype TCampoMemo::LunghezzaInArchivio() const
+{
+    return LunghezzaMemoInArchivio(toPlainText());
+}
+
+qsizetype TCampoMemo::Spazio() const
+{
+    if (limite <= 0)
+        return std::numeric_limits<qsizetype>::max();
+    const qsizetype usato =
+        LunghezzaInArchivio() - LunghezzaMemoInArchivio(TestoSelezionato(textCursor()));
+    return qMax<qsizetype>(0, limite - usato);
+}
+
+QString TCampoMemo::Adatta(const QString &testo) const
+{
+    const qsizetype spazio = Spazio();
+    if (LunghezzaMemoInArchivio(testo) <= spazio)
+        return testo;
+    QString risultato;
+    qsizetype usato = 0;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        qsizetype peso = c == u'\n' ? 2 : 1;
+        qsizetype unita = 1;
+        if (c.isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate())
+            unita = 2;
+        if (c == u'\r' && i + 1 < testo.size() && testo.at(i + 1) == u'\n')
+            unita = 2, peso = 2;
+        if (usato + peso > spazio)
+            break;
+        risultato += testo.mid(i, unita);
+        usato += peso;
+        i += unita - 1;
+    }
+    return risultato;
+}
+
+void TCampoMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (limite > 0 && !isReadOnly()) {
+        const bool aCapo = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const QString testo = aCapo ? QStringLiteral("\n") : event->text();
+        const bool inserisce =
+            aCapo || (!testo.isEmpty() && testo.at(0).isPrint() &&
+                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (inserisce && LunghezzaMemoInArchivio(testo) > Spazio()) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TCampoMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (limite <= 0 || !source || !source->hasText())
+        return QPlainTextEdit::insertFromMimeData(source);
+    const QString testo = Adatta(source->text());
+    if (!testo.isEmpty())
+        textCursor().insertText(testo);
+    else
+        textCursor().removeSelectedText();
+    ensureCursorVisible();
+}
+
+void TCampoMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (limite > 0 && !event->commitString().isEmpty()) {
+        const QString testo = Adatta(event->commitString());
+        if (testo != event->commitString()) {
+            QInputMethodEvent ridotto(event->preeditString(), event->attributes());
+            ridotto.setCommitString(testo, event->replacementStart(), event->replacementLength());
+            return QPlainTextEdit::inputMethodEvent(&ridotto);
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows-1252 exactly as Windows converts it. The five bytes the code page leaves
+// undefined (81, 8D, 8F, 90, 9D) map to the control characters of the same value and
+// back, so any byte survives a read and a write; a character the code page lacks
+// becomes "?" (one "?" for a whole surrogate pair).
+namespace Cp1252 {
+
+QString Decodifica(const char *dati, qsizetype lunghezza);
+QByteArray Codifica(const QString &testo);
+
+// How many bytes Codifica would produce: what a field of the file stores.
+qsizetype LunghezzaCodificata(const QString &testo);
+
+} // namespace Cp1252

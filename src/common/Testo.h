@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The text rules shared by every screen: the program compares and trims the way the
+// original Windows program did, not the way QString does.
+namespace Testo {
+
+// Removes leading and trailing characters whose code is 32 or less (blanks and control
+// characters), and nothing else: U+00A0 and U+0085 stay.
+QString Rifila(const QString &testo);
+
+// Only a to z become A to Z; accented letters keep their case.
+QString Maiuscole(const QString &testo);
+
+// Only A to Z become a to z.
+QString Minuscole(const QString &testo);
+
+// The order of the sorted lists: UTF-16 code units compared after folding a to z to upper
+// case; a line that is a prefix of another sorts first. Returns <0, 0 or >0.
+int ConfrontaElenco(const QString &a, const QString &b);
+
+inline bool PrimaInElenco(const QString &a, const QString &b)
+{
+    return ConfrontaElenco(a, b) < 0;
+}
+
+} // namespace Testo

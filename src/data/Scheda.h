@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+// One entry card as it lies in a dictionary file: eight fixed byte fields, no padding.
+struct TScheda
+{
+    char Parola[121];
+    char Settore[51];
+    char Creatore[51];
+    char Anno[5];
+    char Spiegazione[5001];
+    char Definizione[251];
+    char Note[251];
+    char Completato[3];
+};
+
+static_assert(sizeof(TScheda) == 5734);
+static_assert(offsetof(TScheda, Parola) == 0);
+static_assert(offsetof(TScheda, Settore) == 121);
+static_assert(offsetof(TScheda, Creatore) == 172);
+static_assert(offsetof(TScheda, Anno) == 223);
+static_assert(offsetof(TScheda, Spiegazione) == 228);
+static_assert(offsetof(TScheda, Definizione) == 5229);
+static_assert(offsetof(TScheda, Note) == 5480);
+static_assert(offsetof(TScheda, Completato) == 5731);
+
+constexpr qsizetype DimensioneScheda = sizeof(TScheda);
+
+namespace Scheda {
+void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo);
+QString LeggiCampo(const char *campo, qsizetype larghezza);
+} // namespace Scheda
+
+// Stores the text in Windows-1252, cut at the field's width less one, then a zero byte;
+// the rest of the field is zeroed so that no stale bytes reach the disk.
+template <std::size_t N> void ScriviCampo(char (&campo)[N], const QString &testo)
+{
+    Scheda::ScriviCampo(campo, qsizetype(N), testo);
+}
+
+// The text up to the first zero byte (all of the field if there is none), untrimmed.
+template <std::size_t N> QString LeggiCampo(const char (&campo)[N])
+{
+    return Scheda::LeggiCampo(campo, qsizetype(N));
+}
+
+enum class StatoCompletato
+{
+    Completato,
+    NonCompletato,
+    NonMarcato
+};
+
+void ScriviCompletato(TScheda &scheda, bool completato);
+StatoCompletato LeggiCompletato(const TScheda &scheda);
+
+// The explanation's line breaks: CR LF on disk, as files written on Windows hold them;
+// a line break on screen. A lone LF read from a file is a line break too.
+QString MemoPerArchivio(const QString &testo);
+QString MemoDaArchivio(const QString &testo);
+
+// What the explanation takes on disk once its line breaks are CR LF.
+qsizetype LunghezzaMemoInArchivio(const QString &testo);
+
+// A record of zeros.
+TScheda SchedaVuota();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Schermata.h"
+
+#include <memory>
+
+namespace Ui {
+class TfrmTrovaLemma;
+}
+
+class TfrmTrovaLemma : public TDialogoFisso
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTrovaLemma(QWidget *parent = nullptr);
+    ~TfrmTrovaLemma() override;
+
+    // "dizionario" hands a chosen entry back to the editor.
+    void ImpostaChiamante(const QString &chiamante);
+
+private:
+    std::unique_ptr<Ui::TfrmTrovaLemma> ui;
+};
+
+extern TfrmTrovaLemma *frmTrovaLemma;

@@ -28,7 +28,12 @@ bool TEventiCampo::eventFilter(QObject *, QEvent *evento)
         emit uscita();
         break;
     case QEvent::KeyPress:
+        scarta = false;
         emit tastoGiu(static_cast<QKeyEvent *>(evento));
+        if (scarta) {
+            scarta = false;
+            return true;
+        }
         break;
     case QEvent::KeyRelease:
         emit tastoSu(static_cast<QKeyEvent *>(evento));

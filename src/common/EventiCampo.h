@@ -17,6 +17,9 @@ public:
     // The one watcher of the field, made on first use.
     static TEventiCampo *Di(QWidget *campo);
 
+    // Called from a tastoGiu handler: the field never sees the key.
+    void ScartaTasto() { scarta = true; }
+
 signals:
     void entrata();
     void uscita();
@@ -28,6 +31,7 @@ protected:
 
 private:
     explicit TEventiCampo(QWidget *campo);
+    bool scarta = false;
 };
 
 // The edit highlight: AliceBlue with a SkyBlue frame at rest, yellow with the focus.

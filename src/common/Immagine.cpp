@@ -4,10 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-TImmagine::TImmagine(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+TImmagine::TImmagine(QWidget *parent) : QWidget(parent) {}
 
 TImmagine::~TImmagine() = default;
 
@@ -55,7 +52,8 @@ void TImmagine::paintEvent(QPaintEvent *)
     if (!scritta.isEmpty()) {
         pittore.setFont(font());
         pittore.setPen(coloreScritta);
-        pittore.drawText(rect().adjusted(rientroScritta, 0, 0, 0), Qt::AlignCenter, scritta);
+        pittore.drawText(rect().adjusted(rientroScritta + 4, 2, -4, -2),
+                         Qt::AlignCenter | Qt::TextWordWrap, scritta);
     }
 }
 
@@ -75,10 +73,4 @@ void TImmagine::mouseReleaseEvent(QMouseEvent *event)
     emit rilasciato();
     if (rect().contains(event->position().toPoint()))
         emit clic();
-}
-
-void TImmagine::mouseMoveEvent(QMouseEvent *event)
-{
-    emit passaggio();
-    QWidget::mouseMoveEvent(event);
 }

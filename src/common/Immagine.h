@@ -36,13 +36,11 @@ signals:
     void clic();
     void premuto();
     void rilasciato();
-    void passaggio();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QSvgRenderer *disegno = nullptr;

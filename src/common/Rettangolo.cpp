@@ -3,10 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-TRettangolo::TRettangolo(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+TRettangolo::TRettangolo(QWidget *parent) : QWidget(parent) {}
 
 void TRettangolo::ImpostaRiempimento(const QColor &colore)
 {
@@ -47,12 +44,6 @@ void TRettangolo::paintEvent(QPaintEvent *)
     }
     pittore.setPen(bordo.isValid() ? QPen(bordo, 1) : QPen(Qt::NoPen));
     pittore.drawRoundedRect(area, raggio, raggio);
-}
-
-void TRettangolo::mouseMoveEvent(QMouseEvent *event)
-{
-    emit passaggio();
-    QWidget::mouseMoveEvent(event);
 }
 
 void DipingiSfumatura(QWidget *widget, const QColor &alto)

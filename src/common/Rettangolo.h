@@ -26,11 +26,9 @@ public:
     void ImpostaRaggio(int valore);
 
 signals:
-    void passaggio();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QColor riempimento = Qt::white;

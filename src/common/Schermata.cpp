@@ -7,10 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-TSchermataMassimizzata::TSchermataMassimizzata(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+TSchermataMassimizzata::TSchermataMassimizzata(QWidget *parent) : QWidget(parent) {}
 
 void TSchermataMassimizzata::paintEvent(QPaintEvent *)
 {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QKeyEvent;
+
 namespace Ui {
 class TfrmCreaArchivio;
 }
@@ -17,7 +19,14 @@ public:
     ~TfrmCreaArchivio() override;
 
 protected:
+    void FormShow() override;
     void FormClose() override;
+
+private slots:
+    void txtFileKeyDown(QKeyEvent *evento);
+    void btnApplicaClick();
+    void btnAnnullaClick();
+    void imgGuidaClick();
 
 private:
     std::unique_ptr<Ui::TfrmCreaArchivio> ui;

@@ -2,8 +2,19 @@
 
 #include "ui_Dizionario.h"
 
+#include "common/EventiCampo.h"
 #include "common/Formati.h"
+#include "common/Suggerimenti.h"
+#include "common/Testo.h"
+#include "output/AnteprimaLemma.h"
+#include "output/ExpDizionario.h"
+#include "output/StampaLemma.h"
+#include "search/Segnalati.h"
+#include "search/TrovaLemma.h"
 #include "shell/Avvio.h"
+#include "shell/Guida.h"
+
+#include <QKeyEvent>
 
 TfrmDizionario *frmDizionario = nullptr;
 
@@ -21,6 +32,8 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     ui->txtDefinizione->setMaxLength(250);
     ui->txtNote->setMaxLength(250);
     scheda.SpostaFuoco = [this](CampoEditor campo) { SpostaFuoco(campo); };
+    ImpostaCampi();
+    ImpostaSuggerimenti();
 
     connect(ui->cmdNuovo, &TImmagine::clic, this, &TfrmDizionario::cmdNuovoClick);
     connect(ui->cmdSalva, &TImmagine::clic, this, &TfrmDizionario::cmdSalvaClick);
@@ -29,6 +42,81 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     connect(ui->cmdAvanti, &TImmagine::clic, this, &TfrmDizionario::cmdAvantiClick);
     connect(ui->cmdUltimo, &TImmagine::clic, this, &TfrmDizionario::cmdUltimoClick);
     connect(ui->cmdEsci, &TImmagine::clic, this, &TfrmDizionario::cmdEsciClick);
+    connect(ui->cmdTrova, &TImmagine::clic, this, &TfrmDizionario::cmdTrovaClick);
+    connect(ui->cmdAnteprima, &TImmagine::clic, this, &TfrmDizionario::cmdAnteprimaClick);
+    connect(ui->cmdStampa, &TImmagine::clic, this, &TfrmDizionario::cmdStampaClick);
+    connect(ui->cmdExcel, &TImmagine::clic, this, &TfrmDizionario::cmdExcelClick);
+    connect(ui->cmdNonCompletati, &TImmagine::clic, this, &TfrmDizionario::cmdNonCompletatiClick);
+    connect(ui->cmdGuida, &TImmagine::clic, this, &TfrmDizionario::cmdGuidaClick);
+    connect(ui->btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
+}
+
+void TfrmDizionario::ImpostaCampi()
+{
+    // Enter walks word, sector, creator, year into the explanation, and definition, notes
+    // back to the word; the memo keeps Enter for its line breaks.
+    const std::pair<QLineEdit *, QWidget *> invio[] = {
+        {ui->txtParola, ui->txtSettore},   {ui->txtSettore, ui->txtCreatore},
+        {ui->txtCreatore, ui->txtAnno},    {ui->txtAnno, ui->txtSpiegazione},
+        {ui->txtDefinizione, ui->txtNote}, {ui->txtNote, ui->txtParola}};
+    for (const auto &[campo, successivo] : invio) {
+        EvidenziaCampo(campo);
+        connect(TEventiCampo::Di(campo), &TEventiCampo::tastoGiu, successivo,
+                [successivo](QKeyEvent *evento) {
+                    if (TastoInvio(evento))
+                        successivo->setFocus(Qt::OtherFocusReason);
+                });
+    }
+    QWidget *ordine[] = {ui->txtParola, ui->txtSettore,     ui->txtCreatore,
+                         ui->txtAnno,   ui->txtSpiegazione, ui->txtDefinizione,
+                         ui->txtNote,   ui->chkCompletato,  ui->btnFocus};
+    for (std::size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+void TfrmDizionario::ImpostaSuggerimenti()
+{
+    auto *suggerimenti = new TSuggerimenti(ui->panInfo, this);
+    const std::pair<QWidget *, const char *> comandi[] = {
+        {ui->cmdNuovo, "Prepara la schermata per l'inserimento di una nuova scheda."},
+        {ui->cmdSalva, "Salva la scheda corrente in archivio."},
+        {ui->cmdTrova, "Trova una scheda in archivio."},
+        {ui->cmdAnteprima, "Visualizza l'anteprima di stampa della scheda corrente."},
+        {ui->cmdStampa, "Stampa la scheda corrente."},
+        {ui->cmdPrimo, "Visualizza la prima scheda in archivio."},
+        {ui->cmdIndietro, "Visualizza la scheda precedente in archivio."},
+        {ui->cmdAvanti, "Visualizza la scheda successiva in archivio."},
+        {ui->cmdUltimo, "Visualizza l'ultima scheda in archivio."},
+        {ui->cmdExcel, "Esporta le schede in archivio in un file di Microsoft Excel."},
+        {ui->cmdNonCompletati, "Visualizza il riepilogo delle schede da completare."},
+        {ui->cmdGuida, "Visualizza la pagina della guida in linea sensibile al contesto."},
+        {ui->cmdEsci, "Esci da questa schermata di lavoro."},
+        {ui->chkCompletato, "Spunta questa casella per annotare di aver completato la scheda."}};
+    for (const auto &[controllo, testo] : comandi)
+        suggerimenti->Aggiungi(controllo, QString::fromUtf8(testo));
+    // The background: moving over it empties the status line.
+    QWidget *sfondo[] = {this,
+                         ui->panContainer,
+                         ui->shpContainer,
+                         ui->shpPulsanti01,
+                         ui->shpPulsanti02,
+                         ui->shpPulsanti03,
+                         ui->shpPulsanti04,
+                         ui->shpPulsanti05,
+                         ui->shpPulsanti06,
+                         ui->shpPulsanti07,
+                         ui->shpSfondo01,
+                         ui->shpSfondo02,
+                         ui->shpSfondo03,
+                         ui->shpSfondo04,
+                         ui->shpInfo,
+                         ui->bkgNome,
+                         ui->lblNome,
+                         ui->panTesto,
+                         ui->bkgTesto,
+                         ui->icoCompletato};
+    for (QWidget *controllo : sfondo)
+        suggerimenti->Aggiungi(controllo, QString());
 }
 
 TfrmDizionario::~TfrmDizionario() = default;
@@ -165,4 +253,41 @@ void TfrmDizionario::cmdUltimoClick()
 void TfrmDizionario::cmdEsciClick()
 {
     close();
+}
+
+void TfrmDizionario::cmdTrovaClick()
+{
+    TfrmTrovaLemma trova(this);
+    trova.ImpostaChiamante(QStringLiteral("dizionario"));
+    trova.exec();
+}
+
+void TfrmDizionario::cmdAnteprimaClick()
+{
+    MostraModale<TfrmAnteprimaLemma>(this);
+}
+
+void TfrmDizionario::cmdStampaClick()
+{
+    MostraModale<TfrmStampaLemma>(this);
+}
+
+void TfrmDizionario::cmdExcelClick()
+{
+    MostraModale<TfrmExpDizionario>(this);
+}
+
+void TfrmDizionario::cmdNonCompletatiClick()
+{
+    MostraModale<TfrmSegnalati>(this);
+}
+
+void TfrmDizionario::cmdGuidaClick()
+{
+    TfrmGuida::Mostra(this, ArgomentoGuida::Dizionari);
+}
+
+void TfrmDizionario::btnFocusClick()
+{
+    ui->txtParola->setText(Testo::Rifila(ui->txtParola->text()));
 }

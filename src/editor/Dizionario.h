@@ -35,8 +35,17 @@ private slots:
     void cmdAvantiClick();
     void cmdUltimoClick();
     void cmdEsciClick();
+    void cmdTrovaClick();
+    void cmdAnteprimaClick();
+    void cmdStampaClick();
+    void cmdExcelClick();
+    void cmdNonCompletatiClick();
+    void cmdGuidaClick();
+    void btnFocusClick();
 
 private:
+    void ImpostaSuggerimenti();
+    void ImpostaCampi();
     void LeggiControlli();
     void ScriviControlli();
     void SpostaFuoco(CampoEditor campo);

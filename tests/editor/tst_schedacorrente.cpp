@@ -1,6 +1,6 @@
+#include "Registratore.h"
 #include "data/Archivio.h"
 #include "editor/SchedaCorrente.h"
-#include "shell/Messaggi.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-struct Avviso
-{
-    QString testo;
-    TipoMessaggio tipo;
-    PulsantiMessaggio pulsanti;
-};
 
 const QString vuoto = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString erroreAccesso = QStringLiteral(
@@ -47,7 +40,6 @@ class TestSchedaCorrente : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void pulisciScheda();
     void archivioVuoto_data();
     void archivioVuoto();
@@ -68,7 +60,7 @@ private:
     std::unique_ptr<QTemporaryDir> cartella;
     QString percorso;
     TSchedaCorrente scheda;
-    QList<Avviso> avvisi;
+    std::unique_ptr<TRegistratore> registratore;
     QList<CampoEditor> fuochi;
 };
 
@@ -79,17 +71,9 @@ void TestSchedaCorrente::init()
     scheda = TSchedaCorrente();
     scheda.File = QStringLiteral("  ") + percorso + QStringLiteral(" ");
     scheda.SpostaFuoco = [this](CampoEditor c) { fuochi << c; };
-    avvisi.clear();
     fuochi.clear();
-    ImpostaGestoreMessaggi([this](const QString &t, TipoMessaggio k, PulsantiMessaggio p) {
-        avvisi << Avviso{t, k, p};
-        return RispostaMessaggio::Ok;
-    });
-}
-
-void TestSchedaCorrente::cleanup()
-{
-    ImpostaGestoreMessaggi(nullptr);
+    registratore.reset();
+    registratore = std::make_unique<TRegistratore>();
 }
 
 void TestSchedaCorrente::Sposta(const QString &comando)
@@ -153,10 +137,10 @@ void TestSchedaCorrente::archivioVuoto()
     scheda.Carta.Parola = QStringLiteral("digitata");
     scheda.Carta.Posizione = posizionePrima;
     Sposta(comando);
-    QCOMPARE(avvisi.size(), 1);
-    QCOMPARE(avvisi[0].testo, vuoto);
-    QCOMPARE(avvisi[0].tipo, TipoMessaggio::Informazione);
-    QCOMPARE(avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, vuoto);
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Informazione);
+    QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
     QCOMPARE(scheda.Carta.Posizione, posizioneDopo);
     QCOMPARE(scheda.Carta.Parola, QStringLiteral("digitata"));
 }
@@ -207,7 +191,7 @@ void TestSchedaCorrente::spostamenti()
     scheda.Carta.Posizione = da;
     scheda.Carta.Parola = QStringLiteral("sulla scheda");
     Sposta(comando);
-    QVERIFY(avvisi.isEmpty());
+    QVERIFY(registratore->avvisi.isEmpty());
     QCOMPARE(scheda.Carta.Posizione, a);
     const QString attesa = a == da ? QStringLiteral("sulla scheda") : "voce " + a;
     QCOMPARE(scheda.Carta.Parola, attesa);
@@ -225,17 +209,18 @@ void TestSchedaCorrente::salvaNuovaPoiSovrascrive()
     scheda.Carta.Completato = true;
     scheda.Salva();
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
-    QCOMPARE(avvisi.size(), 1);
-    QCOMPARE(avvisi[0].testo,
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo,
              QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
-    QCOMPARE(avvisi[0].tipo, TipoMessaggio::Informazione);
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Informazione);
     QCOMPARE(fuochi.first(), CampoEditor::BtnFocus);
 
     scheda.Carta.Note = QStringLiteral("rivista");
     scheda.Salva();
-    QCOMPARE(avvisi.size(), 2);
-    QCOMPARE(avvisi[1].testo, QStringLiteral("Le modifiche apportate alla scheda corrente sono "
-                                             "state salvate in archivio."));
+    QCOMPARE(registratore->avvisi.size(), 2);
+    QCOMPARE(registratore->avvisi[1].testo,
+             QStringLiteral("Le modifiche apportate alla scheda corrente sono "
+                            "state salvate in archivio."));
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
     QFile f(percorso);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -273,10 +258,10 @@ void TestSchedaCorrente::salvaRifiutata()
     scheda.Carta.Parola = parola;
     scheda.Carta.Definizione = definizione;
     scheda.Salva();
-    QCOMPARE(avvisi.size(), 1);
-    QCOMPARE(avvisi[0].testo, messaggio);
-    QCOMPARE(avvisi[0].tipo, TipoMessaggio::Avvertimento);
-    QCOMPARE(avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, messaggio);
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Avvertimento);
+    QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
     QCOMPARE(fuochi, (QList<CampoEditor>{CampoEditor::BtnFocus, CampoEditor(fuoco)}));
     QVERIFY(!QFile::exists(percorso));
     QCOMPARE(scheda.Carta.Posizione, QString());
@@ -326,8 +311,8 @@ void TestSchedaCorrente::fileRimossoVieneRicreato()
 {
     QVERIFY(!QFile::exists(percorso));
     scheda.Primo();
-    QCOMPARE(avvisi.size(), 1);
-    QCOMPARE(avvisi[0].testo, vuoto);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, vuoto);
     QVERIFY(QFile::exists(percorso));
 }
 
@@ -360,14 +345,14 @@ void TestSchedaCorrente::errori()
         scheda.Salva();
     else
         Sposta(comando);
-    QCOMPARE(avvisi.size(), 1);
-    QCOMPARE(avvisi[0].testo, erroreAccesso);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, erroreAccesso);
     if (comando == "Salva") {
-        QCOMPARE(avvisi[0].tipo, TipoMessaggio::Semplice);
-        QCOMPARE(avvisi[0].pulsanti, PulsantiMessaggio::Ok);
+        QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Semplice);
+        QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::Ok);
     } else {
-        QCOMPARE(avvisi[0].tipo, TipoMessaggio::Errore);
-        QCOMPARE(avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
+        QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Errore);
+        QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
     }
     QCOMPARE(scheda.Carta.Posizione, posizione);
     QCOMPARE(scheda.Carta.Parola, QStringLiteral("parola"));

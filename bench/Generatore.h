@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Writes a dictionary of quanteSchede made-up entries with Italian-looking text, every field
+// filled and about one in five not completed. The same seed gives the same bytes on every
+// platform, and a smaller dictionary is the head of a larger one with the same seed.
+// Throws ErroreArchivio when the file cannot be written.
+void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme = 1);

@@ -1,0 +1,169 @@
+#include "Generatore.h"
+
+#include "data/Archivio.h"
+#include "editor/SchedaCorrente.h"
+#include "shell/Messaggi.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int ripetizioni = 2000;
+constexpr int giri = 9;
+constexpr std::array<qint64, 2> dimensioni = {10, 100000};
+constexpr std::array<const char *, 3> comandi = {"Primo (First)", "Ultimo (Last)", "Avanti (Next)"};
+
+// Reads the whole file once, so the figures are of the program and not of the disk.
+qint64 CaricaInCache(const QString &percorso)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray blocco(1 << 20, Qt::Uninitialized);
+    qint64 letti = 0;
+    for (qint64 n = 0; (n = file.read(blocco.data(), blocco.size())) > 0;)
+        letti += n;
+    return letti;
+}
+
+// One dictionary under measure, with the editor that moves through it.
+struct TProva
+{
+    qint64 quante = 0;
+    TSchedaCorrente scheda;
+    qint64 posizione = 1;
+    std::array<std::vector<double>, comandi.size()> tempi;
+};
+
+void Esegui(TProva &prova, std::size_t comando)
+{
+    switch (comando) {
+    case 0:
+        prova.scheda.Primo();
+        break;
+    case 1:
+        prova.scheda.Ultimo();
+        break;
+    default:
+        // At the last entry Next does nothing; start again so every step reads a record.
+        if (prova.posizione == prova.quante) {
+            prova.scheda.Carta.Posizione = QStringLiteral("1");
+            prova.posizione = 1;
+        }
+        prova.scheda.Avanti();
+        ++prova.posizione;
+    }
+}
+
+// Microseconds per command over one round.
+double Giro(TProva &prova, std::size_t comando)
+{
+    // First and Last move the card too: Next carries on from where its last round stopped.
+    if (comando == 2)
+        prova.scheda.Carta.Posizione = QString::number(prova.posizione);
+    QElapsedTimer cronometro;
+    cronometro.start();
+    for (int i = 0; i < ripetizioni; ++i)
+        Esegui(prova, comando);
+    return double(cronometro.nsecsElapsed()) / 1e3 / ripetizioni;
+}
+
+double Mediana(std::vector<double> valori)
+{
+    std::sort(valori.begin(), valori.end());
+    return valori[valori.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+    QTemporaryDir cartella(QDir(base).filePath(QStringLiteral("glossora-bench-XXXXXX")));
+    if (!cartella.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder in %s\n", qPrintable(base));
+        return 1;
+    }
+    int messaggi = 0;
+    ImpostaGestoreMessaggi([&messaggi](const QString &, TipoMessaggio, PulsantiMessaggio) {
+        ++messaggi;
+        return RispostaMessaggio::Ok;
+    });
+
+    std::printf("Navigation benchmark: TSchedaCorrente::Primo, Ultimo, Avanti\n");
+    std::printf("Folder: %s\n", qPrintable(cartella.path()));
+    std::array<TProva, dimensioni.size()> prove;
+    for (std::size_t d = 0; d < dimensioni.size(); ++d) {
+        TProva &prova = prove[d];
+        prova.quante = dimensioni[d];
+        prova.scheda.File = cartella.filePath(QStringLiteral("dizionario-%1").arg(prova.quante));
+        prova.scheda.Carta.Posizione = QStringLiteral("1");
+        QElapsedTimer cronometro;
+        cronometro.start();
+        try {
+            GeneraDizionario(prova.scheda.File, prova.quante);
+        } catch (const ErroreArchivio &) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(prova.scheda.File));
+            return 1;
+        }
+        const double secondi = double(cronometro.nsecsElapsed()) / 1e9;
+        const qint64 byte = CaricaInCache(prova.scheda.File);
+        std::printf("Generated %6lld entries (%.1f MB) in %.3f s; file read in full once, so it "
+                    "is in the page cache\n",
+                    static_cast<long long>(prova.quante), double(byte) / 1e6, secondi);
+    }
+
+    // Rounds alternate sizes and commands, so both sizes meet the same state of the machine;
+    // round 0 only warms up.
+    for (int giro = 0; giro <= giri; ++giro) {
+        for (TProva &prova : prove) {
+            for (std::size_t c = 0; c < comandi.size(); ++c) {
+                const double tempo = Giro(prova, c);
+                if (giro > 0)
+                    prova.tempi[c].push_back(tempo);
+            }
+        }
+    }
+    for (const TProva &prova : prove) {
+        if (prova.scheda.Carta.Posizione != QString::number(prova.posizione))
+            std::printf("warning: Next stopped at %s instead of %lld\n",
+                        qPrintable(prova.scheda.Carta.Posizione),
+                        static_cast<long long>(prova.posizione));
+    }
+
+    std::printf(
+        "\nEach figure: median of %d rounds of %d commands, after one warm-up round; rounds "
+        "alternate sizes and commands.\n\n",
+        giri, ripetizioni);
+    std::printf("%8s  %-14s  %11s  %s\n", "entries", "command", "µs/command",
+                "ratio to 10 entries");
+    for (std::size_t d = 0; d < dimensioni.size(); ++d) {
+        for (std::size_t c = 0; c < comandi.size(); ++c) {
+            const double tempo = Mediana(prove[d].tempi[c]);
+            const double rapporto = tempo / Mediana(prove[0].tempi[c]);
+            std::printf("%8lld  %-14s  %10.2f  %6.2f%s\n", static_cast<long long>(dimensioni[d]),
+                        comandi[c], tempo, rapporto, d == 0 ? "  (reference)" : "");
+        }
+    }
+    std::printf("\nReference: the 10-entry figures, measured in this same run on the same "
+                "machine.\nNavigation is offset arithmetic, so ratios near 1 are expected.\n");
+    std::array<qsizetype, dimensioni.size()> ultime{};
+    for (std::size_t d = 0; d < dimensioni.size(); ++d) {
+        prove[d].scheda.Ultimo();
+        ultime[d] = prove[d].scheda.Carta.Spiegazione.size();
+    }
+    std::printf("Ultimo shows a different entry in each file (explanations of %lld and %lld "
+                "characters),\nso its ratio also reflects the length of the text it decodes.\n",
+                static_cast<long long>(ultime[0]), static_cast<long long>(ultime[1]));
+    std::printf("Messages raised during the run: %d%s\n", messaggi,
+                messaggi ? " (the figures include the error path)" : "");
+    return 0;
+}

@@ -2,10 +2,12 @@
 
 #include "ui_CambiaPassword.h"
 
+#include "access/Accesso.h"
 #include "access/Password.h"
 #include "common/EventiCampo.h"
 #include "common/Rettangolo.h"
 #include "common/Testo.h"
+#include "shell/Messaggi.h"
 
 #include <QKeyEvent>
 
@@ -78,7 +80,38 @@ void TfrmCambiaPassword::txtConfermaKeyDown(QKeyEvent *evento)
 
 void TfrmCambiaPassword::cmdOKClick()
 {
-    // The password store comes with access control; until then there is nothing to change.
+    auto avvisa = [](const QString &testo) {
+        Messaggio(testo, TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+    };
+    const QString erroreModifica = QStringLiteral(
+        "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della "
+        "password. Si consiglia di reinstallare il software.");
+    switch (Accesso::Verifica(ui->txtPasswordOld->text())) {
+    case Accesso::Esito::ErroreLettura:
+        avvisa(erroreModifica);
+        return;
+    case Accesso::Esito::Errata:
+        avvisa(QStringLiteral("Attenzione: vecchia password errata."));
+        ui->txtPasswordOld->clear();
+        ui->txtPasswordOld->setFocus();
+        return;
+    case Accesso::Esito::Corretta:
+        break;
+    }
+    if (Testo::Rifila(ui->txtPasswordNew->text()) != Testo::Rifila(ui->txtConferma->text())) {
+        avvisa(QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata "
+                              "correttamente. E' necessario reinserire entrambi i valori."));
+        ui->txtPasswordNew->clear();
+        ui->txtConferma->clear();
+        ui->txtPasswordNew->setFocus();
+        return;
+    }
+    if (!Accesso::Imposta(ui->txtPasswordNew->text())) {
+        avvisa(erroreModifica);
+        return;
+    }
+    avvisa(QStringLiteral("Modifica della password completata con successo."));
+    close();
 }
 
 void TfrmCambiaPassword::cmdEsciClick()

@@ -2,10 +2,12 @@
 
 #include "ui_Password.h"
 
+#include "access/Accesso.h"
 #include "access/CambiaPassword.h"
 #include "common/EventiCampo.h"
 #include "common/Testo.h"
 #include "shell/Avvio.h"
+#include "shell/Messaggi.h"
 #include "shell/Programma.h"
 
 #include <QKeyEvent>
@@ -76,11 +78,25 @@ void TfrmPassword::txtPasswordExit()
 
 void TfrmPassword::cmdOKClick()
 {
-    // Any password opens the program until the password store exists.
-    if (Testo::Rifila(ui->txtPassword->text()).isEmpty())
-        return;
-    frmAvvio->show();
-    hide();
+    switch (Accesso::Verifica(ui->txtPassword->text())) {
+    case Accesso::Esito::Corretta:
+        ui->txtPassword->clear();
+        frmAvvio->show();
+        hide();
+        break;
+    case Accesso::Esito::Errata:
+        Messaggio(QStringLiteral("Attenzione: password errata."), TipoMessaggio::Semplice,
+                  PulsantiMessaggio::Ok);
+        ui->txtPassword->clear();
+        ui->txtPassword->setFocus();
+        break;
+    case Accesso::Esito::ErroreLettura:
+        Messaggio(QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura "
+                                 "di lettura della password. Si consiglia di reinstallare il "
+                                 "software."),
+                  TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+        break;
+    }
 }
 
 void TfrmPassword::cmdEsciClick()

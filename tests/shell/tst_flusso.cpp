@@ -1,3 +1,5 @@
+#include "Registratore.h"
+#include "access/Accesso.h"
 #include "access/CambiaPassword.h"
 #include "access/Password.h"
 #include "common/Immagine.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestFlusso : public QObject
@@ -44,12 +47,16 @@ private:
     QWidget *Visibile() const;
     int terminazioni = 0;
     QStringList aperti;
+    QTemporaryDir cartella;
+    TRegistratore registratore;
 };
 
 void TestFlusso::initTestCase()
 {
     ImpostaGestoreTermina([this] { ++terminazioni; });
     TMisc::ImpostaGestore([this](const QString &s) { aperti << s; });
+    ImpostaCartellaProgramma(cartella.path());
+    QVERIFY(Accesso::Imposta("parola"));
     CreaSchermate();
 }
 
@@ -154,7 +161,7 @@ void TestFlusso::accessoRichiedeUnaPassword()
     QVERIFY(!ok->isEnabled());
     QTest::keyClick(campo, Qt::Key_Return);
     QCOMPARE(Visibile(), frmPassword);
-    QTest::keyClicks(campo, "a");
+    QTest::keyClicks(campo, "parola");
     QVERIFY(ok->isEnabled());
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(Visibile(), frmAvvio);

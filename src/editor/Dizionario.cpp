@@ -127,11 +127,19 @@ void TfrmDizionario::ApriDizionario(const QString &percorso, const QString &nome
     ui->lblNome->setText(nome);
 }
 
-void TfrmDizionario::LeggiControlli()
+QString TfrmDizionario::PercorsoDizionario() const
 {
-    scheda.File = ui->lblFile->text();
-    scheda.Nome = ui->lblNome->text();
-    TCarta &carta = scheda.Carta;
+    return ui->lblFile->text();
+}
+
+QString TfrmDizionario::NomeDizionario() const
+{
+    return ui->lblNome->text();
+}
+
+TCarta TfrmDizionario::CartaMostrata() const
+{
+    TCarta carta;
     carta.Parola = ui->txtParola->text();
     carta.Settore = ui->txtSettore->text();
     carta.Creatore = ui->txtCreatore->text();
@@ -141,6 +149,14 @@ void TfrmDizionario::LeggiControlli()
     carta.Note = ui->txtNote->text();
     carta.Completato = ui->chkCompletato->isChecked();
     carta.Posizione = ui->lblPosizione->text();
+    return carta;
+}
+
+void TfrmDizionario::LeggiControlli()
+{
+    scheda.File = ui->lblFile->text();
+    scheda.Nome = ui->lblNome->text();
+    scheda.Carta = CartaMostrata();
 }
 
 void TfrmDizionario::ScriviControlli()

@@ -23,6 +23,12 @@ public:
     // The search and the incomplete list hand a chosen entry back here.
     void MostraScheda(const TScheda &scheda, qint64 posizione);
 
+    // What the screens opened from here read: the path in lblFile, the name in lblNome and
+    // the card as shown, unsaved edits included.
+    QString PercorsoDizionario() const;
+    QString NomeDizionario() const;
+    TCarta CartaMostrata() const;
+
 protected:
     void FormShow() override;
     void FormClose() override;

@@ -8,19 +8,34 @@
 #include <QTextCursor>
 
 namespace {
-QString TestoSelezionato(const QTextCursor &cursore)
+
+// Every kind of line break becomes "\n", which the file stores as CR LF.
+QString ACapoUniformi(QString testo)
 {
-    QString testo = cursore.selectedText();
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    testo.replace(u'\r', u'\n');
     testo.replace(QChar::ParagraphSeparator, u'\n');
+    testo.replace(QChar::LineSeparator, u'\n');
     return testo;
 }
+
+QString TestoSelezionato(const QTextCursor &cursore)
+{
+    return ACapoUniformi(cursore.selectedText());
+}
+
 } // namespace
 
 TCampoMemo::TCampoMemo(QWidget *parent) : QPlainTextEdit(parent) {}
 
+QString TCampoMemo::Testo() const
+{
+    return ACapoUniformi(document()->toRawText());
+}
+
 qsizetype TCampoMemo::LunghezzaInArchivio() const
 {
-    return LunghezzaMemoInArchivio(toPlainText());
+    return LunghezzaMemoInArchivio(Testo());
 }
 
 qsizetype TCampoMemo::Spazio() const
@@ -32,8 +47,9 @@ qsizetype TCampoMemo::Spazio() const
     return qMax<qsizetype>(0, limite - usato);
 }
 
-QString TCampoMemo::Adatta(const QString &testo) const
+QString TCampoMemo::Adatta(const QString &originale) const
 {
+    const QString testo = ACapoUniformi(originale);
     const qsizetype spazio = Spazio();
     if (LunghezzaMemoInArchivio(testo) <= spazio)
         return testo;
@@ -41,12 +57,9 @@ QString TCampoMemo::Adatta(const QString &testo) const
     qsizetype usato = 0;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         const QChar c = testo.at(i);
-        qsizetype peso = c == u'\n' ? 2 : 1;
-        qsizetype unita = 1;
-        if (c.isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate())
-            unita = 2;
-        if (c == u'\r' && i + 1 < testo.size() && testo.at(i + 1) == u'\n')
-            unita = 2, peso = 2;
+        const qsizetype peso = c == u'\n' ? 2 : 1;
+        const qsizetype unita =
+            c.isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate() ? 2 : 1;
         if (usato + peso > spazio)
             break;
         risultato += testo.mid(i, unita);
@@ -61,9 +74,11 @@ void TCampoMemo::keyPressEvent(QKeyEvent *event)
     if (limite > 0 && !isReadOnly()) {
         const bool aCapo = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const QString testo = aCapo ? QStringLiteral("\n") : event->text();
+        // Whatever the key types counts, a character outside the first plane included.
         const bool inserisce =
-            aCapo || (!testo.isEmpty() && testo.at(0).isPrint() &&
-                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+            aCapo ||
+            (!testo.isEmpty() && testo.at(0).unicode() >= 0x20 && testo.at(0).unicode() != 0x7F &&
+             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
         if (inserisce && LunghezzaMemoInArchivio(testo) > Spazio()) {
             event->accept();
             return;

@@ -15,6 +15,10 @@ public:
     int Limite() const { return limite; }
     void ImpostaLimite(int valore) { limite = valore; }
 
+    // The text with "\n" line breaks and every other character as typed: toPlainText would
+    // turn no-break spaces into plain ones.
+    QString Testo() const;
+
     // How much of the limit is used.
     qsizetype LunghezzaInArchivio() const;
 

@@ -3,9 +3,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cstring>
+
 namespace {
 constexpr QIODevice::OpenMode modoApertura = QIODevice::ReadWrite | QIODevice::Unbuffered;
 constexpr int attesaBloccoMs = 15000;
+constexpr qint64 schedePerBlocco = 64;
 } // namespace
 
 TArchivio::~TArchivio()
@@ -17,11 +20,16 @@ void TArchivio::Apri(const QString &percorso)
 {
     file.close();
     indice = 0;
+    ultimaLetta = -2;
+    schedeNelBlocco = 0;
     file.setFileName(percorso);
     if (file.open(modoApertura | QIODevice::ExistingOnly))
         return;
     // NewOnly: a file that appeared meanwhile is never truncated.
     if (!QFileInfo::exists(percorso) && file.open(modoApertura | QIODevice::NewOnly))
+        return;
+    // Another workstation may have created it between the two attempts.
+    if (file.open(modoApertura | QIODevice::ExistingOnly))
         return;
     throw ErroreArchivio();
 }
@@ -47,13 +55,37 @@ void TArchivio::PortaCursore()
         throw ErroreArchivio();
 }
 
+bool TArchivio::LeggiDalBlocco(TScheda &scheda)
+{
+    if (indice < inizioBlocco || indice >= inizioBlocco + schedeNelBlocco) {
+        if (ultimaLetta != indice - 1)
+            return false;
+        const qint64 quante = qMin(schedePerBlocco, NumeroSchede() - indice);
+        if (quante < 2)
+            return false;
+        PortaCursore();
+        blocco.resize(quante * DimensioneScheda);
+        const qint64 lette = file.read(blocco.data(), blocco.size());
+        if (lette < DimensioneScheda)
+            throw ErroreArchivio();
+        inizioBlocco = indice;
+        schedeNelBlocco = lette / DimensioneScheda;
+    }
+    std::memcpy(&scheda, blocco.constData() + (indice - inizioBlocco) * DimensioneScheda,
+                sizeof scheda);
+    return true;
+}
+
 void TArchivio::Leggi(TScheda &scheda)
 {
     if (indice >= NumeroSchede())
         throw ErroreArchivio();
-    PortaCursore();
-    if (file.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) != DimensioneScheda)
-        throw ErroreArchivio();
+    if (!LeggiDalBlocco(scheda)) {
+        PortaCursore();
+        if (file.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) != DimensioneScheda)
+            throw ErroreArchivio();
+    }
+    ultimaLetta = indice;
     ++indice;
 }
 
@@ -61,6 +93,7 @@ void TArchivio::Scrivi(const TScheda &scheda)
 {
     if (!file.isOpen())
         throw ErroreArchivio();
+    schedeNelBlocco = 0;
     PortaCursore();
     if (file.write(reinterpret_cast<const char *>(&scheda), DimensioneScheda) != DimensioneScheda)
         throw ErroreArchivio();

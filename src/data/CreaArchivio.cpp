@@ -30,7 +30,6 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent)
     EvidenziaCampo(ui->txtFile);
     connect(TEventiCampo::Di(ui->txtFile), &TEventiCampo::tastoGiu, this,
             &TfrmCreaArchivio::txtFileKeyDown);
-    connect(ui->txtFile, &QLineEdit::returnPressed, this, &TfrmCreaArchivio::btnApplicaClick);
     connect(ui->btnApplica, &TImmagine::clic, this, &TfrmCreaArchivio::btnApplicaClick);
     connect(ui->btnAnnulla, &TImmagine::clic, this, &TfrmCreaArchivio::btnAnnullaClick);
     connect(ui->imgGuida, &TImmagine::clic, this, &TfrmCreaArchivio::imgGuidaClick);

@@ -144,7 +144,7 @@ TCarta TfrmDizionario::CartaMostrata() const
     carta.Settore = ui->txtSettore->text();
     carta.Creatore = ui->txtCreatore->text();
     carta.Anno = ui->txtAnno->text();
-    carta.Spiegazione = ui->txtSpiegazione->toPlainText();
+    carta.Spiegazione = ui->txtSpiegazione->Testo();
     carta.Definizione = ui->txtDefinizione->text();
     carta.Note = ui->txtNote->text();
     carta.Completato = ui->chkCompletato->isChecked();
@@ -171,7 +171,7 @@ void TfrmDizionario::ScriviControlli()
     scrivi(ui->txtSettore, carta.Settore);
     scrivi(ui->txtCreatore, carta.Creatore);
     scrivi(ui->txtAnno, carta.Anno);
-    if (ui->txtSpiegazione->toPlainText() != carta.Spiegazione)
+    if (ui->txtSpiegazione->Testo() != carta.Spiegazione)
         ui->txtSpiegazione->setPlainText(carta.Spiegazione);
     scrivi(ui->txtDefinizione, carta.Definizione);
     scrivi(ui->txtNote, carta.Note);

@@ -1,5 +1,6 @@
 #include "editor/SchedaCorrente.h"
 
+#include "common/Cp1252.h"
 #include "common/Testo.h"
 #include "data/Archivio.h"
 #include "shell/Messaggi.h"
@@ -192,7 +193,13 @@ void TSchedaCorrente::CompilaScheda()
     ScriviCampo(buffer.Settore, Carta.Settore);
     ScriviCampo(buffer.Creatore, Carta.Creatore);
     ScriviCampo(buffer.Anno, Carta.Anno);
-    ScriviCampo(buffer.Spiegazione, MemoPerArchivio(Carta.Spiegazione));
+    // A file from another system may hold lone LF breaks that fit only as they are: never
+    // cut an explanation to write its breaks as CR LF.
+    const QString memo = MemoPerArchivio(Carta.Spiegazione);
+    ScriviCampo(buffer.Spiegazione,
+                Cp1252::LunghezzaCodificata(memo) < qsizetype(sizeof buffer.Spiegazione)
+                    ? memo
+                    : Carta.Spiegazione);
     ScriviCampo(buffer.Definizione, Carta.Definizione);
     ScriviCampo(buffer.Note, Carta.Note);
     ScriviCompletato(buffer, Carta.Completato);

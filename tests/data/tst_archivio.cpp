@@ -49,6 +49,7 @@ private slots:
     void letturaPerPosizione();
     void letturaOltreLaFine();
     void sovrascritturaInPosto();
+    void letturaInBlocchi();
     void accodaDueProcessi();
 
 private:
@@ -174,6 +175,36 @@ void TestArchivio::sovrascritturaInPosto()
     QCOMPARE(dati.size(), 3 * 5734);
     QCOMPARE(dati.mid(5734, 2), QByteArray("B\0", 2));
     QCOMPARE(dati.mid(11468, 2), QByteArray("c\0", 2));
+}
+
+void TestArchivio::letturaInBlocchi()
+{
+    // More records than one read-ahead block, and a write in the middle of a pass.
+    QByteArray dati;
+    for (int i = 1; i <= 150; ++i)
+        dati += RecordDi(QStringLiteral("voce %1").arg(i));
+    ScriviFile(Percorso("lungo.diz"), dati);
+    TArchivio a;
+    a.Apri(Percorso("lungo.diz"));
+    TScheda s;
+    for (int i = 1; i <= 10; ++i)
+        a.Leggi(s);
+    a.Posiziona(69);
+    TScheda nuova = SchedaVuota();
+    ScriviCampo(nuova.Parola, QStringLiteral("riscritta"));
+    a.Scrivi(nuova);
+    a.Posiziona(10);
+    for (int i = 11; i <= 150; ++i) {
+        a.Leggi(s);
+        QCOMPARE(a.Posizione(), i);
+        QCOMPARE(LeggiCampo(s.Parola),
+                 i == 70 ? QStringLiteral("riscritta") : QStringLiteral("voce %1").arg(i));
+    }
+    QVERIFY(a.FineArchivio());
+    a.Posiziona(3);
+    a.Leggi(s);
+    QCOMPARE(LeggiCampo(s.Parola), QStringLiteral("voce 4"));
+    a.Chiudi();
 }
 
 void TestArchivio::accodaDueProcessi()

@@ -278,7 +278,10 @@ void TestSchermateCatalogo::nomeConEstensioneEMaiuscole()
 {
     Clic(frmAvvio, "btnCrea");
     QTest::keyClicks(frmCreaArchivio->findChild<QLineEdit *>("txtFile"), "Glossario.diz");
+    // Enter alone creates nothing: only the button does.
     QTest::keyClick(frmCreaArchivio->findChild<QLineEdit *>("txtFile"), Qt::Key_Return);
+    QVERIFY(!QFile::exists(cartella.filePath("Glossario.diz.diz")));
+    Clic(frmCreaArchivio, "btnApplica");
     QVERIFY(QFile::exists(cartella.filePath("Glossario.diz.diz")));
     QFile(cartella.filePath("TERMINI.DIZ")).open(QIODevice::WriteOnly);
     Clic(frmAvvio, "btnApri");

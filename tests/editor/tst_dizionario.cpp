@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 class TestDizionario : public QObject
 {
@@ -28,6 +30,8 @@ private slots:
     void limiti();
     void limiteDelMemoContaGliACapo();
     void salvaSenzaParolaRiportaIlFuoco();
+    void salvataggioSenzaModifiche_data();
+    void salvataggioSenzaModifiche();
     void comandiApronoLeSchermate_data();
     void comandiApronoLeSchermate();
     void schedaDaUnaRicerca();
@@ -213,6 +217,14 @@ void TestDizionario::limiteDelMemoContaGliACapo()
     QCOMPARE(memo->LunghezzaInArchivio(), 5000);
     QCOMPARE(memo->toPlainText(), QString(4990, u'a') + QStringLiteral("1234\n6789"));
 
+    // Every kind of line break counts as the two bytes it takes on disk.
+    memo->setPlainText(QString(4990, u'a'));
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("1\r2\r3\u20294\u20285\r\n6"));
+    memo->paste();
+    QCOMPARE(memo->LunghezzaInArchivio(), 5000);
+    QCOMPARE(memo->Testo(), QString(4990, u'a') + QStringLiteral("1\n2\n3\n4"));
+
     // A selection makes room for what replaces it.
     memo->selectAll();
     QTest::keyClick(memo, Qt::Key_Z);
@@ -236,6 +248,46 @@ void TestDizionario::salvaSenzaParolaRiportaIlFuoco()
     QVERIFY(QApplication::focusWidget() != C("btnFocus"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(C<QLineEdit>("txtParola")->text(), QStringLiteral("Sutura"));
+}
+
+void TestDizionario::salvataggioSenzaModifiche_data()
+{
+    QTest::addColumn<QByteArray>("spiegazione");
+    QTest::newRow("no-break space") << QByteArray("prima\xA0"
+                                                  "dopo\r\nriga");
+    // Lone LF breaks from another system that fit only as they are.
+    QByteArray lunga(4990, 'a');
+    for (int i = 0; i < 10; ++i)
+        lunga.insert(100 * (i + 1), '\n');
+    QTest::newRow("lone LF at the limit") << lunga.left(5000);
+}
+
+void TestDizionario::salvataggioSenzaModifiche()
+{
+    QFETCH(QByteArray, spiegazione);
+    // An entry opened and saved without an edit keeps its bytes.
+    TScheda scheda = SchedaVuota();
+    ScriviCampo(scheda.Parola, QStringLiteral("Voce"));
+    ScriviCampo(scheda.Definizione, QStringLiteral("Definizione"));
+    std::memcpy(scheda.Spiegazione, spiegazione.constData(), std::size_t(spiegazione.size()));
+    ScriviCompletato(scheda, true);
+    const QString percorso = cartella.filePath("Intatto.diz");
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+    }
+    frmDizionario->ApriDizionario(percorso, "Intatto");
+    QTest::mouseClick(C("cmdPrimo"), Qt::LeftButton);
+    QTest::mouseClick(C("cmdSalva"), Qt::LeftButton);
+    QCOMPARE(registratore->Ultimo(), QStringLiteral("Le modifiche apportate alla scheda corrente "
+                                                    "sono state salvate in archivio."));
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray dati = f.readAll();
+    QCOMPARE(dati.size(), 5734);
+    QCOMPARE(dati.mid(228, spiegazione.size() + 1), spiegazione + QByteArray(1, '\0'));
+    frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
 }
 
 void TestDizionario::comandiApronoLeSchermate_data()

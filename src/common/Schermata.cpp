@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -71,6 +73,18 @@ void TDialogoFisso::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TDialogoFisso::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog makes its first button the default, so Enter in any field would press it:
+    // here Enter belongs to the fields, and a button answers it only while it has the focus.
+    const bool invio = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (invio && !qobject_cast<QPushButton *>(focusWidget())) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TDialogoFisso::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@
 namespace Ui {
 class TfrmSegnalati;
 }
+class TGestoreRisultati;
 
 class TfrmSegnalati : public TDialogoFisso
 {
@@ -16,8 +17,13 @@ public:
     explicit TfrmSegnalati(QWidget *parent = nullptr);
     ~TfrmSegnalati() override;
 
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
 private:
     std::unique_ptr<Ui::TfrmSegnalati> ui;
+    TGestoreRisultati *risultati;
 };
 
 extern TfrmSegnalati *frmSegnalati;

@@ -7,6 +7,7 @@
 namespace Ui {
 class TfrmTrovaLemma;
 }
+class TGestoreRisultati;
 
 class TfrmTrovaLemma : public TDialogoFisso
 {
@@ -19,8 +20,17 @@ public:
     // "dizionario" hands a chosen entry back to the editor.
     void ImpostaChiamante(const QString &chiamante);
 
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private slots:
+    void btnCercaMouseDown();
+    void btnCercaClick();
+
 private:
     std::unique_ptr<Ui::TfrmTrovaLemma> ui;
+    TGestoreRisultati *risultati;
 };
 
 extern TfrmTrovaLemma *frmTrovaLemma;

@@ -1,0 +1,108 @@
+#include "search/GestoreRisultati.h"
+
+#include "common/EventiCampo.h"
+#include "common/Testo.h"
+#include "data/Archivio.h"
+#include "editor/Dizionario.h"
+#include "search/Riepilogo.h"
+#include "shell/Messaggi.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+QString PercorsoDelDizionario()
+{
+    return Testo::Rifila(frmDizionario->PercorsoDizionario());
+}
+
+TGestoreRisultati::TGestoreRisultati(const TControlli &controlli, QString titoloStampa,
+                                     QString *ricordato, std::function<bool()> consegna)
+    : QObject(controlli.schermata), controlli(controlli),
+      modello(new TModelloVoci(controlli.schermata)), titoloStampa(std::move(titoloStampa)),
+      ricordato(ricordato), consegna(std::move(consegna))
+{
+    QListView *elenco = controlli.elenco;
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSize(12);
+    elenco->setFont(courier);
+    elenco->setStyleSheet(QStringLiteral("QListView { color: black; background: white; }"));
+    elenco->setModel(modello);
+    elenco->setUniformItemSizes(true);
+    elenco->setSelectionMode(QAbstractItemView::SingleSelection);
+    elenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    elenco->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    elenco->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines as wide as 1600 pixels, so long definitions scroll sideways.
+    modello->ImpostaDimensioneRiga(QSize(1600, QFontMetrics(courier).height() + 2));
+
+    connect(TEventiCampo::Di(controlli.trova), &TEventiCampo::tastoGiu, this,
+            [this](QKeyEvent *evento) {
+                if (TastoInvio(evento))
+                    this->controlli.btnTrova->setFocus();
+            });
+    connect(controlli.btnTrova, &QPushButton::clicked, this, &TGestoreRisultati::Trova);
+    connect(elenco, &QListView::doubleClicked, this, &TGestoreRisultati::Richiama);
+    connect(controlli.btnStampa, &QPushButton::clicked, this, &TGestoreRisultati::Stampa);
+}
+
+void TGestoreRisultati::Mostra(QList<TVoce> voci)
+{
+    Ricerca::Ordina(voci);
+    modello->Imposta(std::move(voci));
+}
+
+void TGestoreRisultati::Svuota()
+{
+    modello->Svuota();
+}
+
+void TGestoreRisultati::Trova()
+{
+    const QList<TVoce> &voci = modello->Voci();
+    if (voci.isEmpty()) {
+        Messaggio(QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."),
+                  TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+        return;
+    }
+    const QModelIndex corrente = controlli.elenco->selectionModel()->currentIndex();
+    const bool selezionata = controlli.elenco->selectionModel()->isSelected(corrente);
+    const qsizetype riga = Ricerca::TrovaNellElenco(voci, selezionata ? corrente.row() : -1,
+                                                    controlli.trova->text(), *ricordato);
+    const QModelIndex nuova = modello->index(int(riga));
+    controlli.elenco->setCurrentIndex(nuova);
+    controlli.elenco->scrollTo(nuova);
+}
+
+void TGestoreRisultati::Richiama()
+{
+    // Any failure, no selection included, closes the screen without a message.
+    const QModelIndexList scelte = controlli.elenco->selectionModel()->selectedIndexes();
+    if (!scelte.isEmpty()) {
+        const TVoce &voce = modello->Voci().at(scelte.first().row());
+        try {
+            const TScheda scheda = Ricerca::LeggiScheda(PercorsoDelDizionario(), voce.Posizione);
+            if (consegna())
+                frmDizionario->MostraScheda(scheda, voce.Posizione);
+        } catch (const ErroreArchivio &) {
+        }
+    }
+    controlli.schermata->close();
+}
+
+void TGestoreRisultati::Stampa()
+{
+    QStringList righe;
+    righe.reserve(modello->Voci().size());
+    for (const TVoce &voce : modello->Voci())
+        righe << voce.Riga;
+    QPrinter stampante(QPrinter::HighResolution);
+    QPrintDialog dialogo(&stampante, controlli.schermata);
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    Riepilogo::Disegna(&stampante, titoloStampa, righe, QDate::currentDate());
+}

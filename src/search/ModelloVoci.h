@@ -1,0 +1,27 @@
+#pragma once
+
+#include "search/Ricerca.h"
+
+#include <QAbstractListModel>
+#include <QSize>
+
+// The result lines for a list view: one row per line, no widget per line.
+class TModelloVoci : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Imposta(QList<TVoce> voci);
+    void Svuota();
+    const QList<TVoce> &Voci() const { return voci; }
+    void ImpostaDimensioneRiga(const QSize &dimensione) { dimensioneRiga = dimensione; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const override;
+
+private:
+    QList<TVoce> voci;
+    QSize dimensioneRiga;
+};

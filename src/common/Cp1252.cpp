@@ -24,14 +24,21 @@ char ByteDi(char16_t u)
 
 } // namespace
 
-QString Decodifica(const char *dati, qsizetype lunghezza)
+void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lunghezza)
 {
-    QString testo(lunghezza, Qt::Uninitialized);
-    QChar *d = testo.data();
+    const qsizetype inizio = destinazione.size();
+    destinazione.resize(inizio + lunghezza);
+    QChar *d = destinazione.data() + inizio;
     for (qsizetype i = 0; i < lunghezza; ++i) {
         const auto b = static_cast<unsigned char>(dati[i]);
         d[i] = QChar(b >= 0x80 && b < 0xA0 ? alti[b - 0x80] : char16_t(b));
     }
+}
+
+QString Decodifica(const char *dati, qsizetype lunghezza)
+{
+    QString testo;
+    AggiungiDecodificato(testo, dati, lunghezza);
     return testo;
 }
 

@@ -10,6 +10,8 @@
 namespace Cp1252 {
 
 QString Decodifica(const char *dati, qsizetype lunghezza);
+// Appends the decoded text, with no string of its own in between.
+void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lunghezza);
 QByteArray Codifica(const QString &testo);
 
 // How many bytes Codifica would produce: what a field of the file stores.

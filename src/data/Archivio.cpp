@@ -100,6 +100,27 @@ void TArchivio::Scrivi(const TScheda &scheda)
     ++indice;
 }
 
+void TArchivio::Scorri(const std::function<void(const TScheda &, qint64)> &funzione)
+{
+    constexpr qint64 schedePerLettura = 183; // about 1 MiB
+    const qint64 totale = NumeroSchede();
+    QByteArray lettura;
+    while (indice < totale) {
+        const qint64 quante = qMin(schedePerLettura, totale - indice);
+        lettura.resize(quante * DimensioneScheda);
+        PortaCursore();
+        const qint64 lette = file.read(lettura.data(), lettura.size()) / DimensioneScheda;
+        if (lette <= 0)
+            throw ErroreArchivio();
+        for (qint64 i = 0; i < lette; ++i) {
+            ++indice;
+            funzione(*reinterpret_cast<const TScheda *>(lettura.constData() + i * DimensioneScheda),
+                     indice);
+        }
+    }
+    schedeNelBlocco = 0;
+}
+
 bool TArchivio::FineArchivio()
 {
     return indice >= NumeroSchede();

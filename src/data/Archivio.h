@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 // The one failure of the record layer; each command catches it and shows its own message.
 class ErroreArchivio : public std::exception
@@ -34,6 +35,10 @@ public:
     void Scrivi(const TScheda &scheda);
     bool FineArchivio();
     void Chiudi();
+
+    // Hands every record from the current index to the end to the function, in file order,
+    // with its position; reads in large blocks and copies nothing. The index ends past the last.
+    void Scorri(const std::function<void(const TScheda &, qint64)> &funzione);
 
     // Appends the record at the end and returns its position. The count and the write happen
     // under an exclusive lock, so two workstations saving at once never take the same index.

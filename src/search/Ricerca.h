@@ -34,14 +34,18 @@ class TConfronto
 public:
     explicit TConfronto(const TFiltri &filtri);
     int Corrispondenze(const TScheda &scheda) const;
+    // Whether the count reaches the threshold; stops as soon as it cannot.
+    bool Raggiunge(const TScheda &scheda, int soglia) const;
 
 private:
+    int Corrispondenze(const TScheda &scheda, int soglia) const;
     struct TFiltro
     {
         QByteArray testo;       // Windows-1252, lower-cased
         bool possibile = false; // a character outside the code page can never be found
     };
     std::array<TFiltro, 6> filtri;
+    int attivi = 0;
 };
 
 // The entries that reach the threshold, in file order. Throws ErroreArchivio.

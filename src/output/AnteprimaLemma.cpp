@@ -3,6 +3,9 @@
 #include "ui_AnteprimaLemma.h"
 
 #include "common/Formati.h"
+#include "output/AnteprimaScheda.h"
+
+#include <QPrinter>
 
 TfrmAnteprimaLemma *frmAnteprimaLemma = nullptr;
 
@@ -11,6 +14,23 @@ TfrmAnteprimaLemma::TfrmAnteprimaLemma(QWidget *parent)
 {
     ui->setupUi(this);
     Formati::ImpostaFormatiProcesso();
+    connect(ui->btnAnnulla, &TImmagine::clic, this, &TfrmAnteprimaLemma::btnAnnullaClick);
+    connect(ui->btnStampa, &TImmagine::clic, this, &TfrmAnteprimaLemma::btnStampaClick);
 }
 
 TfrmAnteprimaLemma::~TfrmAnteprimaLemma() = default;
+
+void TfrmAnteprimaLemma::btnAnnullaClick()
+{
+    close();
+}
+
+void TfrmAnteprimaLemma::btnStampaClick()
+{
+    CompilaDalDizionario(repScheda);
+    QPrinter stampante(QPrinter::HighResolution);
+    PreparaStampante(stampante);
+    TAnteprimaScheda anteprima(repScheda, stampante, this);
+    anteprima.exec();
+    close();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Schermata.h"
+#include "output/ModuloScheda.h"
 
 #include <memory>
 
@@ -16,8 +17,13 @@ public:
     explicit TfrmAnteprimaLemma(QWidget *parent = nullptr);
     ~TfrmAnteprimaLemma() override;
 
+private slots:
+    void btnAnnullaClick();
+    void btnStampaClick();
+
 private:
     std::unique_ptr<Ui::TfrmAnteprimaLemma> ui;
+    TModuloScheda repScheda;
 };
 
 extern TfrmAnteprimaLemma *frmAnteprimaLemma;

@@ -7,6 +7,7 @@
 namespace Ui {
 class TfrmExpDizionario;
 }
+class TTabellaSchede;
 
 class TfrmExpDizionario : public TDialogoFisso
 {
@@ -16,8 +17,21 @@ public:
     explicit TfrmExpDizionario(QWidget *parent = nullptr);
     ~TfrmExpDizionario() override;
 
+protected:
+    void FormShow() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+
 private:
+    void ImpostaGriglia();
+    void ImpostaSuggerimenti();
+
     std::unique_ptr<Ui::TfrmExpDizionario> ui;
+    TTabellaSchede *tabella;
 };
 
 extern TfrmExpDizionario *frmExpDizionario;

@@ -3,6 +3,9 @@
 #include "ui_StampaLemma.h"
 
 #include "common/Formati.h"
+#include "output/AnteprimaScheda.h"
+
+#include <QPrinter>
 
 TfrmStampaLemma *frmStampaLemma = nullptr;
 
@@ -11,6 +14,23 @@ TfrmStampaLemma::TfrmStampaLemma(QWidget *parent)
 {
     ui->setupUi(this);
     Formati::ImpostaFormatiProcesso();
+    connect(ui->btnAnnulla, &TImmagine::clic, this, &TfrmStampaLemma::btnAnnullaClick);
+    connect(ui->btnStampa, &TImmagine::clic, this, &TfrmStampaLemma::btnStampaClick);
 }
 
 TfrmStampaLemma::~TfrmStampaLemma() = default;
+
+void TfrmStampaLemma::btnAnnullaClick()
+{
+    close();
+}
+
+void TfrmStampaLemma::btnStampaClick()
+{
+    CompilaDalDizionario(repScheda);
+    QPrinter stampante(QPrinter::HighResolution);
+    PreparaStampante(stampante);
+    // A failed print leaves the screen open, so the user can try again.
+    if (StampaScheda(repScheda, stampante, this))
+        close();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Schermata.h"
+#include "output/ModuloScheda.h"
 
 #include <memory>
 
@@ -16,8 +17,13 @@ public:
     explicit TfrmStampaLemma(QWidget *parent = nullptr);
     ~TfrmStampaLemma() override;
 
+private slots:
+    void btnAnnullaClick();
+    void btnStampaClick();
+
 private:
     std::unique_ptr<Ui::TfrmStampaLemma> ui;
+    TModuloScheda repScheda;
 };
 
 extern TfrmStampaLemma *frmStampaLemma;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/Schermata.h"
+#include "shell/Aiuto.h"
+#include "shell/DialogoLink.h"
 
 #include <memory>
 
@@ -8,14 +9,7 @@ namespace Ui {
 class TfrmGuida;
 }
 
-enum class ArgomentoGuida
-{
-    Panoramica,
-    Dizionari,
-    Esportazione
-};
-
-class TfrmGuida : public TDialogoFisso
+class TfrmGuida : public TDialogoLink
 {
     Q_OBJECT
 
@@ -25,6 +19,12 @@ public:
 
     // Shows the topic in a fresh help window owned by the caller.
     static void Mostra(QWidget *proprietario, ArgomentoGuida argomento);
+
+protected:
+    QString Destinazione() const override;
+
+private slots:
+    void btnChiudiClick();
 
 private:
     std::unique_ptr<Ui::TfrmGuida> ui;

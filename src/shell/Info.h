@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Schermata.h"
+#include "shell/DialogoLink.h"
 
 #include <memory>
 
@@ -8,13 +8,19 @@ namespace Ui {
 class TfrmInfo;
 }
 
-class TfrmInfo : public TDialogoFisso
+class TfrmInfo : public TDialogoLink
 {
     Q_OBJECT
 
 public:
     explicit TfrmInfo(QWidget *parent = nullptr);
     ~TfrmInfo() override;
+
+protected:
+    QString Destinazione() const override;
+
+private slots:
+    void btnChiudiClick();
 
 private:
     std::unique_ptr<Ui::TfrmInfo> ui;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Schermata.h"
+#include "shell/DialogoLink.h"
 
 #include <memory>
 
@@ -8,13 +8,19 @@ namespace Ui {
 class TfrmSplash;
 }
 
-class TfrmSplash : public TDialogoFisso
+class TfrmSplash : public TDialogoLink
 {
     Q_OBJECT
 
 public:
     explicit TfrmSplash(QWidget *parent = nullptr);
     ~TfrmSplash() override;
+
+protected:
+    QString Destinazione() const override;
+
+private slots:
+    void btnChiudiClick();
 
 private:
     std::unique_ptr<Ui::TfrmSplash> ui;

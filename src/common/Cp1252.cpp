@@ -11,6 +11,16 @@ constexpr std::array<char16_t, 32> alti = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Every byte's character, so decoding is one look-up a byte.
+constexpr std::array<char16_t, 256> TabellaDecodifica()
+{
+    std::array<char16_t, 256> tabella{};
+    for (std::size_t b = 0; b < 256; ++b)
+        tabella[b] = (b >= 0x80 && b < 0xA0) ? alti[b - 0x80] : char16_t(b);
+    return tabella;
+}
+constexpr std::array<char16_t, 256> decodifica = TabellaDecodifica();
+
 char ByteDi(char16_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -29,10 +39,8 @@ void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lun
     const qsizetype inizio = destinazione.size();
     destinazione.resize(inizio + lunghezza);
     QChar *d = destinazione.data() + inizio;
-    for (qsizetype i = 0; i < lunghezza; ++i) {
-        const auto b = static_cast<unsigned char>(dati[i]);
-        d[i] = QChar(b >= 0x80 && b < 0xA0 ? alti[b - 0x80] : char16_t(b));
-    }
+    for (qsizetype i = 0; i < lunghezza; ++i)
+        d[i] = QChar(decodifica[static_cast<unsigned char>(dati[i])]);
 }
 
 QString Decodifica(const char *dati, qsizetype lunghezza)

@@ -59,14 +59,20 @@ std::optional<TParametriCifratura> Parametri()
     return TParametriCifratura{*stato, *moltiplicatore, *addendo};
 }
 
-bool VerificaHash(const QString &hash, const QString &normalizzata)
+Esito VerificaHash(const QString &hash, const QString &normalizzata)
 {
     if (!Sodio())
-        return false;
+        return Esito::ErroreLettura;
     const QByteArray h = hash.toLatin1();
+    // A damaged hash is a damaged store, not a wrong password.
+    if (crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) == -1)
+        return Esito::ErroreLettura;
     const QByteArray p = normalizzata.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), p.constData(),
-                                    static_cast<unsigned long long>(p.size())) == 0;
+                                    static_cast<unsigned long long>(p.size())) == 0
+               ? Esito::Corretta
+               : Esito::Errata;
 }
 
 } // namespace
@@ -94,12 +100,12 @@ QString Hash(const QString &normalizzata)
     return QString::fromLatin1(hash);
 }
 
-Esito Verifica(const QString &digitata)
+Esito Verifica(const QString &digitata, bool aggiorna)
 {
     const QString data = Normalizza(digitata);
     const QString valore = Testo::Rifila(Profilo::LeggiValore(PercorsoArchivio(), sezione, chiave));
     if (EHash(valore))
-        return VerificaHash(valore, data) ? Esito::Corretta : Esito::Errata;
+        return VerificaHash(valore, data);
     // A missing store admits no one until it is put back.
     if (valore.isEmpty())
         return Esito::Errata;
@@ -118,7 +124,8 @@ Esito Verifica(const QString &digitata)
         return Esito::Errata;
     // The enciphered value gives way to its hash; if the store cannot be written now, the
     // next login tries again.
-    Imposta(digitata);
+    if (aggiorna)
+        Imposta(digitata);
     return Esito::Corretta;
 }
 

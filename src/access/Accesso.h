@@ -17,8 +17,9 @@ enum class Esito
     ErroreLettura
 };
 
-// Compares the text typed (upper-cased, then trimmed) with the stored password.
-Esito Verifica(const QString &digitata);
+// Compares the text typed (upper-cased, then trimmed) with the stored password. Only a
+// login passes aggiorna: then an enciphered value gives way to its hash.
+Esito Verifica(const QString &digitata, bool aggiorna = false);
 
 // Stores the hash of the text typed, upper-cased and trimmed. False when the store cannot
 // be written; the old password then stays valid.

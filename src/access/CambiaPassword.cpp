@@ -50,6 +50,11 @@ void TfrmCambiaPassword::FormShow()
 
 void TfrmCambiaPassword::FormClose()
 {
+    // No password stays behind in the hidden screen.
+    ui->txtPasswordOld->clear();
+    ui->txtPasswordNew->clear();
+    ui->txtConferma->clear();
+    ui->lblMemory->clear();
     frmPassword->Riprendi();
 }
 

@@ -41,6 +41,16 @@ void TfrmPassword::FormClose()
     Termina();
 }
 
+void TfrmPassword::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is no way out of the program: only Esci and closing the window are.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TDialogoFisso::keyPressEvent(event);
+}
+
 void TfrmPassword::Riprendi()
 {
     ui->txtPassword->clear();
@@ -78,7 +88,7 @@ void TfrmPassword::txtPasswordExit()
 
 void TfrmPassword::cmdOKClick()
 {
-    switch (Accesso::Verifica(ui->txtPassword->text())) {
+    switch (Accesso::Verifica(ui->txtPassword->text(), true)) {
     case Accesso::Esito::Corretta:
         ui->txtPassword->clear();
         frmAvvio->show();

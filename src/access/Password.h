@@ -25,6 +25,7 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void txtPasswordChange();

@@ -42,8 +42,11 @@ TGestoreRisultati::TGestoreRisultati(const TControlli &controlli, QString titolo
 
     connect(TEventiCampo::Di(controlli.trova), &TEventiCampo::tastoGiu, this,
             [this](QKeyEvent *evento) {
-                if (TastoInvio(evento))
+                // Enter only moves to Trova: swallowed here, the button would take it.
+                if (TastoInvio(evento)) {
                     this->controlli.btnTrova->setFocus();
+                    TEventiCampo::Di(this->controlli.trova)->ScartaTasto();
+                }
             });
     connect(controlli.btnTrova, &QPushButton::clicked, this, &TGestoreRisultati::Trova);
     connect(elenco, &QListView::doubleClicked, this, &TGestoreRisultati::Richiama);

@@ -27,6 +27,7 @@ const TSchermata schermate[] = {
     {"dizionario.png", "La schermata di lavoro con una scheda."},
     {"trova.png", "La ricerca con uno o pi\u00F9 filtri."},
     {"risultati.png", "I risultati della ricerca."},
+    {"segnalati.png", "Le schede ancora da completare."},
 };
 
 QString Html(const QString &testo)

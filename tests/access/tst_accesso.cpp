@@ -166,6 +166,9 @@ void TestAccesso::sceltaDelTasto()
     QVERIFY(!ok->isEnabled());
     QTest::keyClick(campo, Qt::Key_Return);
     QVERIFY(registratore->avvisi.isEmpty());
+    // Escape is no way out of the program.
+    QTest::keyClick(campo, Qt::Key_Escape);
+    QVERIFY(frmPassword->isVisible());
     campo->clear();
     QTest::keyClicks(campo, "segreto");
     QVERIFY(ok->isEnabled());
@@ -197,6 +200,8 @@ void TestAccesso::cambio()
              QStringList{"Modifica della password completata con successo."});
     QVERIFY(!frmCambiaPassword->isVisible() && frmPassword->isVisible());
     QCOMPARE(Campo(frmPassword, "txtPassword")->text(), QString());
+    for (const char *nome : {"txtPasswordOld", "txtPasswordNew", "txtConferma"})
+        QCOMPARE(Campo(frmCambiaPassword, nome)->text(), QString());
     const QString valore = Profilo::LeggiValore(Accesso::PercorsoArchivio(), "Accesso", "Valore");
     QVERIFY(valore.startsWith("$argon2id$"));
     QVERIFY(!valore.contains("NUOVA", Qt::CaseInsensitive));

@@ -101,6 +101,8 @@ void TestSchermateRicerca::cercaERichiama()
     TfrmTrovaLemma trova(frmDizionario);
     trova.ImpostaChiamante("dizionario");
     trova.show();
+    QApplication::setActiveWindow(&trova);
+    QVERIFY(QTest::qWaitForWindowActive(&trova));
     QVERIFY(C(&trova, "panAvvio")->isVisible());
     QVERIFY(!C(&trova, "panContainer")->isVisible());
     QCOMPARE(trova.focusWidget(), C(&trova, "txtParola"));
@@ -162,6 +164,9 @@ void TestSchermateRicerca::trovaNellElenco()
 {
     TfrmTrovaLemma trova(frmDizionario);
     trova.show();
+    // Active, so focus moves make a button the dialog's default as they would for a person.
+    QApplication::setActiveWindow(&trova);
+    QVERIFY(QTest::qWaitForWindowActive(&trova));
     QTest::mouseClick(C(&trova, "btnCerca"), Qt::LeftButton);
     auto *elenco = C<QListView>(&trova, "lstRecords");
     QCOMPARE(Righe(elenco).size(), 5);

@@ -4,6 +4,7 @@
 #include "data/ApriArchivio.h"
 #include "data/CreaArchivio.h"
 #include "editor/Dizionario.h"
+#include "output/ExpDizionario.h"
 #include "shell/Aiuto.h"
 #include "shell/Avvio.h"
 #include "shell/OpenURL.h"
@@ -122,6 +123,8 @@ void TestAiuto::argomentoPerChiamante_data()
                           << int(ArgomentoGuida::Dizionari);
     QTest::newRow("editor") << (QWidget *)frmDizionario << "cmdGuida"
                             << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("export") << (QWidget *)nullptr << "cmdGuida"
+                            << int(ArgomentoGuida::Esportazione);
 }
 
 void TestAiuto::argomentoPerChiamante()
@@ -129,6 +132,12 @@ void TestAiuto::argomentoPerChiamante()
     QFETCH(QWidget *, schermata);
     QFETCH(QString, comando);
     QFETCH(int, argomento);
+    // The export screen is made by its command, owned by the editor.
+    std::unique_ptr<TfrmExpDizionario> esportazione;
+    if (!schermata) {
+        esportazione = std::make_unique<TfrmExpDizionario>(frmDizionario);
+        schermata = esportazione.get();
+    }
     schermata->show();
     QString titolo, testo;
     bool solaLettura = false;

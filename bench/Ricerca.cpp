@@ -54,7 +54,9 @@ qint64 LetturaSequenziale(const QString &percorso)
 
 std::size_t Heap()
 {
-    return mallinfo2().uordblks;
+    // Large blocks are mapped apart from the heap: count them too.
+    const auto stato = mallinfo2();
+    return stato.uordblks + stato.hblkhd;
 }
 
 } // namespace

@@ -35,15 +35,8 @@ double LetturaSequenziale(const QString &percorso, qint64 &letti)
 {
     QElapsedTimer cronometro;
     cronometro.start();
-    QFile file(percorso);
-    letti = -1;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return 0;
-    QByteArray blocco(bloccoLettura, Qt::Uninitialized);
-    letti = 0;
-    for (qint64 n = 0; (n = file.read(blocco.data(), blocco.size())) > 0;)
-        letti += n;
-    return Secondi(cronometro);
+    letti = LeggiTutto(percorso, bloccoLettura);
+    return letti < 0 ? 0 : Secondi(cronometro);
 }
 
 // What QSaveFile's commit costs on this disk for a file of this size: the same bytes written

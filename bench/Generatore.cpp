@@ -258,3 +258,15 @@ void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme
     if (file.error() != QFileDevice::NoError)
         throw ErroreArchivio();
 }
+
+qint64 LeggiTutto(const QString &percorso, qint64 blocco)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    QByteArray dati(blocco, Qt::Uninitialized);
+    qint64 letti = 0;
+    for (qint64 n = 0; (n = file.read(dati.data(), dati.size())) > 0;)
+        letti += n;
+    return letti;
+}

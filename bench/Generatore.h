@@ -8,3 +8,8 @@
 // platform, and a smaller dictionary is the head of a larger one with the same seed.
 // Throws ErroreArchivio when the file cannot be written.
 void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme = 1);
+
+// Reads the whole file from start to end in blocks of the given size and returns the bytes
+// read (-1 when it cannot be opened): the benchmarks' reference, and the way to put a file in
+// the page cache before measuring.
+qint64 LeggiTutto(const QString &percorso, qint64 blocco = 8 << 20);

@@ -21,19 +21,6 @@ constexpr int giri = 9;
 constexpr std::array<qint64, 2> dimensioni = {10, 100000};
 constexpr std::array<const char *, 3> comandi = {"Primo (First)", "Ultimo (Last)", "Avanti (Next)"};
 
-// Reads the whole file once, so the figures are of the program and not of the disk.
-qint64 CaricaInCache(const QString &percorso)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QByteArray blocco(1 << 20, Qt::Uninitialized);
-    qint64 letti = 0;
-    for (qint64 n = 0; (n = file.read(blocco.data(), blocco.size())) > 0;)
-        letti += n;
-    return letti;
-}
-
 // One dictionary under measure, with the editor that moves through it.
 struct TProva
 {
@@ -115,7 +102,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const double secondi = double(cronometro.nsecsElapsed()) / 1e9;
-        const qint64 byte = CaricaInCache(prova.scheda.File);
+        const qint64 byte = LeggiTutto(prova.scheda.File);
         std::printf("Generated %6lld entries (%.1f MB) in %.3f s; file read in full once, so it "
                     "is in the page cache\n",
                     static_cast<long long>(prova.quante), double(byte) / 1e6, secondi);

@@ -40,18 +40,6 @@ double Misura(const std::function<void()> &lavoro)
     return Mediana(tempi);
 }
 
-qint64 LetturaSequenziale(const QString &percorso)
-{
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QByteArray blocco(8 << 20, Qt::Uninitialized);
-    qint64 letti = 0;
-    for (qint64 n = 0; (n = file.read(blocco.data(), blocco.size())) > 0;)
-        letti += n;
-    return letti;
-}
-
 std::size_t Heap()
 {
     // Large blocks are mapped apart from the heap: count them too.
@@ -67,7 +55,7 @@ int main(int argc, char *argv[])
                                     : QString());
     const QString percorso = cartella.filePath("grande.diz");
     GeneraDizionario(percorso, quante);
-    LetturaSequenziale(percorso);
+    LeggiTutto(percorso);
     std::printf("Search benchmark on %lld entries (%.1f MB), file in the page cache; "
                 "median of %d runs each.\n\n",
                 quante, double(quante * DimensioneScheda) / 1e6, giri);
@@ -81,7 +69,7 @@ int main(int argc, char *argv[])
         LeggiCampo(campione.Definizione), LeggiCampo(campione.Note)};
     const Ricerca::TFiltri nessuno = {};
 
-    const double riferimento = Misura([&] { LetturaSequenziale(percorso); });
+    const double riferimento = Misura([&] { LeggiTutto(percorso); });
     std::printf("%-46s %9.1f ms   (reference)\n", "sequential read, 8 MiB blocks", riferimento);
 
     struct TCaso

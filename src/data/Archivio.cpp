@@ -8,7 +8,6 @@
 namespace {
 constexpr QIODevice::OpenMode modoApertura = QIODevice::ReadWrite | QIODevice::Unbuffered;
 constexpr int attesaBloccoMs = 15000;
-constexpr qint64 schedePerBlocco = 64;
 } // namespace
 
 TArchivio::~TArchivio()
@@ -20,8 +19,6 @@ void TArchivio::Apri(const QString &percorso)
 {
     file.close();
     indice = 0;
-    ultimaLetta = -2;
-    schedeNelBlocco = 0;
     file.setFileName(percorso);
     if (file.open(modoApertura | QIODevice::ExistingOnly))
         return;
@@ -55,37 +52,13 @@ void TArchivio::PortaCursore()
         throw ErroreArchivio();
 }
 
-bool TArchivio::LeggiDalBlocco(TScheda &scheda)
-{
-    if (indice < inizioBlocco || indice >= inizioBlocco + schedeNelBlocco) {
-        if (ultimaLetta != indice - 1)
-            return false;
-        const qint64 quante = qMin(schedePerBlocco, NumeroSchede() - indice);
-        if (quante < 2)
-            return false;
-        PortaCursore();
-        blocco.resize(quante * DimensioneScheda);
-        const qint64 lette = file.read(blocco.data(), blocco.size());
-        if (lette < DimensioneScheda)
-            throw ErroreArchivio();
-        inizioBlocco = indice;
-        schedeNelBlocco = lette / DimensioneScheda;
-    }
-    std::memcpy(&scheda, blocco.constData() + (indice - inizioBlocco) * DimensioneScheda,
-                sizeof scheda);
-    return true;
-}
-
 void TArchivio::Leggi(TScheda &scheda)
 {
     if (indice >= NumeroSchede())
         throw ErroreArchivio();
-    if (!LeggiDalBlocco(scheda)) {
-        PortaCursore();
-        if (file.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) != DimensioneScheda)
-            throw ErroreArchivio();
-    }
-    ultimaLetta = indice;
+    PortaCursore();
+    if (file.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) != DimensioneScheda)
+        throw ErroreArchivio();
     ++indice;
 }
 
@@ -93,7 +66,6 @@ void TArchivio::Scrivi(const TScheda &scheda)
 {
     if (!file.isOpen())
         throw ErroreArchivio();
-    schedeNelBlocco = 0;
     PortaCursore();
     if (file.write(reinterpret_cast<const char *>(&scheda), DimensioneScheda) != DimensioneScheda)
         throw ErroreArchivio();
@@ -118,7 +90,6 @@ void TArchivio::Scorri(const std::function<void(const TScheda &, qint64)> &funzi
                      indice);
         }
     }
-    schedeNelBlocco = 0;
 }
 
 bool TArchivio::FineArchivio()

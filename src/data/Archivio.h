@@ -46,13 +46,7 @@ public:
 
 private:
     void PortaCursore();
-    // A pass in file order reads ahead in blocks; a lone read stays one record.
-    bool LeggiDalBlocco(TScheda &scheda);
 
     QFile file;
     qint64 indice = 0;
-    qint64 ultimaLetta = -2;
-    QByteArray blocco;
-    qint64 inizioBlocco = 0;
-    qint64 schedeNelBlocco = 0;
 };

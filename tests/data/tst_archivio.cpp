@@ -179,7 +179,7 @@ void TestArchivio::sovrascritturaInPosto()
 
 void TestArchivio::letturaInBlocchi()
 {
-    // More records than one read-ahead block, and a write in the middle of a pass.
+    // A long pass in file order with a write in the middle of it: the pass sees the new record.
     QByteArray dati;
     for (int i = 1; i <= 150; ++i)
         dati += RecordDi(QStringLiteral("voce %1").arg(i));

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -40,11 +38,15 @@ double Misura(const std::function<void()> &lavoro)
     return Mediana(tempi);
 }
 
-std::size_t Heap()
+// Resident memory: the list's large blocks are mapped apart from the heap, so malloc's own
+// figures would miss them.
+std::size_t Residente()
 {
-    // Large blocks are mapped apart from the heap: count them too.
-    const auto stato = mallinfo2();
-    return stato.uordblks + stato.hblkhd;
+    QFile stato(QStringLiteral("/proc/self/statm"));
+    if (!stato.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campi = stato.readAll().split(' ');
+    return campi.size() > 1 ? std::size_t(campi[1].toULongLong()) * 4096 : 0;
 }
 
 } // namespace
@@ -85,9 +87,9 @@ int main(int argc, char *argv[])
         qsizetype trovate = 0;
         const double tempo = Misura([&] {
             TModelloVoci modello;
-            QList<TVoce> voci = Ricerca::Cerca(percorso, *caso.filtri);
-            trovate = voci.size();
-            Ricerca::Ordina(voci);
+            TElencoVoci voci = Ricerca::Cerca(percorso, *caso.filtri);
+            trovate = voci.Quante();
+            voci.Ordina();
             modello.Imposta(std::move(voci));
         });
         std::printf("%-46s %9.1f ms   %5.2fx the reference (goal %.0fx), %lld lines\n", caso.nome,
@@ -95,8 +97,9 @@ int main(int argc, char *argv[])
     }
     const double segnalati = Misura([&] {
         TModelloVoci modello;
-        QList<TVoce> voci = Ricerca::DaCompletare(percorso);
-        Ricerca::Ordina(voci);
+        TElencoVoci voci;
+        Ricerca::DaCompletare(percorso, voci);
+        voci.Ordina();
         modello.Imposta(std::move(voci));
     });
     std::printf("%-46s %9.1f ms   %5.2fx the reference\n", "entries to complete", segnalati,
@@ -104,16 +107,17 @@ int main(int argc, char *argv[])
 
     // The list's memory against the size of its text (UTF-16, as the lines are held).
     {
-        const std::size_t prima = Heap();
+        const std::size_t prima = Residente();
         auto *modello = new TModelloVoci;
         modello->Imposta(Ricerca::Cerca(percorso, nessuno));
-        const std::size_t dopo = Heap();
+        const std::size_t dopo = Residente();
         qint64 testo = 0;
-        for (const TVoce &voce : modello->Voci())
-            testo += voce.Riga.size() * qint64(sizeof(QChar));
+        const TElencoVoci &voci = modello->Voci();
+        for (qsizetype i = 0; i < voci.Quante(); ++i)
+            testo += voci.Riga(i).size() * qint64(sizeof(QChar));
         std::printf("\nresults list of %lld lines: %.1f MB held for %.1f MB of text: %.2fx "
                     "(goal 3x)\n",
-                    static_cast<long long>(modello->Voci().size()), double(dopo - prima) / 1e6,
+                    static_cast<long long>(modello->Voci().Quante()), double(dopo - prima) / 1e6,
                     double(testo) / 1e6, double(dopo - prima) / double(testo));
         delete modello;
     }

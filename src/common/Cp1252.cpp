@@ -1,5 +1,9 @@
 #include "common/Cp1252.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <array>
 
 namespace Cp1252 {
@@ -38,9 +42,38 @@ void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lun
 {
     const qsizetype inizio = destinazione.size();
     destinazione.resize(inizio + lunghezza);
-    QChar *d = destinazione.data() + inizio;
-    for (qsizetype i = 0; i < lunghezza; ++i)
-        d[i] = QChar(decodifica[static_cast<unsigned char>(dati[i])]);
+    DecodificaIn(reinterpret_cast<char16_t *>(destinazione.data()) + inizio, dati, lunghezza);
+}
+
+char16_t *DecodificaIn(char16_t *destinazione, const char *dati, qsizetype lunghezza)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Outside 80 to 9F a byte is its own character: sixteen bytes at a time widen to sixteen
+    // characters, and only a run holding one of those thirty-two bytes goes through the table.
+    // A hundred thousand result lines are decoded at every search.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i spostamento = _mm_set1_epi8(char(0x80));
+    const __m128i limite = _mm_set1_epi8(0x20);
+    const __m128i meno1 = _mm_set1_epi8(-1);
+    for (; i + 16 <= lunghezza; i += 16) {
+        const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dati + i));
+        const __m128i x = _mm_xor_si128(byte, spostamento);
+        const __m128i speciali = _mm_and_si128(_mm_cmpgt_epi8(x, meno1), _mm_cmplt_epi8(x, limite));
+        if (_mm_movemask_epi8(speciali) != 0) {
+            for (qsizetype k = i; k < i + 16; ++k)
+                destinazione[k] = decodifica[static_cast<unsigned char>(dati[k])];
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destinazione + i),
+                         _mm_unpacklo_epi8(byte, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destinazione + i + 8),
+                         _mm_unpackhi_epi8(byte, zero));
+    }
+#endif
+    for (; i < lunghezza; ++i)
+        destinazione[i] = decodifica[static_cast<unsigned char>(dati[i])];
+    return destinazione + lunghezza;
 }
 
 QString Decodifica(const char *dati, qsizetype lunghezza)

@@ -12,6 +12,8 @@ namespace Cp1252 {
 QString Decodifica(const char *dati, qsizetype lunghezza);
 // Appends the decoded text, with no string of its own in between.
 void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lunghezza);
+// Writes one character per byte at destinazione and returns the end of what it wrote.
+char16_t *DecodificaIn(char16_t *destinazione, const char *dati, qsizetype lunghezza);
 QByteArray Codifica(const QString &testo);
 
 // How many bytes Codifica would produce: what a field of the file stores.

@@ -42,7 +42,21 @@ static inline char16_t Piega(char16_t u)
     return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
 }
 
-int ConfrontaElenco(const QString &a, const QString &b)
+bool ContieneMinuscolo(QStringView testo, QStringView cercato)
+{
+    auto minuscola = [](char16_t u) { return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u; };
+    const qsizetype m = cercato.size();
+    for (qsizetype inizio = 0; inizio + m <= testo.size(); ++inizio) {
+        qsizetype i = 0;
+        while (i < m && minuscola(testo[inizio + i].unicode()) == cercato[i].unicode())
+            ++i;
+        if (i == m)
+            return true;
+    }
+    return false;
+}
+
+int ConfrontaElenco(QStringView a, QStringView b)
 {
     const qsizetype n = qMin(a.size(), b.size());
     const QChar *pa = a.constData();

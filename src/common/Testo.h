@@ -16,11 +16,15 @@ QString Maiuscole(const QString &testo);
 // Only A to Z become a to z.
 QString Minuscole(const QString &testo);
 
+// Whether testo, with only A to Z lowered, holds cercato, which is lowered already. Works in
+// place: find in list runs it over every line of a long list.
+bool ContieneMinuscolo(QStringView testo, QStringView cercato);
+
 // The order of the sorted lists: UTF-16 code units compared after folding a to z to upper
 // case; a line that is a prefix of another sorts first. Returns <0, 0 or >0.
-int ConfrontaElenco(const QString &a, const QString &b);
+int ConfrontaElenco(QStringView a, QStringView b);
 
-inline bool PrimaInElenco(const QString &a, const QString &b)
+inline bool PrimaInElenco(QStringView a, QStringView b)
 {
     return ConfrontaElenco(a, b) < 0;
 }

@@ -53,9 +53,9 @@ TGestoreRisultati::TGestoreRisultati(const TControlli &controlli, QString titolo
     connect(controlli.btnStampa, &QPushButton::clicked, this, &TGestoreRisultati::Stampa);
 }
 
-void TGestoreRisultati::Mostra(QList<TVoce> voci)
+void TGestoreRisultati::Mostra(TElencoVoci voci)
 {
-    Ricerca::Ordina(voci);
+    voci.Ordina();
     modello->Imposta(std::move(voci));
 }
 
@@ -66,8 +66,8 @@ void TGestoreRisultati::Svuota()
 
 void TGestoreRisultati::Trova()
 {
-    const QList<TVoce> &voci = modello->Voci();
-    if (voci.isEmpty()) {
+    const TElencoVoci &voci = modello->Voci();
+    if (voci.Vuoto()) {
         Messaggio(QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."),
                   TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
         return;
@@ -86,11 +86,11 @@ void TGestoreRisultati::Richiama()
     // Any failure, no selection included, closes the screen without a message.
     const QModelIndexList scelte = controlli.elenco->selectionModel()->selectedIndexes();
     if (!scelte.isEmpty()) {
-        const TVoce &voce = modello->Voci().at(scelte.first().row());
+        const qint64 posizione = modello->Voci().Posizione(scelte.first().row());
         try {
-            const TScheda scheda = Ricerca::LeggiScheda(PercorsoDelDizionario(), voce.Posizione);
+            const TScheda scheda = Ricerca::LeggiScheda(PercorsoDelDizionario(), posizione);
             if (consegna())
-                frmDizionario->MostraScheda(scheda, voce.Posizione);
+                frmDizionario->MostraScheda(scheda, posizione);
         } catch (const ErroreArchivio &) {
         }
     }
@@ -100,9 +100,10 @@ void TGestoreRisultati::Richiama()
 void TGestoreRisultati::Stampa()
 {
     QStringList righe;
-    righe.reserve(modello->Voci().size());
-    for (const TVoce &voce : modello->Voci())
-        righe << voce.Riga;
+    const TElencoVoci &voci = modello->Voci();
+    righe.reserve(voci.Quante());
+    for (qsizetype i = 0; i < voci.Quante(); ++i)
+        righe << voci.Riga(i).toString();
     QPrinter stampante(QPrinter::HighResolution);
     QPrintDialog dialogo(&stampante, controlli.schermata);
     if (dialogo.exec() != QDialog::Accepted)

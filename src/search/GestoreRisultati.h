@@ -34,9 +34,9 @@ public:
                       std::function<bool()> consegna);
 
     // Sorts the lines once and shows them.
-    void Mostra(QList<TVoce> voci);
+    void Mostra(TElencoVoci voci);
     void Svuota();
-    qsizetype Quante() const { return modello->Voci().size(); }
+    qsizetype Quante() const { return modello->Voci().Quante(); }
 
 private slots:
     void Trova();

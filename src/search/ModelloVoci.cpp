@@ -1,6 +1,6 @@
 #include "search/ModelloVoci.h"
 
-void TModelloVoci::Imposta(QList<TVoce> nuove)
+void TModelloVoci::Imposta(TElencoVoci nuove)
 {
     beginResetModel();
     voci = std::move(nuove);
@@ -14,15 +14,15 @@ void TModelloVoci::Svuota()
 
 int TModelloVoci::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(voci.size());
+    return parent.isValid() ? 0 : int(voci.Quante());
 }
 
 QVariant TModelloVoci::data(const QModelIndex &indice, int ruolo) const
 {
-    if (!indice.isValid() || indice.row() >= voci.size())
+    if (!indice.isValid() || indice.row() >= voci.Quante())
         return {};
     if (ruolo == Qt::DisplayRole)
-        return voci.at(indice.row()).Riga;
+        return voci.Riga(indice.row()).toString();
     if (ruolo == Qt::SizeHintRole && dimensioneRiga.isValid())
         return dimensioneRiga;
     return {};

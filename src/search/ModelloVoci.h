@@ -13,15 +13,15 @@ class TModelloVoci : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void Imposta(QList<TVoce> voci);
+    void Imposta(TElencoVoci voci);
     void Svuota();
-    const QList<TVoce> &Voci() const { return voci; }
+    const TElencoVoci &Voci() const { return voci; }
     void ImpostaDimensioneRiga(const QSize &dimensione) { dimensioneRiga = dimensione; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const override;
 
 private:
-    QList<TVoce> voci;
+    TElencoVoci voci;
     QSize dimensioneRiga;
 };

@@ -5,6 +5,7 @@
 #include "data/Archivio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -35,30 +36,54 @@ template <std::size_t N> std::string_view CampoRifilato(const char (&campo)[N])
     return Rifilato(Campo(campo, N));
 }
 
-void AggiungiColonna(QString &riga, std::string_view testo)
-{
-    const std::string_view colonna = testo.substr(0, 30);
-    Cp1252::AggiungiDecodificato(riga, colonna.data(), qsizetype(colonna.size()));
-    riga.resize(riga.size() + 30 - qsizetype(colonna.size()), u' ');
-}
-
 char MinuscolaAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
+// The parts of a result line, as the record's bytes: a line is as long in characters as
+// they are, one character a byte.
+struct TPartiRiga
+{
+    std::string_view parola;
+    std::string_view settore;
+    std::string_view definizione;
+
+    explicit TPartiRiga(const TScheda &scheda)
+        : parola(CampoRifilato(scheda.Parola).substr(0, 30)),
+          settore(CampoRifilato(scheda.Settore).substr(0, 30)),
+          definizione(CampoRifilato(scheda.Definizione))
+    {
+    }
+    static constexpr std::u16string_view dopoParola = u"  Settore: ";
+    static constexpr std::u16string_view dopoSettore = u"  -  ";
+
+    qsizetype Lunghezza() const
+    {
+        return qsizetype(30 + dopoParola.size() + 30 + dopoSettore.size() + definizione.size());
+    }
+
+    char16_t *Scrivi(char16_t *d) const
+    {
+        auto colonna = [](char16_t *d, std::string_view testo) {
+            d = Cp1252::DecodificaIn(d, testo.data(), qsizetype(testo.size()));
+            return std::fill_n(d, 30 - testo.size(), u' ');
+        };
+        d = colonna(d, parola);
+        d = std::copy(dopoParola.begin(), dopoParola.end(), d);
+        d = colonna(d, settore);
+        d = std::copy(dopoSettore.begin(), dopoSettore.end(), d);
+        return Cp1252::DecodificaIn(d, definizione.data(), qsizetype(definizione.size()));
+    }
+};
+
 } // namespace
 
 QString RigaRisultato(const TScheda &scheda)
 {
-    const std::string_view definizione = CampoRifilato(scheda.Definizione);
-    QString riga;
-    riga.reserve(76 + qsizetype(definizione.size()));
-    AggiungiColonna(riga, CampoRifilato(scheda.Parola));
-    riga += QLatin1StringView("  Settore: ");
-    AggiungiColonna(riga, CampoRifilato(scheda.Settore));
-    riga += QLatin1StringView("  -  ");
-    Cp1252::AggiungiDecodificato(riga, definizione.data(), qsizetype(definizione.size()));
+    const TPartiRiga parti(scheda);
+    QString riga(parti.Lunghezza(), Qt::Uninitialized);
+    parti.Scrivi(reinterpret_cast<char16_t *>(riga.data()));
     return riga;
 }
 
@@ -124,95 +149,52 @@ int TConfronto::Corrispondenze(const TScheda &scheda, int soglia) const
     return punti;
 }
 
-QList<TVoce> Cerca(const QString &percorso, const TFiltri &filtri)
+TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri)
 {
     const int soglia = Soglia(filtri);
     const TConfronto confronto(filtri);
-    QList<TVoce> voci;
+    TElencoVoci voci;
     TArchivio archivio;
     archivio.Apri(percorso);
     if (soglia == 0)
-        voci.reserve(archivio.NumeroSchede());
+        voci.Riserva(archivio.NumeroSchede());
     archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
         if (confronto.Raggiunge(scheda, soglia))
-            voci.append({RigaRisultato(scheda), posizione});
+            voci.Aggiungi(scheda, posizione);
     });
     archivio.Chiudi();
     return voci;
 }
 
-QList<TVoce> DaCompletare(const QString &percorso, QList<TVoce> *parziali)
+void DaCompletare(const QString &percorso, TElencoVoci &voci)
 {
-    QList<TVoce> locali;
-    QList<TVoce> &voci = parziali ? *parziali : locali;
     TArchivio archivio;
     archivio.Apri(percorso);
     archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
         if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
-            voci.append({RigaRisultato(scheda), posizione});
+            voci.Aggiungi(scheda, posizione);
     });
     archivio.Chiudi();
-    return voci;
 }
 
-void Ordina(QList<TVoce> &voci)
-{
-    // The first eight characters, folded, packed into two numbers that sort as they do, so
-    // most comparisons of a large list never touch the lines themselves.
-    struct TElemento
-    {
-        quint64 alta;
-        quint64 bassa;
-        qsizetype indice;
-    };
-    auto chiave = [](const QString &riga, qsizetype da) {
-        quint64 k = 0;
-        for (qsizetype i = da; i < da + 4; ++i) {
-            char16_t c = i < riga.size() ? riga.at(i).unicode() : 0;
-            if (c >= u'a' && c <= u'z')
-                c = char16_t(c - 32);
-            k = (k << 16) | c;
-        }
-        return k;
-    };
-    std::vector<TElemento> ordine;
-    ordine.reserve(std::size_t(voci.size()));
-    for (qsizetype i = 0; i < voci.size(); ++i)
-        ordine.push_back({chiave(voci[i].Riga, 0), chiave(voci[i].Riga, 4), i});
-    std::sort(ordine.begin(), ordine.end(), [&](const TElemento &a, const TElemento &b) {
-        if (a.alta != b.alta)
-            return a.alta < b.alta;
-        if (a.bassa != b.bassa)
-            return a.bassa < b.bassa;
-        const int confronto = Testo::ConfrontaElenco(voci[a.indice].Riga, voci[b.indice].Riga);
-        // Equal lines keep their file order.
-        return confronto != 0 ? confronto < 0 : a.indice < b.indice;
-    });
-    QList<TVoce> ordinate;
-    ordinate.reserve(voci.size());
-    for (const TElemento &e : ordine)
-        ordinate.append(std::move(voci[e.indice]));
-    voci = std::move(ordinate);
-}
-
-qsizetype TrovaNellElenco(const QList<TVoce> &voci, qsizetype selezionata, const QString &testo,
+qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const QString &testo,
                           QString &ricordato)
 {
-    if (voci.isEmpty())
+    if (voci.Vuoto())
         return -1;
-    if (selezionata < 0 || selezionata >= voci.size())
+    if (selezionata < 0 || selezionata >= voci.Quante())
         selezionata = 0;
     const QString cercato = Testo::Minuscole(testo);
     const bool nuova = cercato != ricordato;
     ricordato = cercato;
     if (cercato.isEmpty())
         return selezionata;
-    const qsizetype n = voci.size();
+    const qsizetype n = voci.Quante();
     const qsizetype inizio = nuova ? n - 1 : selezionata;
     qsizetype posizione = inizio;
     do {
         posizione = (posizione + 1) % n;
-        if (Testo::Minuscole(voci[posizione].Riga).contains(cercato))
+        if (Testo::ContieneMinuscolo(voci.Riga(posizione), cercato))
             return posizione;
     } while (posizione != inizio);
     return selezionata;
@@ -230,3 +212,55 @@ TScheda LeggiScheda(const QString &percorso, qint64 posizione)
 }
 
 } // namespace Ricerca
+
+void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
+{
+    // Each byte's place in the list order: characters that fold to the same one share it.
+    // A line starts with its headword column of 30 characters, all from the record's bytes.
+    static const std::array<quint8, 256> rango = [] {
+        std::array<char16_t, 256> piegati{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const char16_t u = Cp1252::Decodifica(&byte, 1).at(0).unicode();
+            piegati[std::size_t(b)] = (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+        }
+        std::array<char16_t, 256> ordinati = piegati;
+        std::sort(ordinati.begin(), ordinati.end());
+        const auto fine = std::unique(ordinati.begin(), ordinati.end());
+        std::array<quint8, 256> r{};
+        for (std::size_t b = 0; b < 256; ++b)
+            r[b] = quint8(std::lower_bound(ordinati.begin(), fine, piegati[b]) - ordinati.begin());
+        return r;
+    }();
+    const Ricerca::TPartiRiga parti(scheda);
+    const qsizetype lunghezza = parti.Lunghezza();
+    char16_t *riga = testi.Spazio(lunghezza);
+    parti.Scrivi(riga);
+    quint64 chiave[2] = {0, 0};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const auto byte = i < parti.parola.size() ? static_cast<unsigned char>(parti.parola[i])
+                                                  : static_cast<unsigned char>(' ');
+        chiave[i / 8] = (chiave[i / 8] << 8) | rango[byte];
+    }
+    voci.push_back({{chiave[0], chiave[1]}, riga, lunghezza, posizione});
+}
+
+QStringView TElencoVoci::Riga(qsizetype i) const
+{
+    const TVoce &voce = voci[std::size_t(i)];
+    return QStringView(voce.riga, voce.lunghezza);
+}
+
+void TElencoVoci::Ordina()
+{
+    std::sort(voci.begin(), voci.end(), [](const TVoce &a, const TVoce &b) {
+        if (a.chiave[0] != b.chiave[0])
+            return a.chiave[0] < b.chiave[0];
+        if (a.chiave[1] != b.chiave[1])
+            return a.chiave[1] < b.chiave[1];
+        // Equal keys: the first sixteen characters are equal once folded.
+        const int confronto = Testo::ConfrontaElenco(QStringView(a.riga + 16, a.lunghezza - 16),
+                                                     QStringView(b.riga + 16, b.lunghezza - 16));
+        return confronto != 0 ? confronto < 0 : a.posizione < b.posizione;
+    });
+}

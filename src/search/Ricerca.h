@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MemoriaGrande.h"
 #include "data/Scheda.h"
 
 #include <QList>
@@ -8,12 +9,36 @@
 
 #include <array>
 
-// One line of the results: its text and the position of the entry it was built from, so a
-// recall reads that entry directly.
-struct TVoce
+// The lines of a results list, each with the position of the entry it was built from, so a
+// recall reads that entry directly. A hundred thousand lines live in a few large blocks.
+class TElencoVoci
 {
-    QString Riga;
-    qint64 Posizione = 0;
+public:
+    // Adds the entry's result line.
+    void Aggiungi(const TScheda &scheda, qint64 posizione);
+    void Riserva(qsizetype quante) { voci.reserve(std::size_t(quante)); }
+
+    qsizetype Quante() const { return qsizetype(voci.size()); }
+    bool Vuoto() const { return voci.empty(); }
+    // Valid as long as the list.
+    QStringView Riga(qsizetype i) const;
+    qint64 Posizione(qsizetype i) const { return voci[std::size_t(i)].posizione; }
+
+    // The list order; equal lines in the order of their positions, which is the file's.
+    void Ordina();
+
+private:
+    struct TVoce
+    {
+        // The first sixteen characters, one byte each, numbered so that they compare as the
+        // lines do: most comparisons of a sort never touch the lines themselves.
+        quint64 chiave[2];
+        const char16_t *riga;
+        qint64 lunghezza;
+        qint64 posizione;
+    };
+    TTestiABlocchi testi;
+    TVettoreGrande<TVoce> voci;
 };
 
 namespace Ricerca {
@@ -49,19 +74,16 @@ private:
 };
 
 // The entries that reach the threshold, in file order. Throws ErroreArchivio.
-QList<TVoce> Cerca(const QString &percorso, const TFiltri &filtri);
+TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri);
 
-// The entries whose completed mark reads "No" once trimmed, in file order. Throws
-// ErroreArchivio; the lines gathered so far are in parziali.
-QList<TVoce> DaCompletare(const QString &percorso, QList<TVoce> *parziali = nullptr);
-
-// The list order, entries with the same line kept in file order.
-void Ordina(QList<TVoce> &voci);
+// Adds the entries whose completed mark reads "No" once trimmed, in file order. Throws
+// ErroreArchivio; the lines gathered so far stay in voci.
+void DaCompletare(const QString &percorso, TElencoVoci &voci);
 
 // Find in list. ricordato is the text of the last find: the same text again steps on from
 // the selected line, a new text starts from line 0. Returns the line to select, or the
 // selected one when nothing matches. selezionata is -1 when no line is selected.
-qsizetype TrovaNellElenco(const QList<TVoce> &voci, qsizetype selezionata, const QString &testo,
+qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const QString &testo,
                           QString &ricordato);
 
 // One read of the entry at the position. Throws ErroreArchivio.

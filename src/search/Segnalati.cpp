@@ -33,10 +33,10 @@ void TfrmSegnalati::FormShow()
 {
     ricordato.clear();
     ui->txtTrova->clear();
-    QList<TVoce> voci;
+    TElencoVoci voci;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Ricerca::DaCompletare(PercorsoDelDizionario(), &voci);
+        Ricerca::DaCompletare(PercorsoDelDizionario(), voci);
     } catch (const ErroreArchivio &) {
         // The screen opens with the lines gathered so far.
     }

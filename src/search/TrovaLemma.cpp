@@ -85,7 +85,7 @@ void TfrmTrovaLemma::btnCercaClick()
                                      ui->txtDefinizione->text(), ui->txtNote->text()};
     ui->lblConta->setText(QString::number(Ricerca::Soglia(filtri)));
     risultati->Svuota();
-    QList<TVoce> voci;
+    TElencoVoci voci;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         voci = Ricerca::Cerca(PercorsoDelDizionario(), filtri);

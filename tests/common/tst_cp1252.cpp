@@ -36,6 +36,10 @@ void TestCp1252::decodifica_data()
     QTest::newRow("Y diaeresis") << QByteArray("\x9F") << QStringLiteral("\u0178");
     QTest::newRow("latin-1 half") << QByteArray("\xE8\xEC\xFF")
                                   << QStringLiteral("\u00E8\u00EC\u00FF");
+    // Long runs are decoded sixteen bytes at a time.
+    QTest::newRow("one euro in a long run")
+        << QByteArray(20, 'a') + "\x80" + QByteArray(20, '\xE8')
+        << QString(20, u'a') + QChar(0x20AC) + QString(20, QChar(0xE8));
 }
 
 void TestCp1252::decodifica()

@@ -1,14 +1,30 @@
 #include "Fixture.h"
+#include "common/Testo.h"
 #include "data/Archivio.h"
 #include "search/Ricerca.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
 
 using Ricerca::TFiltri;
+
+namespace {
+// A list of entries that hold only a headword.
+TElencoVoci Elenco(std::initializer_list<std::pair<const char16_t *, qint64>> parole)
+{
+    TElencoVoci voci;
+    for (const auto &[parola, posizione] : parole) {
+        TScheda scheda = SchedaVuota();
+        ScriviCampo(scheda.Parola, QString::fromUtf16(parola));
+        voci.Aggiungi(scheda, posizione);
+    }
+    return voci;
+}
+} // namespace
 
 class TestRicerca : public QObject
 {
@@ -22,6 +38,7 @@ private slots:
     void cercaInArchivio();
     void daCompletare();
     void ordine();
+    void ordineDiOgniByte();
     void trovaNellElenco_data();
     void trovaNellElenco();
     void leggiSchedaPerPosizione();
@@ -47,6 +64,12 @@ void TestRicerca::rigaRisultato_data()
         << ""
         << ""
         << "a" + QString(29, u' ') + "  Settore: " + QString(30, u' ') + "  -  ";
+    QTest::newRow("Windows-1252 beyond Latin-1")
+        << QStringLiteral("\u20AC uro") << QStringLiteral("\u00C8tica")
+        << QStringLiteral("\u201Cvirgolette\u201D")
+        << QStringLiteral("\u20AC uro") + QString(25, u' ') +
+               QStringLiteral("  Settore: \u00C8tica") + QString(25, u' ') +
+               QStringLiteral("  -  \u201Cvirgolette\u201D");
 }
 
 void TestRicerca::rigaRisultato()
@@ -61,6 +84,10 @@ void TestRicerca::rigaRisultato()
     ScriviCampo(s.Definizione, definizione);
     QCOMPARE(Ricerca::RigaRisultato(s), riga);
     QCOMPARE(Ricerca::RigaRisultato(s).left(76).size(), 76);
+    TElencoVoci voci;
+    voci.Aggiungi(s, 7);
+    QCOMPARE(voci.Riga(0), riga);
+    QCOMPARE(voci.Posizione(0), 7);
 }
 
 void TestRicerca::corrispondenze_data()
@@ -110,19 +137,18 @@ void TestRicerca::cercaInArchivio()
     // A word in Parola and a blank in Note: an entry whose note holds a blank is listed even
     // without the word.
     TFiltri filtri{"o", "", "", "", "", " "};
-    const QList<TVoce> voci = Ricerca::Cerca(percorso, filtri);
-    QCOMPARE(voci.size(), 3);
+    QCOMPARE(Ricerca::Cerca(percorso, filtri).Quante(), 3);
     filtri = {"", "anat", "", "", "", ""};
-    const QList<TVoce> anatomia = Ricerca::Cerca(percorso, filtri);
-    QCOMPARE(anatomia.size(), 2);
-    QCOMPARE(anatomia[0].Posizione, 1);
-    QCOMPARE(anatomia[1].Posizione, 3);
-    QVERIFY(anatomia[1].Riga.startsWith("Femore"));
+    const TElencoVoci anatomia = Ricerca::Cerca(percorso, filtri);
+    QCOMPARE(anatomia.Quante(), 2);
+    QCOMPARE(anatomia.Posizione(0), 1);
+    QCOMPARE(anatomia.Posizione(1), 3);
+    QVERIFY(anatomia.Riga(1).startsWith(u"Femore"));
     filtri = {};
-    QCOMPARE(Ricerca::Cerca(percorso, filtri).size(), 3);
+    QCOMPARE(Ricerca::Cerca(percorso, filtri).Quante(), 3);
 
     // A missing file is created empty and gives nothing.
-    QVERIFY(Ricerca::Cerca(cartella.filePath("nuovo.diz"), filtri).isEmpty());
+    QVERIFY(Ricerca::Cerca(cartella.filePath("nuovo.diz"), filtri).Vuoto());
     QVERIFY(QFile::exists(cartella.filePath("nuovo.diz")));
     QVERIFY(QDir(cartella.path()).mkdir("cartella.diz"));
     QVERIFY_THROWS_EXCEPTION(ErroreArchivio,
@@ -138,22 +164,55 @@ void TestRicerca::daCompletare()
                                         {"c", "", "", "", "", "", QByteArray("no", 2)},
                                         {"d", "", "", "", "", "", QByteArray()},
                                         {"e", "", "", "", "", "", QByteArray("S\xEC", 2)}}));
-    const QList<TVoce> voci = Ricerca::DaCompletare(percorso);
-    QCOMPARE(voci.size(), 2);
-    QCOMPARE(voci[0].Posizione, 1);
-    QCOMPARE(voci[1].Posizione, 2);
+    TElencoVoci voci;
+    Ricerca::DaCompletare(percorso, voci);
+    QCOMPARE(voci.Quante(), 2);
+    QCOMPARE(voci.Posizione(0), 1);
+    QCOMPARE(voci.Posizione(1), 2);
 }
 
 void TestRicerca::ordine()
 {
-    QList<TVoce> voci = {{"beta", 1}, {"\u00C8tica", 2}, {"Alfa", 3},
-                         {"alfa", 4}, {"Alf", 5},        {"zeta", 6}};
-    Ricerca::Ordina(voci);
+    // Lines that differ only after their sixteenth character are ordered by the whole line;
+    // "\u00C8" comes after "Z", a to z fold to A to Z only.
+    TElencoVoci voci = Elenco({{u"beta", 1},
+                               {u"\u00C8tica", 2},
+                               {u"Alfa", 3},
+                               {u"alfa", 4},
+                               {u"Alf", 5},
+                               {u"zeta", 6},
+                               {u"abcdefghijklmnopqrs", 7},
+                               {u"ABCDEFGHIJKLMNOPQrr", 8},
+                               {u"Abcdefghijklmnop", 9}});
+    voci.Ordina();
     QList<qint64> posizioni;
-    for (const TVoce &v : voci)
-        posizioni << v.Posizione;
+    for (qsizetype i = 0; i < voci.Quante(); ++i)
+        posizioni << voci.Posizione(i);
     // Equal lines keep their file order.
-    QCOMPARE(posizioni, (QList<qint64>{5, 3, 4, 1, 6, 2}));
+    QCOMPARE(posizioni, (QList<qint64>{9, 8, 7, 5, 3, 4, 1, 6, 2}));
+}
+
+void TestRicerca::ordineDiOgniByte()
+{
+    // Headwords drawn from every byte a field can hold, many of them sharing long beginnings:
+    // the sorted list must agree with the list order's own comparison, line by line.
+    QRandomGenerator casuale(7);
+    TElencoVoci voci;
+    for (qint64 posizione = 1; posizione <= 2000; ++posizione) {
+        QByteArray parola(int(casuale.bounded(0, 24)), 'a');
+        for (char &c : parola)
+            c = casuale.bounded(4) == 0 ? char(casuale.bounded(1, 256))
+                                        : "aAbB"[casuale.bounded(4)];
+        TScheda scheda = SchedaVuota();
+        std::memcpy(scheda.Parola, parola.constData(), std::size_t(parola.size()));
+        voci.Aggiungi(scheda, posizione);
+    }
+    voci.Ordina();
+    for (qsizetype i = 1; i < voci.Quante(); ++i) {
+        const int confronto = Testo::ConfrontaElenco(voci.Riga(i - 1), voci.Riga(i));
+        QVERIFY2(confronto < 0 || (confronto == 0 && voci.Posizione(i - 1) < voci.Posizione(i)),
+                 qPrintable(QString::number(i)));
+    }
 }
 
 void TestRicerca::trovaNellElenco_data()
@@ -189,12 +248,12 @@ void TestRicerca::trovaNellElenco()
     QFETCH(QString, ricordato);
     QFETCH(QString, testo);
     QFETCH(int, attesa);
-    const QList<TVoce> voci = {
-        {"Ago", 1}, {"Bisturi", 2}, {"Garza", 3}, {"Pinza", 4}, {"Sonda", 5}};
+    const TElencoVoci voci =
+        Elenco({{u"Ago", 1}, {u"Bisturi", 2}, {u"Garza", 3}, {u"Pinza", 4}, {u"Sonda", 5}});
     QString memoria = ricordato;
     QCOMPARE(Ricerca::TrovaNellElenco(voci, selezionata, testo, memoria), attesa);
     QCOMPARE(memoria, testo.toLower());
-    QCOMPARE(Ricerca::TrovaNellElenco({}, 0, testo, memoria), -1);
+    QCOMPARE(Ricerca::TrovaNellElenco(TElencoVoci(), 0, testo, memoria), -1);
 }
 
 void TestRicerca::leggiSchedaPerPosizione()

@@ -12,7 +12,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,12 +51,6 @@ double Salvataggio(const QString &percorso, const QByteArray &dati)
     cronometro.start();
     file.commit();
     return Secondi(cronometro);
-}
-
-std::size_t MemoriaInUso()
-{
-    const struct mallinfo2 stato = mallinfo2();
-    return stato.uordblks + stato.hblkhd;
 }
 
 double Mediana(std::vector<double> valori)
@@ -108,12 +101,12 @@ int main(int argc, char *argv[])
         sync();
         const double lettura = LetturaSequenziale(dizionario, letti);
 
-        const std::size_t prima = MemoriaInUso();
+        const std::size_t prima = MemoriaResidente();
         cronometro.restart();
         auto tabella = std::make_unique<TTabellaSchede>();
         tabella->Carica(dizionario);
         const double carica = Secondi(cronometro);
-        const std::size_t occupata = MemoriaInUso() - prima;
+        const std::size_t occupata = MemoriaResidente() - prima;
         cronometro.restart();
         riuscita = Esportazione::Scrivi(foglio, *tabella) && riuscita;
         const double scrivi = Secondi(cronometro);
@@ -162,7 +155,7 @@ int main(int argc, char *argv[])
     std::printf("Rows: %lld; export file: %.1f MB%s\n", static_cast<long long>(righe),
                 double(QFileInfo(foglio).size()) / 1e6, riuscita ? "" : " (AN EXPORT FAILED)");
     const double testoUtf16 = double(caratteri) * 2;
-    std::printf("Grid memory (malloc in use, before and after filling): %.1f MB\n",
+    std::printf("Grid memory (resident, before and after filling): %.1f MB\n",
                 double(memoria) / 1e6);
     std::printf("Text in the grid: %lld characters, %.1f MB as UTF-16\n",
                 static_cast<long long>(caratteri), testoUtf16 / 1e6);

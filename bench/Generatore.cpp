@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringView>
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -269,4 +271,13 @@ qint64 LeggiTutto(const QString &percorso, qint64 blocco)
     for (qint64 n = 0; (n = file.read(dati.data(), dati.size())) > 0;)
         letti += n;
     return letti;
+}
+
+std::size_t MemoriaResidente()
+{
+    QFile stato(QStringLiteral("/proc/self/statm"));
+    if (!stato.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campi = stato.readAll().split(' ');
+    return campi.size() > 1 ? std::size_t(campi[1].toULongLong()) * std::size_t(getpagesize()) : 0;
 }

@@ -38,17 +38,6 @@ double Misura(const std::function<void()> &lavoro)
     return Mediana(tempi);
 }
 
-// Resident memory: the list's large blocks are mapped apart from the heap, so malloc's own
-// figures would miss them.
-std::size_t Residente()
-{
-    QFile stato(QStringLiteral("/proc/self/statm"));
-    if (!stato.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> campi = stato.readAll().split(' ');
-    return campi.size() > 1 ? std::size_t(campi[1].toULongLong()) * 4096 : 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -107,10 +96,10 @@ int main(int argc, char *argv[])
 
     // The list's memory against the size of its text (UTF-16, as the lines are held).
     {
-        const std::size_t prima = Residente();
+        const std::size_t prima = MemoriaResidente();
         auto *modello = new TModelloVoci;
         modello->Imposta(Ricerca::Cerca(percorso, nessuno));
-        const std::size_t dopo = Residente();
+        const std::size_t dopo = MemoriaResidente();
         qint64 testo = 0;
         const TElencoVoci &voci = modello->Voci();
         for (qsizetype i = 0; i < voci.Quante(); ++i)

@@ -6,8 +6,11 @@
 #include <QByteArrayView>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Esportazione {
 namespace {
@@ -90,9 +93,47 @@ char *CopiaByte(char *destinazione, char byte)
     }
 }
 
-// The cell's text trimmed and escaped, in at most massimoPerCarattere bytes a character.
-// Latin-1 text, nearly all of it, is its own Windows-1252 and is copied as it is; anything
-// else goes through Codifica, which never gives more bytes than characters.
+bool Latino(char16_t u)
+{
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+}
+
+// Latin-1 text, nearly all of it, is its own Windows-1252: copied and escaped byte by byte.
+// Returns nullptr at the first character that is not.
+char *CopiaLatino(char *destinazione, const char16_t *c, qsizetype n)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while they need no escape: a hundred thousand rows of seven
+    // cells go through here at every export.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i finoAFF = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0xFF)), zero);
+        const __m128i da80a9F = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), _mm_set1_epi16(0x1F)), zero);
+        const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')),
+                                                         _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+                                            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
+                                                         _mm_cmpeq_epi16(v, _mm_set1_epi16('"'))));
+        const __m128i semplici = _mm_andnot_si128(_mm_or_si128(da80a9F, markup), finoAFF);
+        if (_mm_movemask_epi8(semplici) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(destinazione), _mm_packus_epi16(v, v));
+        destinazione += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (!Latino(c[i]))
+            return nullptr;
+        destinazione = CopiaByte(destinazione, char(c[i]));
+    }
+    return destinazione;
+}
+
+// The cell's text trimmed and escaped, in at most massimoPerCarattere bytes a character. A
+// cell with anything beyond Latin-1 goes through Codifica, which never gives more bytes than
+// characters.
 char *CopiaCella(char *destinazione, QStringView testo)
 {
     qsizetype inizio = 0;
@@ -102,16 +143,10 @@ char *CopiaCella(char *destinazione, QStringView testo)
     while (fine > inizio && testo[fine - 1].unicode() <= 32)
         --fine;
     testo = testo.sliced(inizio, fine - inizio);
-    const bool latino = std::all_of(testo.begin(), testo.end(), [](QChar c) {
-        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
-    });
-    if (latino) {
-        for (const QChar c : testo)
-            destinazione = CopiaByte(destinazione, char(c.unicode()));
-    } else {
-        for (const char byte : Cp1252::Codifica(testo.toString()))
-            destinazione = CopiaByte(destinazione, byte);
-    }
+    if (char *scritto = CopiaLatino(destinazione, testo.utf16(), testo.size()))
+        return scritto;
+    for (const char byte : Cp1252::Codifica(testo.toString()))
+        destinazione = CopiaByte(destinazione, byte);
     return destinazione;
 }
 

@@ -3,6 +3,7 @@
 #include "common/Cp1252.h"
 #include "data/Archivio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,11 +26,12 @@ void TTabellaSchede::Carica(const QString &percorso)
 {
     beginResetModel();
     righe.clear();
+    testi.Svuota();
     try {
         TArchivio archivio;
         archivio.Apri(percorso);
         righe.reserve(std::size_t(archivio.NumeroSchede()));
-        archivio.Scorri([this](const TScheda &scheda, qint64) { righe.push_back(Riga(scheda)); });
+        archivio.Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); });
         archivio.Chiudi();
     } catch (const ErroreArchivio &) {
         // Filling the grid reports nothing; the rows read so far are shown.
@@ -37,7 +39,7 @@ void TTabellaSchede::Carica(const QString &percorso)
     endResetModel();
 }
 
-TTabellaSchede::TRiga TTabellaSchede::Riga(const TScheda &scheda)
+void TTabellaSchede::Aggiungi(const TScheda &scheda)
 {
     struct TTratto
     {
@@ -69,20 +71,21 @@ TTabellaSchede::TRiga TTabellaSchede::Riga(const TScheda &scheda)
     qsizetype lunghezza = 0;
     for (const TTratto &tratto : tratti)
         lunghezza += tratto.lunghezza;
-    TRiga riga;
-    riga.testo.reserve(lunghezza);
+    char16_t *testo = testi.Spazio(lunghezza);
+    TRiga riga{testo, {}};
+    char16_t *scritto = testo;
     for (int colonna = colParola; colonna < NumeroColonne; ++colonna) {
         const TTratto &tratto = tratti[colonna - colParola];
-        Cp1252::AggiungiDecodificato(riga.testo, tratto.dati, tratto.lunghezza);
-        riga.fine[std::size_t(colonna)] = int(riga.testo.size());
+        scritto = Cp1252::DecodificaIn(scritto, tratto.dati, tratto.lunghezza);
+        riga.fine[std::size_t(colonna)] = int(scritto - testo);
     }
-    return riga;
+    righe.push_back(riga);
 }
 
 QStringView TTabellaSchede::CampoDi(const TRiga &riga, int colonna)
 {
     const int inizio = riga.fine[colonna - 1];
-    return QStringView(riga.testo).mid(inizio, riga.fine[colonna] - inizio);
+    return QStringView(riga.testo + inizio, riga.fine[colonna] - inizio);
 }
 
 QString TTabellaSchede::Cella(int riga, int colonna) const
@@ -142,10 +145,16 @@ bool TTabellaSchede::setData(const QModelIndex &indice, const QVariant &valore, 
     TRiga &riga = righe[std::size_t(indice.row())];
     const int colonna = indice.column();
     const int inizio = riga.fine[colonna - 1];
-    const int lunghezza = riga.fine[colonna] - inizio;
+    const int fine = riga.fine[colonna];
+    const int totale = riga.fine[NumeroColonne - 1];
     const QString testo = valore.toString();
-    riga.testo.replace(inizio, lunghezza, testo);
-    const int scarto = int(testo.size()) - lunghezza;
+    const int scarto = int(testo.size()) - (fine - inizio);
+    char16_t *nuovo = testi.Spazio(totale + scarto);
+    char16_t *scritto = std::copy(riga.testo, riga.testo + inizio, nuovo);
+    const auto *caratteri = reinterpret_cast<const char16_t *>(testo.constData());
+    scritto = std::copy(caratteri, caratteri + testo.size(), scritto);
+    std::copy(riga.testo + fine, riga.testo + totale, scritto);
+    riga.testo = nuovo;
     for (int c = colonna; c < NumeroColonne; ++c)
         riga.fine[std::size_t(c)] += scarto;
     emit dataChanged(indice, indice, {Qt::DisplayRole, Qt::EditRole});

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/MemoriaGrande.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <array>
-#include <vector>
 
 struct TScheda;
 
@@ -50,17 +51,18 @@ public:
                  int ruolo = Qt::EditRole) override;
 
 private:
-    // One string per row with the field boundaries costs a fraction of seven strings per row,
-    // which counts at a hundred thousand rows. fine[c] is where field c ends in testo and
-    // field c + 1 begins; fine[colNum] is 0.
+    // A row's seven fields one after the other, in the large blocks of testi: a hundred
+    // thousand rows cost a few allocations. fine[c] is where field c ends and field c + 1
+    // begins; fine[colNum] is 0. An edit writes the row anew further on.
     struct TRiga
     {
-        QString testo;
-        std::array<int, NumeroColonne> fine{};
+        const char16_t *testo;
+        std::array<int, NumeroColonne> fine;
     };
 
-    static TRiga Riga(const TScheda &scheda);
+    void Aggiungi(const TScheda &scheda);
     static QStringView CampoDi(const TRiga &riga, int colonna);
 
-    std::vector<TRiga> righe;
+    TTestiABlocchi testi;
+    TVettoreGrande<TRiga> righe;
 };

@@ -230,6 +230,12 @@ void TestEsportazione::caratteriDelCodiceHtml_data()
     QTest::newRow("double quotes") << "\"citato\"" << QByteArray("&quot;citato&quot;");
     QTest::newRow("an entity already") << "&amp;" << QByteArray("&amp;amp;");
     QTest::newRow("apostrophe stays") << "l'arte" << QByteArray("l'arte");
+    // Long cells are copied eight characters at a time until one needs more.
+    QTest::newRow("markup after a long run")
+        << "definizione piuttosto lunga: x < y e R&D"
+        << QByteArray("definizione piuttosto lunga: x &lt; y e R&amp;D");
+    QTest::newRow("euro after a long run")
+        << "prezzo medio di vendita: \u20AC 5" << QByteArray("prezzo medio di vendita: \x80 5");
 }
 
 void TestEsportazione::caratteriDelCodiceHtml()

@@ -28,6 +28,7 @@ const TSchermata schermate[] = {
     {"trova.png", "La ricerca con uno o pi\u00F9 filtri."},
     {"risultati.png", "I risultati della ricerca."},
     {"segnalati.png", "Le schede ancora da completare."},
+    {"esporta.png", "L'esportazione del dizionario in un foglio di calcolo."},
 };
 
 QString Html(const QString &testo)
@@ -72,7 +73,9 @@ bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate)
         }
         const QUrl nome(QStringLiteral("schermata://") + QString::fromLatin1(s.file));
         documento.addResource(QTextDocument::ImageResource, nome, immagine);
-        html += QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"600\"></p>"
+        // The text is 130 mm wide: A4 less the page margins and the 2 cm frame margin that
+        // QTextDocument::print adds; 480 pixels at 96 dpi take 127 mm.
+        html += QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"480\"></p>"
                                "<p align=\"center\" style=\"margin-bottom: 24px;\"><i>%2</i></p>")
                     .arg(nome.toString(), Html(QString::fromUtf8(s.didascalia)));
     }

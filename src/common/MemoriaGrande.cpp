@@ -4,11 +4,14 @@
 #include <new>
 #include <utility>
 
-#ifdef Q_OS_LINUX
+// Under AddressSanitizer every block comes from operator new, so that overruns are caught.
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+#define GLOSSORA_PAGINE_GRANDI 1
 #include <sys/mman.h>
 #endif
 
 namespace MemoriaGrande {
+#ifdef GLOSSORA_PAGINE_GRANDI
 namespace {
 
 constexpr std::size_t paginaGrande = std::size_t(2) << 20;
@@ -21,10 +24,11 @@ std::size_t Arrotondato(std::size_t byte)
 }
 
 } // namespace
+#endif
 
 void *Alloca(std::size_t byte)
 {
-#ifdef Q_OS_LINUX
+#ifdef GLOSSORA_PAGINE_GRANDI
     if (byte >= soglia) {
         // A huge page must start on a 2 MiB boundary: map one page more and cut the ends.
         const std::size_t dimensione = Arrotondato(byte);
@@ -48,11 +52,11 @@ void *Alloca(std::size_t byte)
     return ::operator new(byte);
 }
 
-void Libera(void *dati, std::size_t byte) noexcept
+void Libera(void *dati, [[maybe_unused]] std::size_t byte) noexcept
 {
     if (!dati)
         return;
-#ifdef Q_OS_LINUX
+#ifdef GLOSSORA_PAGINE_GRANDI
     if (byte >= soglia) {
         munmap(dati, Arrotondato(byte));
         return;
@@ -64,8 +68,10 @@ void Libera(void *dati, std::size_t byte) noexcept
 } // namespace MemoriaGrande
 
 namespace {
+// A short list takes a small block; blocks double up to one huge page.
+constexpr qsizetype primoBlocco = qsizetype(1) << 14;        // 32 KiB
 constexpr qsizetype caratteriPerBlocco = qsizetype(1) << 20; // 2 MiB
-}
+} // namespace
 
 TTestiABlocchi::TTestiABlocchi(TTestiABlocchi &&altro) noexcept
     : blocchi(std::move(altro.blocchi)), libero(std::exchange(altro.libero, nullptr)),
@@ -94,7 +100,12 @@ TTestiABlocchi::~TTestiABlocchi()
 char16_t *TTestiABlocchi::Spazio(qsizetype n)
 {
     if (n > restanti) {
-        const qsizetype caratteri = qMax(n, caratteriPerBlocco);
+        const qsizetype successivo =
+            blocchi.empty() ? primoBlocco
+                            : qMin(caratteriPerBlocco, qsizetype(blocchi.back().caratteri) * 2);
+        const qsizetype caratteri = qMax(n, successivo);
+        // Room first, so that a failure cannot lose the block.
+        blocchi.reserve(blocchi.size() + 1);
         auto *dati = static_cast<char16_t *>(
             MemoriaGrande::Alloca(std::size_t(caratteri) * sizeof(char16_t)));
         blocchi.push_back({dati, std::size_t(caratteri)});

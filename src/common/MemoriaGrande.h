@@ -17,6 +17,7 @@ void Libera(void *dati, std::size_t byte) noexcept;
 
 template <typename T> struct TAllocatoreGrande
 {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     using value_type = T;
 
     TAllocatoreGrande() = default;

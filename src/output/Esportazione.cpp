@@ -117,10 +117,16 @@ char *CopiaLatino(char *destinazione, const char16_t *c, qsizetype n)
                                             _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
                                                          _mm_cmpeq_epi16(v, _mm_set1_epi16('"'))));
         const __m128i semplici = _mm_andnot_si128(_mm_or_si128(da80a9F, markup), finoAFF);
-        if (_mm_movemask_epi8(semplici) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(destinazione), _mm_packus_epi16(v, v));
-        destinazione += 8;
+        if (_mm_movemask_epi8(semplici) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(destinazione), _mm_packus_epi16(v, v));
+            destinazione += 8;
+            continue;
+        }
+        for (qsizetype k = i; k < i + 8; ++k) {
+            if (!Latino(c[k]))
+                return nullptr;
+            destinazione = CopiaByte(destinazione, char(c[k]));
+        }
     }
 #endif
     for (; i < n; ++i) {

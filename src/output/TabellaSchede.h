@@ -57,7 +57,7 @@ private:
     struct TRiga
     {
         const char16_t *testo;
-        std::array<int, NumeroColonne> fine;
+        std::array<int, NumeroColonne> fine{};
     };
 
     void Aggiungi(const TScheda &scheda);

@@ -230,7 +230,7 @@ void TestEsportazione::caratteriDelCodiceHtml_data()
     QTest::newRow("double quotes") << "\"citato\"" << QByteArray("&quot;citato&quot;");
     QTest::newRow("an entity already") << "&amp;" << QByteArray("&amp;amp;");
     QTest::newRow("apostrophe stays") << "l'arte" << QByteArray("l'arte");
-    // Long cells are copied eight characters at a time until one needs more.
+    // Markup, and a character beyond Latin-1, after a long plain run.
     QTest::newRow("markup after a long run")
         << "definizione piuttosto lunga: x < y e R&D"
         << QByteArray("definizione piuttosto lunga: x &lt; y e R&amp;D");

@@ -174,7 +174,7 @@ void TestRicerca::daCompletare()
 void TestRicerca::ordine()
 {
     // Lines that differ only after their sixteenth character are ordered by the whole line;
-    // "\u00C8" comes after "Z", a to z fold to A to Z only.
+    // "\u00C8" comes after "Z", and U+0178 (byte 9F) after U+00FF: a to z fold, nothing else.
     TElencoVoci voci = Elenco({{u"beta", 1},
                                {u"\u00C8tica", 2},
                                {u"Alfa", 3},
@@ -183,13 +183,15 @@ void TestRicerca::ordine()
                                {u"zeta", 6},
                                {u"abcdefghijklmnopqrs", 7},
                                {u"ABCDEFGHIJKLMNOPQrr", 8},
-                               {u"Abcdefghijklmnop", 9}});
+                               {u"Abcdefghijklmnop", 9},
+                               {u"abcdefghijklmn\u0178", 10},
+                               {u"abcdefghijklmn\u00FF", 11}});
     voci.Ordina();
     QList<qint64> posizioni;
     for (qsizetype i = 0; i < voci.Quante(); ++i)
         posizioni << voci.Posizione(i);
     // Equal lines keep their file order.
-    QCOMPARE(posizioni, (QList<qint64>{9, 8, 7, 5, 3, 4, 1, 6, 2}));
+    QCOMPARE(posizioni, (QList<qint64>{9, 8, 7, 11, 10, 5, 3, 4, 1, 6, 2}));
 }
 
 void TestRicerca::ordineDiOgniByte()
@@ -221,7 +223,8 @@ void TestRicerca::trovaNellElenco_data()
     QTest::addColumn<QString>("ricordato");
     QTest::addColumn<QString>("testo");
     QTest::addColumn<int>("attesa");
-    // Lines: 0 "Ago", 1 "Bisturi", 2 "Garza", 3 "Pinza", 4 "Sonda"
+    // Headwords: 0 "Ago", 1 "Bisturi", 2 "Garza", 3 "Pinza", 4 "\u00C8tere"; every line also
+    // holds "  Settore: ".
     QTest::newRow("new find starts at line 0") << 3 << ""
                                                << "a" << 0;
     QTest::newRow("find next") << 0 << "a"
@@ -240,6 +243,10 @@ void TestRicerca::trovaNellElenco_data()
                                                   << "" << 0;
     QTest::newRow("empty text keeps the selection") << 2 << ""
                                                     << "" << 2;
+    QTest::newRow("accented letters keep their case") << 0 << ""
+                                                      << "\u00E8tere" << 0;
+    QTest::newRow("an accented letter as it stands") << 0 << ""
+                                                     << "\u00C8tere" << 4;
 }
 
 void TestRicerca::trovaNellElenco()
@@ -249,10 +256,10 @@ void TestRicerca::trovaNellElenco()
     QFETCH(QString, testo);
     QFETCH(int, attesa);
     const TElencoVoci voci =
-        Elenco({{u"Ago", 1}, {u"Bisturi", 2}, {u"Garza", 3}, {u"Pinza", 4}, {u"Sonda", 5}});
+        Elenco({{u"Ago", 1}, {u"Bisturi", 2}, {u"Garza", 3}, {u"Pinza", 4}, {u"\u00C8tere", 5}});
     QString memoria = ricordato;
     QCOMPARE(Ricerca::TrovaNellElenco(voci, selezionata, testo, memoria), attesa);
-    QCOMPARE(memoria, testo.toLower());
+    QCOMPARE(memoria, Testo::Minuscole(testo));
     QCOMPARE(Ricerca::TrovaNellElenco(TElencoVoci(), 0, testo, memoria), -1);
 }
 

@@ -2,53 +2,45 @@
 
 namespace Testo {
 
-QString Rifila(const QString &testo)
+QStringView Rifilato(QStringView testo)
 {
     qsizetype inizio = 0;
     qsizetype fine = testo.size();
-    while (inizio < fine && testo.at(inizio).unicode() <= 32)
+    while (inizio < fine && testo[inizio].unicode() <= 32)
         ++inizio;
-    while (fine > inizio && testo.at(fine - 1).unicode() <= 32)
+    while (fine > inizio && testo[fine - 1].unicode() <= 32)
         --fine;
-    if (inizio == 0 && fine == testo.size())
-        return testo;
-    return testo.mid(inizio, fine - inizio);
+    return testo.sliced(inizio, fine - inizio);
+}
+
+QString Rifila(const QString &testo)
+{
+    const QStringView rifilato = Rifilato(testo);
+    return rifilato.size() == testo.size() ? testo : rifilato.toString();
 }
 
 QString Maiuscole(const QString &testo)
 {
     QString risultato = testo;
-    for (QChar &c : risultato) {
-        const char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            c = QChar(char16_t(u - 32));
-    }
+    for (QChar &c : risultato)
+        c = QChar(Maiuscola(c.unicode()));
     return risultato;
 }
 
 QString Minuscole(const QString &testo)
 {
     QString risultato = testo;
-    for (QChar &c : risultato) {
-        const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + 32));
-    }
+    for (QChar &c : risultato)
+        c = QChar(Minuscola(c.unicode()));
     return risultato;
-}
-
-static inline char16_t Piega(char16_t u)
-{
-    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
 }
 
 bool ContieneMinuscolo(QStringView testo, QStringView cercato)
 {
-    auto minuscola = [](char16_t u) { return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u; };
     const qsizetype m = cercato.size();
     for (qsizetype inizio = 0; inizio + m <= testo.size(); ++inizio) {
         qsizetype i = 0;
-        while (i < m && minuscola(testo[inizio + i].unicode()) == cercato[i].unicode())
+        while (i < m && Minuscola(testo[inizio + i].unicode()) == cercato[i].unicode())
             ++i;
         if (i == m)
             return true;
@@ -62,8 +54,8 @@ int ConfrontaElenco(QStringView a, QStringView b)
     const QChar *pa = a.constData();
     const QChar *pb = b.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = Piega(pa[i].unicode());
-        const char16_t cb = Piega(pb[i].unicode());
+        const char16_t ca = Maiuscola(pa[i].unicode());
+        const char16_t cb = Maiuscola(pb[i].unicode());
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }

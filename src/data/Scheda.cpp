@@ -17,9 +17,8 @@ void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo)
 
 QString LeggiCampo(const char *campo, qsizetype larghezza)
 {
-    const void *zero = std::memchr(campo, 0, std::size_t(larghezza));
-    const qsizetype n = zero ? static_cast<const char *>(zero) - campo : larghezza;
-    return Cp1252::Decodifica(campo, n);
+    const std::string_view byte = Byte(campo, std::size_t(larghezza));
+    return Cp1252::Decodifica(byte.data(), qsizetype(byte.size()));
 }
 
 } // namespace Scheda

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 // One entry card as it lies in a dictionary file: eight fixed byte fields, no padding.
 struct TScheda
@@ -32,6 +34,24 @@ constexpr qsizetype DimensioneScheda = sizeof(TScheda);
 namespace Scheda {
 void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo);
 QString LeggiCampo(const char *campo, qsizetype larghezza);
+
+// Inline: passes over a whole file call these for every field of every record.
+inline std::string_view Byte(const char *campo, std::size_t larghezza)
+{
+    const void *zero = std::memchr(campo, 0, larghezza);
+    return {campo, zero ? std::size_t(static_cast<const char *>(zero) - campo) : larghezza};
+}
+
+inline std::string_view ByteRifilati(const char *campo, std::size_t larghezza)
+{
+    std::string_view testo = Byte(campo, larghezza);
+    while (!testo.empty() && static_cast<unsigned char>(testo.front()) <= 32)
+        testo.remove_prefix(1);
+    while (!testo.empty() && static_cast<unsigned char>(testo.back()) <= 32)
+        testo.remove_suffix(1);
+    return testo;
+}
+
 } // namespace Scheda
 
 // Stores the text in Windows-1252, cut at the field's width less one, then a zero byte;
@@ -45,6 +65,19 @@ template <std::size_t N> void ScriviCampo(char (&campo)[N], const QString &testo
 template <std::size_t N> QString LeggiCampo(const char (&campo)[N])
 {
     return Scheda::LeggiCampo(campo, qsizetype(N));
+}
+
+// The field's bytes up to its zero byte, undecoded: what a pass over many records works on.
+template <std::size_t N> std::string_view ByteDelCampo(const char (&campo)[N])
+{
+    return Scheda::Byte(campo, N);
+}
+
+// The same with bytes of 32 or less removed at both ends. Windows-1252 decodes those bytes,
+// and only those, to characters of 32 or less, so this is the trimmed text's bytes.
+template <std::size_t N> std::string_view ByteRifilati(const char (&campo)[N])
+{
+    return Scheda::ByteRifilati(campo, N);
 }
 
 enum class StatoCompletato

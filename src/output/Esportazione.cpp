@@ -1,6 +1,7 @@
 #include "output/Esportazione.h"
 
 #include "common/Cp1252.h"
+#include "common/Testo.h"
 #include "output/TabellaSchede.h"
 
 #include <QByteArrayView>
@@ -142,13 +143,7 @@ char *CopiaLatino(char *destinazione, const char16_t *c, qsizetype n)
 // characters.
 char *CopiaCella(char *destinazione, QStringView testo)
 {
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && testo[inizio].unicode() <= 32)
-        ++inizio;
-    while (fine > inizio && testo[fine - 1].unicode() <= 32)
-        --fine;
-    testo = testo.sliced(inizio, fine - inizio);
+    testo = Testo::Rifilato(testo);
     if (char *scritto = CopiaLatino(destinazione, testo.utf16(), testo.size()))
         return scritto;
     for (const char byte : Cp1252::Codifica(testo.toString()))

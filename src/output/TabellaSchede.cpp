@@ -4,7 +4,6 @@
 #include "data/Archivio.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -41,42 +40,21 @@ void TTabellaSchede::Carica(const QString &percorso)
 
 void TTabellaSchede::Aggiungi(const TScheda &scheda)
 {
-    struct TTratto
-    {
-        const char *dati;
-        qsizetype lunghezza;
-    };
-    // Each field up to its zero byte, trimmed. Windows-1252 decodes a byte of 32 or less to a
-    // character of 32 or less and every other byte to one above 32, so trimming the bytes
-    // trims the text.
-    auto Rifilato = [](const char *campo, std::size_t larghezza) {
-        const void *zero = std::memchr(campo, 0, larghezza);
-        const char *inizio = campo;
-        const char *fine = zero ? static_cast<const char *>(zero) : campo + larghezza;
-        while (inizio < fine && static_cast<unsigned char>(*inizio) <= 32)
-            ++inizio;
-        while (fine > inizio && static_cast<unsigned char>(fine[-1]) <= 32)
-            --fine;
-        return TTratto{inizio, fine - inizio};
-    };
-    const TTratto tratti[] = {
-        Rifilato(scheda.Parola, sizeof scheda.Parola),
-        Rifilato(scheda.Settore, sizeof scheda.Settore),
-        Rifilato(scheda.Creatore, sizeof scheda.Creatore),
-        Rifilato(scheda.Anno, sizeof scheda.Anno),
-        Rifilato(scheda.Definizione, sizeof scheda.Definizione),
-        Rifilato(scheda.Note, sizeof scheda.Note),
-        Rifilato(scheda.Completato, sizeof scheda.Completato),
+    const std::string_view campi[] = {
+        ByteRifilati(scheda.Parola),      ByteRifilati(scheda.Settore),
+        ByteRifilati(scheda.Creatore),    ByteRifilati(scheda.Anno),
+        ByteRifilati(scheda.Definizione), ByteRifilati(scheda.Note),
+        ByteRifilati(scheda.Completato),
     };
     qsizetype lunghezza = 0;
-    for (const TTratto &tratto : tratti)
-        lunghezza += tratto.lunghezza;
+    for (const std::string_view campo : campi)
+        lunghezza += qsizetype(campo.size());
     char16_t *testo = testi.Spazio(lunghezza);
     TRiga riga{testo, {}};
     char16_t *scritto = testo;
     for (int colonna = colParola; colonna < NumeroColonne; ++colonna) {
-        const TTratto &tratto = tratti[colonna - colParola];
-        scritto = Cp1252::DecodificaIn(scritto, tratto.dati, tratto.lunghezza);
+        const std::string_view campo = campi[colonna - colParola];
+        scritto = Cp1252::DecodificaIn(scritto, campo.data(), qsizetype(campo.size()));
         riga.fine[std::size_t(colonna)] = int(scritto - testo);
     }
     righe.push_back(riga);

@@ -6,39 +6,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace Ricerca {
 namespace {
 
-// The field's bytes up to its terminator.
-std::string_view Campo(const char *campo, std::size_t larghezza)
-{
-    const void *zero = std::memchr(campo, 0, larghezza);
-    return {campo, zero ? std::size_t(static_cast<const char *>(zero) - campo) : larghezza};
-}
-
-// Trimming works on the bytes: Windows-1252 maps the bytes up to 32, and only those, to the
-// characters up to 32.
-std::string_view Rifilato(std::string_view testo)
-{
-    while (!testo.empty() && static_cast<unsigned char>(testo.front()) <= 32)
-        testo.remove_prefix(1);
-    while (!testo.empty() && static_cast<unsigned char>(testo.back()) <= 32)
-        testo.remove_suffix(1);
-    return testo;
-}
-
-template <std::size_t N> std::string_view CampoRifilato(const char (&campo)[N])
-{
-    return Rifilato(Campo(campo, N));
-}
-
 char MinuscolaAscii(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    return char(Testo::Minuscola(static_cast<unsigned char>(c)));
 }
 
 // The parts of a result line, as the record's bytes: a line is as long in characters as
@@ -50,9 +26,9 @@ struct TPartiRiga
     std::string_view definizione;
 
     explicit TPartiRiga(const TScheda &scheda)
-        : parola(CampoRifilato(scheda.Parola).substr(0, 30)),
-          settore(CampoRifilato(scheda.Settore).substr(0, 30)),
-          definizione(CampoRifilato(scheda.Definizione))
+        : parola(ByteRifilati(scheda.Parola).substr(0, 30)),
+          settore(ByteRifilati(scheda.Settore).substr(0, 30)),
+          definizione(ByteRifilati(scheda.Definizione))
     {
     }
     static constexpr std::u16string_view dopoParola = u"  Settore: ";
@@ -138,7 +114,7 @@ int TConfronto::Corrispondenze(const TScheda &scheda, int soglia) const
         if (soglia > 0 && punti + restanti < soglia)
             break;
         --restanti;
-        const std::string_view campo = Campo(campi[i].first, campi[i].second);
+        const std::string_view campo = Scheda::Byte(campi[i].first, campi[i].second);
         std::transform(campo.begin(), campo.end(), minuscolo, MinuscolaAscii);
         const std::string_view testo(minuscolo, campo.size());
         if (testo.find(
@@ -222,7 +198,7 @@ void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const char16_t u = Cp1252::Decodifica(&byte, 1).at(0).unicode();
-            piegati[std::size_t(b)] = (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+            piegati[std::size_t(b)] = Testo::Maiuscola(u);
         }
         std::array<char16_t, 256> ordinati = piegati;
         std::sort(ordinati.begin(), ordinati.end());

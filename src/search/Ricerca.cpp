@@ -55,14 +55,6 @@ struct TPartiRiga
 
 } // namespace
 
-QString RigaRisultato(const TScheda &scheda)
-{
-    const TPartiRiga parti(scheda);
-    QString riga(parti.Lunghezza(), Qt::Uninitialized);
-    parti.Scrivi(reinterpret_cast<char16_t *>(riga.data()));
-    return riga;
-}
-
 int Soglia(const TFiltri &filtri)
 {
     return int(std::count_if(filtri.cbegin(), filtri.cend(),

@@ -14,7 +14,8 @@
 class TElencoVoci
 {
 public:
-    // Adds the entry's result line.
+    // Adds the entry's result line: headword and sector in 30-character columns, then the
+    // definition.
     void Aggiungi(const TScheda &scheda, qint64 posizione);
     void Riserva(qsizetype quante) { voci.reserve(std::size_t(quante)); }
 
@@ -42,9 +43,6 @@ private:
 };
 
 namespace Ricerca {
-
-// Headword and sector in 30-character columns, then the definition.
-QString RigaRisultato(const TScheda &scheda);
 
 // The six filters in the order Parola, Settore, Creatore, Anno, Definizione, Note.
 using TFiltri = std::array<QString, 6>;

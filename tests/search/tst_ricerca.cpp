@@ -82,11 +82,10 @@ void TestRicerca::rigaRisultato()
     ScriviCampo(s.Parola, parola);
     ScriviCampo(s.Settore, settore);
     ScriviCampo(s.Definizione, definizione);
-    QCOMPARE(Ricerca::RigaRisultato(s), riga);
-    QCOMPARE(Ricerca::RigaRisultato(s).left(76).size(), 76);
     TElencoVoci voci;
     voci.Aggiungi(s, 7);
     QCOMPARE(voci.Riga(0), riga);
+    QCOMPARE(voci.Riga(0).left(76).size(), 76);
     QCOMPARE(voci.Posizione(0), 7);
 }
 

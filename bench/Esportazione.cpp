@@ -53,12 +53,6 @@ double Salvataggio(const QString &percorso, const QByteArray &dati)
     return Secondi(cronometro);
 }
 
-double Mediana(std::vector<double> valori)
-{
-    std::sort(valori.begin(), valori.end());
-    return valori[valori.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

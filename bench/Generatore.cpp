@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -280,4 +281,10 @@ std::size_t MemoriaResidente()
         return 0;
     const QList<QByteArray> campi = stato.readAll().split(' ');
     return campi.size() > 1 ? std::size_t(campi[1].toULongLong()) * std::size_t(getpagesize()) : 0;
+}
+
+double Mediana(std::vector<double> valori)
+{
+    std::sort(valori.begin(), valori.end());
+    return valori[valori.size() / 2];
 }

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <vector>
 
 // Writes a dictionary of quanteSchede made-up entries with Italian-looking text, every field
 // filled and about one in five not completed. The same seed gives the same bytes on every
@@ -19,3 +20,6 @@ qint64 LeggiTutto(const QString &percorso, qint64 blocco = 8 << 20);
 // The process's resident memory in bytes: large blocks mapped apart from the heap count too,
 // which malloc's own figures would miss.
 std::size_t MemoriaResidente();
+
+// The middle value of a benchmark's rounds.
+double Mediana(std::vector<double> valori);

@@ -63,12 +63,6 @@ double Giro(TProva &prova, std::size_t comando)
     return double(cronometro.nsecsElapsed()) / 1e3 / ripetizioni;
 }
 
-double Mediana(std::vector<double> valori)
-{
-    std::sort(valori.begin(), valori.end());
-    return valori[valori.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

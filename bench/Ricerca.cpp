@@ -20,12 +20,6 @@ namespace {
 constexpr qint64 quante = 100000;
 constexpr int giri = 5;
 
-double Mediana(std::vector<double> valori)
-{
-    std::sort(valori.begin(), valori.end());
-    return valori[valori.size() / 2];
-}
-
 double Misura(const std::function<void()> &lavoro)
 {
     std::vector<double> tempi;

@@ -132,6 +132,11 @@ QString TfrmDizionario::PercorsoDizionario() const
     return ui->lblFile->text();
 }
 
+QString PercorsoDelDizionario()
+{
+    return frmDizionario ? Testo::Rifila(frmDizionario->PercorsoDizionario()) : QString();
+}
+
 QString TfrmDizionario::NomeDizionario() const
 {
     return ui->lblNome->text();

@@ -63,3 +63,6 @@ private:
 };
 
 extern TfrmDizionario *frmDizionario;
+
+// The dictionary the editor has open, trimmed; empty without an editor.
+QString PercorsoDelDizionario();

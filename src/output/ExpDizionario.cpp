@@ -3,7 +3,6 @@
 #include "ui_ExpDizionario.h"
 
 #include "common/Suggerimenti.h"
-#include "common/Testo.h"
 #include "editor/Dizionario.h"
 #include "output/Esportazione.h"
 #include "output/TabellaSchede.h"
@@ -72,8 +71,7 @@ void TfrmExpDizionario::paintEvent(QPaintEvent *)
 
 void TfrmExpDizionario::FormShow()
 {
-    const QString percorso = frmDizionario ? frmDizionario->PercorsoDizionario() : QString();
-    tabella->Carica(Testo::Rifila(percorso));
+    tabella->Carica(PercorsoDelDizionario());
 }
 
 void TfrmExpDizionario::cmdEsportaClick()

@@ -1,7 +1,6 @@
 #include "search/GestoreRisultati.h"
 
 #include "common/EventiCampo.h"
-#include "common/Testo.h"
 #include "data/Archivio.h"
 #include "editor/Dizionario.h"
 #include "search/Riepilogo.h"
@@ -14,11 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-
-QString PercorsoDelDizionario()
-{
-    return Testo::Rifila(frmDizionario->PercorsoDizionario());
-}
 
 TGestoreRisultati::TGestoreRisultati(const TControlli &controlli, QString titoloStampa,
                                      QString *ricordato, std::function<bool()> consegna)

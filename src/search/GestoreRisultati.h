@@ -51,5 +51,3 @@ private:
     std::function<bool()> consegna;
 };
 
-// The dictionary the editor has open, trimmed.
-QString PercorsoDelDizionario();

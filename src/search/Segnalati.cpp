@@ -4,6 +4,7 @@
 
 #include "common/Formati.h"
 #include "data/Archivio.h"
+#include "editor/Dizionario.h"
 #include "search/GestoreRisultati.h"
 #include "search/Ricerca.h"
 

@@ -6,6 +6,7 @@
 #include "common/Formati.h"
 #include "common/Testo.h"
 #include "data/Archivio.h"
+#include "editor/Dizionario.h"
 #include "editor/SchedaCorrente.h"
 #include "search/GestoreRisultati.h"
 #include "search/Ricerca.h"

@@ -24,13 +24,14 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     ui->setupUi(this);
     ImpostaColoreSfondo(QColor(0x42, 0x7A, 0xA8));
     Formati::ImpostaFormatiProcesso();
-    ui->txtParola->setMaxLength(120);
-    ui->txtSettore->setMaxLength(50);
-    ui->txtCreatore->setMaxLength(50);
-    ui->txtAnno->setMaxLength(4);
-    ui->txtSpiegazione->ImpostaLimite(5000);
-    ui->txtDefinizione->setMaxLength(250);
-    ui->txtNote->setMaxLength(250);
+    // The record's widths, less the zero byte that closes each field.
+    ui->txtParola->setMaxLength(int(sizeof TScheda::Parola) - 1);
+    ui->txtSettore->setMaxLength(int(sizeof TScheda::Settore) - 1);
+    ui->txtCreatore->setMaxLength(int(sizeof TScheda::Creatore) - 1);
+    ui->txtAnno->setMaxLength(int(sizeof TScheda::Anno) - 1);
+    ui->txtSpiegazione->ImpostaLimite(int(sizeof TScheda::Spiegazione) - 1);
+    ui->txtDefinizione->setMaxLength(int(sizeof TScheda::Definizione) - 1);
+    ui->txtNote->setMaxLength(int(sizeof TScheda::Note) - 1);
     scheda.SpostaFuoco = [this](CampoEditor campo) { SpostaFuoco(campo); };
     ImpostaCampi();
     ImpostaSuggerimenti();

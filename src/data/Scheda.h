@@ -67,13 +67,8 @@ template <std::size_t N> QString LeggiCampo(const char (&campo)[N])
     return Scheda::LeggiCampo(campo, qsizetype(N));
 }
 
-// The field's bytes up to its zero byte, undecoded: what a pass over many records works on.
-template <std::size_t N> std::string_view ByteDelCampo(const char (&campo)[N])
-{
-    return Scheda::Byte(campo, N);
-}
-
-// The same with bytes of 32 or less removed at both ends. Windows-1252 decodes those bytes,
+// The field's bytes up to its zero byte, undecoded, with bytes of 32 or less removed at both
+// ends: what a pass over many records works on. Windows-1252 decodes those bytes,
 // and only those, to characters of 32 or less, so this is the trimmed text's bytes.
 template <std::size_t N> std::string_view ByteRifilati(const char (&campo)[N])
 {

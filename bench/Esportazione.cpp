@@ -1,8 +1,8 @@
 #include "Generatore.h"
 
-#include "data/Archivio.h"
-#include "output/Esportazione.h"
-#include "output/TabellaSchede.h"
+#include "core/data/Archivio.h"
+#include "core/output/Esportazione.h"
+#include "core/output/TabellaSchede.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
             righe = tabella->rowCount();
             for (int r = 0; r < tabella->rowCount(); ++r) {
                 for (int c = TTabellaSchede::colParola; c < TTabellaSchede::NumeroColonne; ++c)
-                    caratteri += tabella->Campo(r, c).size();
+                    caratteri += tabella->Cella(r, c).size();
             }
             continue;
         }

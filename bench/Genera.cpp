@@ -1,6 +1,6 @@
 #include "Generatore.h"
 
-#include "data/Archivio.h"
+#include "core/data/Archivio.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "Generatore.h"
 
-#include "data/Archivio.h"
-#include "data/Scheda.h"
+#include "core/data/Archivio.h"
+#include "core/data/Scheda.h"
 
 #include <QFile>
 #include <QStringView>

@@ -1,8 +1,8 @@
 #include "Generatore.h"
 
-#include "data/Archivio.h"
-#include "editor/SchedaCorrente.h"
-#include "shell/Messaggi.h"
+#include "core/common/Messaggi.h"
+#include "core/data/Archivio.h"
+#include "core/editor/SchedaCorrente.h"
 
 #include <QDir>
 #include <QElapsedTimer>

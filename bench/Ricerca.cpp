@@ -2,9 +2,9 @@
 // sequential read of the same file in large blocks, measured in the same run.
 #include "Generatore.h"
 
-#include "data/Archivio.h"
-#include "search/ModelloVoci.h"
-#include "search/Ricerca.h"
+#include "core/data/Archivio.h"
+#include "core/search/ModelloVoci.h"
+#include "core/search/Ricerca.h"
 
 #include <QElapsedTimer>
 #include <QFile>

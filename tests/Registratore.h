@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Messaggi.h"
+#include "core/common/Messaggi.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // Writes Guida.pdf for the program folder: glossora_guida <file.pdf> [folder of screenshots]
-#include "shell/GuidaPdf.h"
+#include "core/shell/GuidaPdf.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,5 @@
-#include "shell/Programma.h"
+#include "ui/shell/MessaggiReali.h"
+#include "ui/shell/Schermate.h"
 
 #include <QApplication>
 
@@ -6,6 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication applicazione(argc, argv);
     ImpostaMessaggiReali();
-    CreaSchermate();
-    return EseguiProgramma();
+    TSchermate schermate;
+    return schermate.Esegui();
 }

@@ -1,0 +1,140 @@
+#include "core/access/Accesso.h"
+
+#include "core/access/Crypt.h"
+#include "core/access/Profilo.h"
+#include "core/common/Programma.h"
+#include "core/common/Testo.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace Accesso {
+namespace {
+
+const QString sezione = QStringLiteral("Accesso");
+const QString chiave = QStringLiteral("Valore");
+const QString sezioneCifratura = QStringLiteral("Cifratura");
+
+bool Sodio()
+{
+    static const bool pronto = sodium_init() >= 0;
+    return pronto;
+}
+
+bool EHash(const QString &valore)
+{
+    return valore.startsWith(QStringLiteral("$argon2"));
+}
+
+bool EEsadecimale(const QString &valore)
+{
+    return std::all_of(valore.cbegin(), valore.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+    });
+}
+
+std::optional<quint16> Numero(const QString &testo)
+{
+    bool ok = false;
+    const uint n = testo.toUInt(&ok);
+    if (!ok || n > 0xFFFF)
+        return std::nullopt;
+    return quint16(n);
+}
+
+std::optional<TParametriCifratura> Parametri()
+{
+    const QString percorso = PercorsoArchivio();
+    const auto stato =
+        Numero(Profilo::LeggiValore(percorso, sezioneCifratura, QStringLiteral("StatoIniziale")));
+    const auto moltiplicatore =
+        Numero(Profilo::LeggiValore(percorso, sezioneCifratura, QStringLiteral("Moltiplicatore")));
+    const auto addendo =
+        Numero(Profilo::LeggiValore(percorso, sezioneCifratura, QStringLiteral("Addendo")));
+    if (!stato || !moltiplicatore || !addendo)
+        return std::nullopt;
+    return TParametriCifratura{*stato, *moltiplicatore, *addendo};
+}
+
+Esito VerificaHash(const QString &hash, const QString &normalizzata)
+{
+    if (!Sodio())
+        return Esito::ErroreLettura;
+    const QByteArray h = hash.toLatin1();
+    // A damaged hash is a damaged store, not a wrong password.
+    if (crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) == -1)
+        return Esito::ErroreLettura;
+    const QByteArray p = normalizzata.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), p.constData(),
+                                    static_cast<unsigned long long>(p.size())) == 0
+               ? Esito::Corretta
+               : Esito::Errata;
+}
+
+} // namespace
+
+QString PercorsoArchivio()
+{
+    return CartellaProgramma() + QStringLiteral("unins000.dll");
+}
+
+QString Normalizza(const QString &digitata)
+{
+    return Testo::Rifila(Testo::Maiuscole(digitata));
+}
+
+QString Hash(const QString &normalizzata)
+{
+    if (!Sodio())
+        return QString();
+    const QByteArray p = normalizzata.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, p.constData(), static_cast<unsigned long long>(p.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return QString();
+    return QString::fromLatin1(hash);
+}
+
+Esito Verifica(const QString &digitata, bool aggiorna)
+{
+    const QString data = Normalizza(digitata);
+    const QString valore = Testo::Rifila(Profilo::LeggiValore(PercorsoArchivio(), sezione, chiave));
+    if (EHash(valore))
+        return VerificaHash(valore, data);
+    // A missing store admits no one until it is put back.
+    if (valore.isEmpty())
+        return Esito::Errata;
+    if (!EEsadecimale(valore))
+        return Esito::ErroreLettura;
+    const auto parametri = Parametri();
+    if (!parametri)
+        return Esito::ErroreLettura;
+    QString attesa;
+    try {
+        attesa = Testo::Rifila(Decrypt(valore, *parametri));
+    } catch (const ErroreConversione &) {
+        return Esito::ErroreLettura;
+    }
+    if (attesa != data)
+        return Esito::Errata;
+    // The enciphered value gives way to its hash; if the store cannot be written now, the
+    // next login tries again.
+    if (aggiorna)
+        Imposta(digitata);
+    return Esito::Corretta;
+}
+
+bool Imposta(const QString &digitata)
+{
+    const QString hash = Hash(Normalizza(digitata));
+    if (hash.isEmpty())
+        return false;
+    return Profilo::ScriviValore(PercorsoArchivio(), sezione, chiave, hash);
+}
+
+} // namespace Accesso

@@ -1,0 +1,247 @@
+#include "core/editor/SchedaCorrente.h"
+
+#include "core/common/Cp1252.h"
+#include "core/common/Messaggi.h"
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+
+namespace {
+
+void Informa(const QString &testo)
+{
+    Messaggio(testo, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+}
+
+void ArchivioVuoto()
+{
+    Informa(QStringLiteral("L'archivio non contiene nessuna scheda."));
+}
+
+void ErroreAccesso()
+{
+    Messaggio(TSchedaCorrente::TestoErroreAccesso(), TipoMessaggio::Errore,
+              PulsantiMessaggio::OkAnnulla);
+}
+
+} // namespace
+
+const QString &TSchedaCorrente::TestoErroreAccesso()
+{
+    static const QString testo = QStringLiteral(
+        "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+        "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+        "programma.");
+    return testo;
+}
+
+void TSchedaCorrente::Fuoco(CampoEditor campo)
+{
+    if (SpostaFuoco)
+        SpostaFuoco(campo);
+}
+
+QString TSchedaCorrente::Percorso() const
+{
+    return Testo::Rifila(File);
+}
+
+qint64 TSchedaCorrente::PosizioneCorrente() const
+{
+    const QString testo = Testo::Rifila(Carta.Posizione);
+    if (testo.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 posizione = testo.toLongLong(&ok);
+    if (!ok || posizione < 1)
+        throw ErroreArchivio();
+    return posizione;
+}
+
+void TSchedaCorrente::PulisciScheda()
+{
+    const bool completato = false;
+    Carta = TCarta();
+    Carta.Completato = completato;
+    Fuoco(CampoEditor::Parola);
+}
+
+void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
+{
+    Carta.Parola = LeggiCampo(scheda.Parola);
+    Carta.Settore = LeggiCampo(scheda.Settore);
+    Carta.Creatore = LeggiCampo(scheda.Creatore);
+    Carta.Anno = LeggiCampo(scheda.Anno);
+    Carta.Spiegazione = MemoDaArchivio(LeggiCampo(scheda.Spiegazione));
+    Carta.Definizione = LeggiCampo(scheda.Definizione);
+    Carta.Note = LeggiCampo(scheda.Note);
+    switch (LeggiCompletato(scheda)) {
+    case StatoCompletato::Completato:
+        Carta.Completato = true;
+        break;
+    case StatoCompletato::NonCompletato:
+        Carta.Completato = false;
+        break;
+    case StatoCompletato::NonMarcato:
+        break;
+    }
+    Carta.Posizione = QString::number(posizione);
+}
+
+void TSchedaCorrente::Nuovo()
+{
+    PulisciScheda();
+}
+
+void TSchedaCorrente::Primo()
+{
+    try {
+        TArchivio archivio;
+        archivio.Apri(Percorso());
+        if (archivio.NumeroSchede() == 0) {
+            archivio.Chiudi();
+            ArchivioVuoto();
+            return;
+        }
+        archivio.Posiziona(0);
+        archivio.Leggi(buffer);
+        archivio.Chiudi();
+        MostraScheda(buffer, 1);
+    } catch (const ErroreArchivio &) {
+        ErroreAccesso();
+    }
+}
+
+void TSchedaCorrente::Ultimo()
+{
+    try {
+        TArchivio archivio;
+        archivio.Apri(Percorso());
+        const qint64 n = archivio.NumeroSchede();
+        if (n == 0) {
+            archivio.Chiudi();
+            ArchivioVuoto();
+            return;
+        }
+        archivio.Posiziona(n - 1);
+        archivio.Leggi(buffer);
+        const qint64 posizione = archivio.Posizione();
+        archivio.Chiudi();
+        MostraScheda(buffer, posizione);
+    } catch (const ErroreArchivio &) {
+        ErroreAccesso();
+    }
+}
+
+void TSchedaCorrente::Avanti()
+{
+    try {
+        const qint64 q = PosizioneCorrente();
+        TArchivio archivio;
+        archivio.Apri(Percorso());
+        const qint64 n = archivio.NumeroSchede();
+        if (n == 0) {
+            Carta.Posizione.clear();
+            archivio.Chiudi();
+            ArchivioVuoto();
+            return;
+        }
+        if (q >= n) {
+            archivio.Chiudi();
+            return;
+        }
+        archivio.Posiziona(q);
+        archivio.Leggi(buffer);
+        const qint64 posizione = archivio.Posizione();
+        archivio.Chiudi();
+        MostraScheda(buffer, posizione);
+    } catch (const ErroreArchivio &) {
+        ErroreAccesso();
+    }
+}
+
+void TSchedaCorrente::Indietro()
+{
+    try {
+        const qint64 q = PosizioneCorrente();
+        TArchivio archivio;
+        archivio.Apri(Percorso());
+        if (q == 1) {
+            archivio.Chiudi();
+            return;
+        }
+        if (archivio.NumeroSchede() == 0) {
+            archivio.Chiudi();
+            ArchivioVuoto();
+            return;
+        }
+        if (q >= 2)
+            archivio.Posiziona(q - 2);
+        if (archivio.Posizione() == 0)
+            archivio.Posiziona(0);
+        archivio.Leggi(buffer);
+        const qint64 posizione = archivio.Posizione();
+        archivio.Chiudi();
+        MostraScheda(buffer, posizione);
+    } catch (const ErroreArchivio &) {
+        ErroreAccesso();
+    }
+}
+
+void TSchedaCorrente::CompilaScheda()
+{
+    ScriviCampo(buffer.Parola, Carta.Parola);
+    ScriviCampo(buffer.Settore, Carta.Settore);
+    ScriviCampo(buffer.Creatore, Carta.Creatore);
+    ScriviCampo(buffer.Anno, Carta.Anno);
+    // A file from another system may hold lone LF breaks that fit only as they are: never
+    // cut an explanation to write its breaks as CR LF.
+    const QString memo = MemoPerArchivio(Carta.Spiegazione);
+    ScriviCampo(buffer.Spiegazione,
+                Cp1252::LunghezzaCodificata(memo) < qsizetype(sizeof buffer.Spiegazione)
+                    ? memo
+                    : Carta.Spiegazione);
+    ScriviCampo(buffer.Definizione, Carta.Definizione);
+    ScriviCampo(buffer.Note, Carta.Note);
+    ScriviCompletato(buffer, Carta.Completato);
+}
+
+void TSchedaCorrente::Salva()
+{
+    Fuoco(CampoEditor::BtnFocus);
+    if (Testo::Rifila(Carta.Parola).isEmpty()) {
+        Messaggio(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la "
+                                 "parola o locuzione."),
+                  TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+        Fuoco(CampoEditor::Parola);
+        return;
+    }
+    if (Testo::Rifila(Carta.Definizione).isEmpty()) {
+        Messaggio(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario immettere "
+                                 "una definizione concisa della parola o locuzione."),
+                  TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+        Fuoco(CampoEditor::Definizione);
+        return;
+    }
+    try {
+        const qint64 p = PosizioneCorrente();
+        TArchivio archivio;
+        archivio.Apri(Percorso());
+        CompilaScheda();
+        if (p > 0) {
+            archivio.Posiziona(p - 1);
+            archivio.Scrivi(buffer);
+            const qint64 posizione = archivio.Posizione();
+            archivio.Chiudi();
+            Carta.Posizione = QString::number(posizione);
+            Informa(QStringLiteral(
+                "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+        } else {
+            const qint64 posizione = archivio.Accoda(buffer);
+            archivio.Chiudi();
+            Carta.Posizione = QString::number(posizione);
+            Informa(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
+        }
+    } catch (const ErroreArchivio &) {
+        Messaggio(TestoErroreAccesso(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+    }
+}

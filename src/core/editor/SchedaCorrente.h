@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/data/Scheda.h"
+
+#include <QString>
+
+#include <functional>
+
+// The items of the editor that can take the input focus.
+enum class CampoEditor
+{
+    Parola,
+    Settore,
+    Creatore,
+    Anno,
+    Spiegazione,
+    Definizione,
+    Note,
+    Completato,
+    BtnFocus
+};
+
+// The card as the editor shows it: texts as on screen (the explanation with "\n" line
+// breaks), the completed flag and the position text ("" for a new entry).
+struct TCarta
+{
+    QString Parola;
+    QString Settore;
+    QString Creatore;
+    QString Anno;
+    QString Spiegazione;
+    QString Definizione;
+    QString Note;
+    bool Completato = false;
+    QString Posizione;
+};
+
+// The editor's logic over one dictionary: New, the four moves and Save, with their messages.
+// The screen copies its controls into Carta before a command and back after it.
+class TSchedaCorrente
+{
+public:
+    QString File;
+    QString Nome = QStringLiteral("Nome Dizionario");
+    TCarta Carta;
+    std::function<void(CampoEditor)> SpostaFuoco;
+
+    void PulisciScheda();
+    void MostraScheda(const TScheda &scheda, qint64 posizione);
+
+    void Nuovo();
+    void Primo();
+    void Indietro();
+    void Avanti();
+    void Ultimo();
+    void Salva();
+
+    static const QString &TestoErroreAccesso();
+
+private:
+    void Fuoco(CampoEditor campo);
+    QString Percorso() const;
+    // 0 for no position; throws ErroreArchivio for a text that is no position.
+    qint64 PosizioneCorrente() const;
+    void CompilaScheda();
+
+    TScheda buffer = SchedaVuota();
+};

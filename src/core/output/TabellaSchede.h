@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct TScheda;
+
+// The entries of a dictionary as the export grid shows them: the position and seven fields,
+// trimmed. Three columns take edits, which change this table only, never the dictionary.
+class TTabellaSchede : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Colonna
+    {
+        colNum,
+        colParola,
+        colSettore,
+        colCreatore,
+        colAnno,
+        colDefinizione,
+        colNote,
+        colCompletato,
+        NumeroColonne
+    };
+
+    explicit TTabellaSchede(QObject *parent = nullptr);
+
+    // Reads every entry of the dictionary file, creating it empty when missing. A failure of
+    // the file ends the reading silently; the rows read so far stay.
+    void Carica(const QString &percorso);
+
+    // The text of a cell, as shown.
+    QString Cella(int riga, int colonna) const;
+    // A field as the file holds it, trimmed, for colParola to colCompletato: its Windows-1252
+    // bytes. A cell edited in the grid shows Modifica's text instead, nullptr for the rest.
+    std::string_view Byte(int riga, int colonna) const;
+    const QString *Modifica(int riga, int colonna) const;
+
+    int rowCount(const QModelIndex &genitore = QModelIndex()) const override;
+    int columnCount(const QModelIndex &genitore = QModelIndex()) const override;
+    QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const override;
+    QVariant headerData(int sezione, Qt::Orientation orientamento,
+                        int ruolo = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+    bool setData(const QModelIndex &indice, const QVariant &valore,
+                 int ruolo = Qt::EditRole) override;
+
+private:
+    // A row's seven fields one after the other in testo, as the file's bytes: decoded only
+    // when shown. fine[c] is where field c ends and field c + 1 begins; fine[colNum] is 0.
+    struct TRiga
+    {
+        std::size_t inizio;
+        std::array<quint16, NumeroColonne> fine{};
+    };
+
+    void Aggiungi(const TScheda &scheda);
+
+    std::string testo;
+    std::vector<TRiga> righe;
+    // The cells edited in the grid, by row and column; the file's bytes stay as they were.
+    std::map<std::pair<int, int>, QString> modifiche;
+};

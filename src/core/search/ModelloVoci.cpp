@@ -1,0 +1,31 @@
+#include "core/search/ModelloVoci.h"
+
+void TModelloVoci::Imposta(TElencoVoci nuove)
+{
+    beginResetModel();
+    voci = std::move(nuove);
+    endResetModel();
+}
+
+void TModelloVoci::Svuota()
+{
+    beginResetModel();
+    voci.Svuota();
+    endResetModel();
+}
+
+int TModelloVoci::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(voci.Quante());
+}
+
+QVariant TModelloVoci::data(const QModelIndex &indice, int ruolo) const
+{
+    if (!indice.isValid() || indice.row() >= voci.Quante())
+        return {};
+    if (ruolo == Qt::DisplayRole)
+        return voci.Riga(indice.row());
+    if (ruolo == Qt::SizeHintRole && dimensioneRiga.isValid())
+        return dimensioneRiga;
+    return {};
+}

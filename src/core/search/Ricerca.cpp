@@ -1,0 +1,249 @@
+#include "core/search/Ricerca.h"
+
+#include "core/common/Cp1252.h"
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace Ricerca {
+namespace {
+
+char MinuscolaAscii(char c)
+{
+    return char(Testo::Minuscola(static_cast<unsigned char>(c)));
+}
+
+// The parts of a result line, as the record's bytes: a line is as long in characters as
+// they are, one character a byte.
+struct TPartiRiga
+{
+    std::string_view parola;
+    std::string_view settore;
+    std::string_view definizione;
+
+    explicit TPartiRiga(const TScheda &scheda)
+        : parola(ByteRifilati(scheda.Parola).substr(0, 30)),
+          settore(ByteRifilati(scheda.Settore).substr(0, 30)),
+          definizione(ByteRifilati(scheda.Definizione))
+    {
+    }
+    static constexpr std::string_view dopoParola = "  Settore: ";
+    static constexpr std::string_view dopoSettore = "  -  ";
+
+    void Scrivi(std::string &d) const
+    {
+        d.append(parola).append(30 - parola.size(), ' ').append(dopoParola);
+        d.append(settore).append(30 - settore.size(), ' ').append(dopoSettore);
+        d.append(definizione);
+    }
+};
+
+// Each byte's place in the list order: the order of its character once a to z are folded to
+// upper case, so comparing ranks compares the decoded lines as Testo::ConfrontaElenco does.
+const std::array<quint8, 256> &RangoByte()
+{
+    static const std::array<quint8, 256> rango = [] {
+        std::array<char16_t, 256> piegati{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            piegati[std::size_t(b)] =
+                Testo::Maiuscola(Cp1252::Decodifica(&byte, 1).at(0).unicode());
+        }
+        std::array<char16_t, 256> ordinati = piegati;
+        std::sort(ordinati.begin(), ordinati.end());
+        std::array<quint8, 256> r{};
+        for (std::size_t b = 0; b < 256; ++b)
+            r[b] = quint8(std::lower_bound(ordinati.begin(), ordinati.end(), piegati[b]) -
+                          ordinati.begin());
+        return r;
+    }();
+    return rango;
+}
+
+} // namespace
+
+int Soglia(const TFiltri &filtri)
+{
+    return int(std::count_if(filtri.cbegin(), filtri.cend(),
+                             [](const QString &f) { return !Testo::Rifila(f).isEmpty(); }));
+}
+
+TConfronto::TConfronto(const TFiltri &testi)
+{
+    for (std::size_t i = 0; i < testi.size(); ++i) {
+        // Field text only holds what Windows-1252 can hold, so working on its bytes gives
+        // the same answer as on the decoded text, without decoding every record.
+        const QString minuscolo = Testo::Minuscole(testi[i]);
+        const QByteArray byte = Cp1252::Codifica(minuscolo);
+        filtri[i].testo = byte;
+        filtri[i].possibile =
+            !minuscolo.isEmpty() && Cp1252::Decodifica(byte.constData(), byte.size()) == minuscolo;
+        attivi += filtri[i].possibile ? 1 : 0;
+    }
+}
+
+bool TConfronto::Raggiunge(const TScheda &scheda, int soglia) const
+{
+    if (soglia <= 0)
+        return true;
+    if (attivi < soglia)
+        return false;
+    return Corrispondenze(scheda, soglia) >= soglia;
+}
+
+int TConfronto::Corrispondenze(const TScheda &scheda) const
+{
+    return Corrispondenze(scheda, 0);
+}
+
+int TConfronto::Corrispondenze(const TScheda &scheda, int soglia) const
+{
+    const std::pair<const char *, std::size_t> campi[6] = {
+        {scheda.Parola, sizeof scheda.Parola},           {scheda.Settore, sizeof scheda.Settore},
+        {scheda.Creatore, sizeof scheda.Creatore},       {scheda.Anno, sizeof scheda.Anno},
+        {scheda.Definizione, sizeof scheda.Definizione}, {scheda.Note, sizeof scheda.Note}};
+    int punti = 0;
+    int restanti = attivi;
+    char minuscolo[256];
+    for (std::size_t i = 0; i < filtri.size(); ++i) {
+        const TFiltro &filtro = filtri[i];
+        if (!filtro.possibile)
+            continue;
+        // With a threshold, stop as soon as the filters left cannot reach it.
+        if (soglia > 0 && punti + restanti < soglia)
+            break;
+        --restanti;
+        const std::string_view campo = Scheda::Byte(campi[i].first, campi[i].second);
+        std::transform(campo.begin(), campo.end(), minuscolo, MinuscolaAscii);
+        const std::string_view testo(minuscolo, campo.size());
+        if (testo.find(
+                std::string_view(filtro.testo.constData(), std::size_t(filtro.testo.size()))) !=
+            std::string_view::npos)
+            ++punti;
+    }
+    return punti;
+}
+
+TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri)
+{
+    TElencoVoci voci;
+    Cerca(percorso, filtri, voci);
+    return voci;
+}
+
+void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci)
+{
+    const int soglia = Soglia(filtri);
+    const TConfronto confronto(filtri);
+    voci.Svuota();
+    TArchivio archivio;
+    archivio.Apri(percorso);
+    if (soglia == 0)
+        voci.Riserva(archivio.NumeroSchede());
+    archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
+        if (confronto.Raggiunge(scheda, soglia))
+            voci.Aggiungi(scheda, posizione);
+    });
+    archivio.Chiudi();
+}
+
+void DaCompletare(const QString &percorso, TElencoVoci &voci)
+{
+    TArchivio archivio;
+    archivio.Apri(percorso);
+    archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
+        if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
+            voci.Aggiungi(scheda, posizione);
+    });
+    archivio.Chiudi();
+}
+
+qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const QString &testo,
+                          QString &ricordato)
+{
+    if (voci.Vuoto())
+        return -1;
+    if (selezionata < 0 || selezionata >= voci.Quante())
+        selezionata = 0;
+    const QString cercato = Testo::Minuscole(testo);
+    const bool nuova = cercato != ricordato;
+    ricordato = cercato;
+    if (cercato.isEmpty())
+        return selezionata;
+    // The lines hold only what Windows-1252 can: a text it cannot hold is in none of them.
+    const QByteArray byte = Cp1252::Codifica(cercato);
+    if (Cp1252::Decodifica(byte.constData(), byte.size()) != cercato)
+        return selezionata;
+    const std::string_view chiave(byte.constData(), std::size_t(byte.size()));
+    const qsizetype n = voci.Quante();
+    const qsizetype inizio = nuova ? n - 1 : selezionata;
+    qsizetype posizione = inizio;
+    do {
+        posizione = (posizione + 1) % n;
+        if (voci.Contiene(posizione, chiave))
+            return posizione;
+    } while (posizione != inizio);
+    return selezionata;
+}
+
+TScheda LeggiScheda(const QString &percorso, qint64 posizione)
+{
+    TArchivio archivio;
+    archivio.Apri(percorso);
+    archivio.Posiziona(posizione - 1);
+    TScheda scheda;
+    archivio.Leggi(scheda);
+    archivio.Chiudi();
+    return scheda;
+}
+
+} // namespace Ricerca
+
+void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
+{
+    const std::size_t inizio = testo.size();
+    Ricerca::TPartiRiga(scheda).Scrivi(testo);
+    voci.push_back({inizio, testo.size() - inizio, posizione});
+}
+
+void TElencoVoci::Svuota()
+{
+    testo.clear();
+    voci.clear();
+}
+
+QString TElencoVoci::Riga(qsizetype i) const
+{
+    const std::string_view byte = Byte(voci[std::size_t(i)]);
+    return Cp1252::Decodifica(byte.data(), qsizetype(byte.size()));
+}
+
+bool TElencoVoci::Contiene(qsizetype i, std::string_view cercato) const
+{
+    const std::string_view riga = Byte(voci[std::size_t(i)]);
+    const auto uguali = [](char a, char b) { return Ricerca::MinuscolaAscii(a) == b; };
+    return std::search(riga.begin(), riga.end(), cercato.begin(), cercato.end(), uguali) !=
+           riga.end();
+}
+
+void TElencoVoci::Ordina()
+{
+    const std::array<quint8, 256> &rango = Ricerca::RangoByte();
+    const auto prima = [&](const TVoce &a, const TVoce &b) {
+        const std::string_view x = Byte(a);
+        const std::string_view y = Byte(b);
+        const std::size_t n = std::min(x.size(), y.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const quint8 rx = rango[static_cast<unsigned char>(x[i])];
+            const quint8 ry = rango[static_cast<unsigned char>(y[i])];
+            if (rx != ry)
+                return rx < ry;
+        }
+        return x.size() < y.size();
+    };
+    std::stable_sort(voci.begin(), voci.end(), prima);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/data/Scheda.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of a results list, each with the position of the entry it was built from, so a
+// recall reads that entry directly. The lines are kept as the record's Windows-1252 bytes, one
+// byte a character, and decoded only when a line is shown or printed.
+class TElencoVoci
+{
+public:
+    // Adds the entry's result line: headword and sector in 30-character columns, then the
+    // definition.
+    void Aggiungi(const TScheda &scheda, qint64 posizione);
+    void Riserva(qsizetype quante) { voci.reserve(std::size_t(quante)); }
+    // Empties the list but keeps its storage for the next search.
+    void Svuota();
+
+    qsizetype Quante() const { return qsizetype(voci.size()); }
+    bool Vuoto() const { return voci.empty(); }
+    QString Riga(qsizetype i) const;
+    qint64 Posizione(qsizetype i) const { return voci[std::size_t(i)].posizione; }
+
+    // The list order; equal lines in the order of their positions, which is the file's.
+    void Ordina();
+
+    // Whether line i, with only A to Z lowered, holds cercato (Windows-1252, lowered already).
+    bool Contiene(qsizetype i, std::string_view cercato) const;
+
+private:
+    struct TVoce
+    {
+        std::size_t inizio;
+        std::size_t lunghezza;
+        qint64 posizione;
+    };
+    std::string_view Byte(const TVoce &voce) const
+    {
+        return {testo.data() + voce.inizio, voce.lunghezza};
+    }
+
+    std::string testo;
+    std::vector<TVoce> voci;
+};
+
+namespace Ricerca {
+
+// The six filters in the order Parola, Settore, Creatore, Anno, Definizione, Note.
+using TFiltri = std::array<QString, 6>;
+
+// How many filters hold something other than blanks.
+int Soglia(const TFiltri &filtri);
+
+// How many filters, lower-cased as typed (only A to Z), occur in their field, lower-cased
+// the same way. An empty filter never scores; a filter of blanks does.
+class TConfronto
+{
+public:
+    explicit TConfronto(const TFiltri &filtri);
+    int Corrispondenze(const TScheda &scheda) const;
+    // Whether the count reaches the threshold; stops as soon as it cannot.
+    bool Raggiunge(const TScheda &scheda, int soglia) const;
+
+private:
+    int Corrispondenze(const TScheda &scheda, int soglia) const;
+    struct TFiltro
+    {
+        QByteArray testo;       // Windows-1252, lower-cased
+        bool possibile = false; // a character outside the code page can never be found
+    };
+    std::array<TFiltro, 6> filtri;
+    int attivi = 0;
+};
+
+// The entries that reach the threshold, in file order, in place of what voci held. Throws
+// ErroreArchivio.
+void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci);
+TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri);
+
+// Adds the entries whose completed mark reads "No" once trimmed, in file order. Throws
+// ErroreArchivio; the lines gathered so far stay in voci.
+void DaCompletare(const QString &percorso, TElencoVoci &voci);
+
+// Find in list. ricordato is the text of the last find: the same text again steps on from
+// the selected line, a new text starts from line 0. Returns the line to select, or the
+// selected one when nothing matches. selezionata is -1 when no line is selected.
+qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const QString &testo,
+                          QString &ricordato);
+
+// One read of the entry at the position. Throws ErroreArchivio.
+TScheda LeggiScheda(const QString &percorso, qint64 posizione);
+
+} // namespace Ricerca

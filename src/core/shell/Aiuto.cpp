@@ -1,0 +1,187 @@
+#include "core/shell/Aiuto.h"
+
+namespace Aiuto {
+namespace {
+
+// Paragraphs 1 to 20 of the help, in order.
+const QStringList &Tutti()
+{
+    static const QStringList paragrafi = {
+        // G01
+        QStringLiteral(
+            "Glossora \u00E8 un software rivolto al mondo aziendale e qualsiasi altra "
+            "realt\u00E0 lavorativa in cui ci sia bisogno di preparare glossari settoriali o "
+            "manuali tecnici per facilitare la formazione del personale. L'app, infatti, "
+            "consente di creare velocemente vocabolari o nomenclatori nei quali spiegare "
+            "dettagliatamente il significato di ogni parola o locuzione utilizzata nel proprio "
+            "ambiente di lavoro. Il programma, quindi, potrebbe essere utile per approntare, ad "
+            "esempio, un glossario personalizzato di economia e finanza, artigianato e "
+            "industria, arte e architettura, tecnologia, medicina, dialetti, cinema, spettacolo, "
+            "cucina ecc. da fornire a chi deve ancora acquisire il lessico specialistico di una "
+            "qualsivoglia attivit\u00E0."),
+        // G02
+        QStringLiteral(
+            "Glossora risponde anche alle esigenze dello studioso, ricercatore o qualsiasi altro "
+            "professionista che si confronta giornalmente con una miriade di termini tecnici e "
+            "desidera raccogliergli in un lemmario personale, da consultare all'occorrenza. Come "
+            "\u00E8 facile intuire, l'app pu\u00F2 essere usata non solo per definire il lessico "
+            "settoriale ma anche per indicizzare macchine, apparecchiature, arnesi o altri "
+            "strumenti e fornire istruzioni a chi deve usarli. Gli ambienti per la creazione, "
+            "compilazione e consultazione dei dizionari sono cos\u00EC facili e intuitivi da "
+            "rendere il software alla portata di tutti."),
+        // G03
+        QStringLiteral(
+            "Il pulsante Crea nuovo dizionario d\u00E0 accesso ad una schermata che permette di "
+            "creare un numero illimitato di archivi in cui memorizzare il lessico specialistico "
+            "di proprio interesse. Per generare un nuovo archivio, bisogna indicare il nome o "
+            "titolo del dizionario per esteso nell'apposito campo di testo e confermare "
+            "l'operazione servendosi del pulsante in calce. Quando si crea una nuovo archivio si "
+            "genera un database nella cartella del programma caratterizzato dall'estensione DIZ."),
+        // G04
+        QStringLiteral(
+            "Ogni archivio potr\u00E0 contenere un numero illimitato di schede, corrispondenti "
+            "alle parole o locuzioni contenute nel vocabolario. Per individuare il dizionario "
+            "creato senza possibilit\u00E0 di errore, \u00E8 buona norma assegnargli un nome il "
+            "pi\u00F9 possibile indicativo utilizzando parole chiave che illustrino l'area "
+            "tematica trattata."),
+        // G05
+        QStringLiteral(
+            "Una volta indicato il nome o titolo del dizionario nel campo di testo, l'utente "
+            "dovr\u00E0 confermare l'operazione premendo il pulsante Applica e chiudi. A questo "
+            "punto, si torner\u00E0 nella finestra di partenza del programma dove si potr\u00E0 "
+            "fare clic sul pulsante Apri dizionario esistente per visualizzare un elenco di "
+            "selezione contenente tutti i dizionari creati. Fatto ci\u00F2, baster\u00E0 fare "
+            "clic sul nome del dizionario in elenco che si intende gestire e premere il pulsante "
+            "Apri archivio."),
+        // G06
+        QStringLiteral(
+            "L'icona del cestino consente di eliminare il dizionario selezionato. Questa "
+            "funzione va utilizzata con molta cautela dal momento che un archivio eliminato non "
+            "pu\u00F2 essere recuperato."),
+        // G07
+        QStringLiteral(
+            "Per compilare una nuova scheda, bisogna fare clic sul pulsante Nuovo, compilare i "
+            "campi di testo e premere Salva. Si tenga presente che i campi riguardanti la parola "
+            "o locuzione e la definizione concisa dello stesso lemma sono a compilazione "
+            "obbligatoria."),
+        // G08
+        QStringLiteral(
+            "La scheda di ogni parola o locuzione pu\u00F2 essere visualizzata a schermo o "
+            "stampata su carta. I dati da indicare in ciascuna scheda riguardano il lemma, il "
+            "settore di appartenenza, vale a dire l'ambito in cui il termine viene usato, il "
+            "nome di chi lo ha creato, se noto, l'anno di coniazione, una dettagliata "
+            "spiegazione del significato del termine, eventualmente corredata da esempi, una "
+            "definizione concisa del lemma e ogni ulteriore annotazione."),
+        // G09
+        QStringLiteral(
+            "Il pulsante Trova consente di effettuare una ricerca fra le parole o locuzioni "
+            "presenti nel dizionario e di richiamare la scheda del lemma di proprio interesse "
+            "con un doppio clic. E' possibile effettuare ricerche in archivio anche utilizzando "
+            "pi\u00F9 filtri contemporaneamente. Ci\u00F2 consente, ad esempio, di ottenere "
+            "l'elenco di tutti i lemmi di un determinato settore, coniati dallo stesso creatore "
+            "oppure nella cui scheda \u00E8 stata abbinata una specifica parola nel campo delle "
+            "note."),
+        // G10
+        QStringLiteral(
+            "Per aggiornare la scheda di un lemma, bisogna visualizzarla nella schermata di "
+            "lavoro usando le frecce di scorrimento dei record o la funzione di ricerca, "
+            "apportare le modifiche desiderate nei campi di testo e premere Salva."),
+        // G11
+        QStringLiteral(
+            "La casella Completato va spuntata per annotare che la scheda descrittiva della "
+            "parola o locuzione \u00E8 stata completata. Il pulsante con l'icona del visto "
+            "consente di visualizzare l'elenco di tutte le schede che devono ancora essere "
+            "ultimate."),
+        // G12
+        QStringLiteral(
+            "Appositi pulsanti consentono di visualizzare l'anteprima della scheda della parola "
+            "o locuzione aperta al momento o di stamparla su carta."),
+        // G13
+        QStringLiteral(
+            "E' inoltre possibile esportare l'intero dizionario in un foglio di Microsoft Excel. "
+            "L'esportazione riguarder\u00E0 tutte le informazioni presenti nelle schede dei "
+            "lemmi ad eccezione delle spiegazioni dettagliate."),
+        // G14
+        QStringLiteral(
+            "Conformemente alla normativa sulla privacy, l'accesso al software \u00E8 protetto "
+            "da una password che deve essere costituita da almeno otto caratteri e che pu\u00F2 "
+            "essere cambiata dall'utente autorizzato tutte le volte che desidera. Per il primo "
+            "accesso al programma e dopo ogni installazione, bisogna utilizzare la parola chiave "
+            "\"chiaveiniziale\" (scritta senza le virgolette)."),
+        // G15
+        QStringLiteral(
+            "Glossora pu\u00F2 essere utilizzato anche in una rete locale se si ha "
+            "necessit\u00E0 di condividere gli archivi fra pi\u00F9 postazioni di lavoro."),
+        // G16
+        QStringLiteral(
+            "Glossora funziona anche su chiavetta USB. A tal fine, basta copiare la cartella del "
+            "programma su pen-drive e fare doppio clic sull'icona dell'applicazione per "
+            "eseguirla. La copia della cartella su dispositivo esterno \u00E8 anche il metodo "
+            "pi\u00F9 veloce per effettuare il backup di tutti gli archivi."),
+        // G17
+        QStringLiteral(
+            "Glossora \u00E8 quindi lo strumento ideale per chi lavora in ambienti altamente "
+            "professionali e vuole tenere traccia della terminologia settoriale o creare manuali "
+            "di istruzioni e guide tecniche di facile consultazione. L'utente rester\u00E0 "
+            "piacevolmente sorpreso nel constatare come il software richieda tempi di "
+            "apprendimento praticamente nulli."),
+        // G18
+        QStringLiteral(
+            "Il pulsante Esporta archivio consente di esportare tutte le schede del dizionario "
+            "in un foglio di lavoro di Microsoft Excel, che potr\u00E0 essere aperto con "
+            "qualsiasi software in grado di gestire i file in formato XLS (ad esempio, con Open "
+            "Office, Libre Office o Microsoft Office)."),
+        // G19
+        QStringLiteral(
+            "Dopo aver aperto la finestra contenente la griglia dei dati, bisogna fare clic "
+            "sull'icona di Excel. Questa operazione crea in tempo reale un file in formato XLS "
+            "contenente le schede in archivio, che potr\u00E0 essere aperto immediatamente "
+            "rispondendo affermativamente al messaggio di domanda che appare."),
+        // G20
+        QStringLiteral("A questo punto \u00E8 sufficiente salvare il file sul proprio disco fisso "
+                       "assegnandogli un nome qualsiasi."),
+    };
+    return paragrafi;
+}
+
+// First and last paragraph of a topic, counted from 1.
+std::pair<int, int> Intervallo(ArgomentoGuida argomento)
+{
+    switch (argomento) {
+    case ArgomentoGuida::Panoramica:
+        return {1, 17};
+    case ArgomentoGuida::Dizionari:
+        return {3, 13};
+    case ArgomentoGuida::Esportazione:
+        return {18, 20};
+    }
+    return {1, 0};
+}
+
+} // namespace
+
+QString Titolo(ArgomentoGuida argomento)
+{
+    switch (argomento) {
+    case ArgomentoGuida::Panoramica:
+        return QStringLiteral("uno sguardo a Glossora");
+    case ArgomentoGuida::Dizionari:
+        return QStringLiteral("Gestione dizionari");
+    case ArgomentoGuida::Esportazione:
+        return QStringLiteral("Esportazione dizionario in Microsoft Excel");
+    }
+    return QString();
+}
+
+QStringList Paragrafi(ArgomentoGuida argomento)
+{
+    const auto [primo, ultimo] = Intervallo(argomento);
+    return Tutti().mid(primo - 1, ultimo - primo + 1);
+}
+
+QString Testo(ArgomentoGuida argomento)
+{
+    return Paragrafi(argomento).join(QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace Aiuto

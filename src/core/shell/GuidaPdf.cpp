@@ -1,0 +1,92 @@
+#include "core/shell/GuidaPdf.h"
+
+#include "core/shell/Aiuto.h"
+#include "core/shell/Produttore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+struct TSchermata
+{
+    const char *file;
+    const char *didascalia;
+};
+
+const TSchermata schermate[] = {
+    {"accesso.png", "L'accesso con la password."},
+    {"avvio.png", "La schermata iniziale."},
+    {"crea.png", "La creazione di un nuovo dizionario."},
+    {"apri.png", "L'elenco dei dizionari esistenti."},
+    {"dizionario.png", "La schermata di lavoro con una scheda."},
+    {"trova.png", "La ricerca con uno o pi\u00F9 filtri."},
+    {"risultati.png", "I risultati della ricerca."},
+    {"segnalati.png", "Le schede ancora da completare."},
+    {"esporta.png", "L'esportazione del dizionario in un foglio di calcolo."},
+};
+
+QString Html(const QString &testo)
+{
+    return testo.toHtmlEscaped();
+}
+
+} // namespace
+
+bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate)
+{
+    QTextDocument documento;
+    QString html = QStringLiteral(
+        "<html><body style=\"font-family: Verdana; font-size: 11pt;\">"
+        "<p align=\"center\" style=\"margin-top: 220px; font-size: 36pt; font-weight: bold; "
+        "color: #2C5878;\">Glossora</p>"
+        "<p align=\"center\" style=\"font-size: 16pt; color: #427AA8;\">Guida all'utilizzo del "
+        "software</p>");
+    html += QStringLiteral("<p align=\"center\" style=\"margin-top: 60px;\">%1 &ndash; %2</p>")
+                .arg(Html(Produttore::Nome()), Html(Produttore::SitoWeb()));
+
+    for (const ArgomentoGuida argomento :
+         {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione}) {
+        html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
+                               "font-family: Arial; font-size: 18pt;\">%1</h1>")
+                    .arg(Html(Aiuto::Titolo(argomento)));
+        for (const QString &paragrafo : Aiuto::Paragrafi(argomento))
+            html += QStringLiteral("<p style=\"margin-bottom: 10px;\">%1</p>").arg(Html(paragrafo));
+    }
+
+    bool titolo = false;
+    for (const TSchermata &s : schermate) {
+        const QString file = QDir(cartellaSchermate).filePath(QString::fromLatin1(s.file));
+        QImage immagine(file);
+        if (immagine.isNull())
+            continue;
+        if (!titolo) {
+            html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
+                                   "font-family: Arial; font-size: 18pt;\">Le schermate "
+                                   "principali</h1>");
+            titolo = true;
+        }
+        const QUrl nome(QStringLiteral("schermata://") + QString::fromLatin1(s.file));
+        documento.addResource(QTextDocument::ImageResource, nome, immagine);
+        // The text is 130 mm wide: A4 less the page margins and the 2 cm frame margin that
+        // QTextDocument::print adds; 480 pixels at 96 dpi take 127 mm.
+        html += QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"480\"></p>"
+                               "<p align=\"center\" style=\"margin-bottom: 24px;\"><i>%2</i></p>")
+                    .arg(nome.toString(), Html(QString::fromUtf8(s.didascalia)));
+    }
+    html += QStringLiteral("</body></html>");
+
+    QPdfWriter scrittore(percorso);
+    scrittore.setTitle(QStringLiteral("Glossora - Guida all'utilizzo del software"));
+    scrittore.setCreator(Produttore::Nome());
+    scrittore.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    documento.setHtml(html);
+    documento.print(&scrittore);
+    return QFileInfo(percorso).size() > 0;
+}

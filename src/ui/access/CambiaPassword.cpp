@@ -1,0 +1,122 @@
+#include "ui/access/CambiaPassword.h"
+
+#include "ui_CambiaPassword.h"
+
+#include "core/access/Accesso.h"
+#include "core/common/Messaggi.h"
+#include "core/common/Testo.h"
+#include "ui/common/EventiCampo.h"
+#include "ui/common/Rettangolo.h"
+
+#include <QKeyEvent>
+
+TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent)
+    : TDialogoFisso(parent), ui(new Ui::TfrmCambiaPassword)
+{
+    ui->setupUi(this);
+    const std::pair<QLineEdit *, TRettangolo *> campi[] = {{ui->txtPasswordOld, ui->effPasswordOld},
+                                                           {ui->txtPasswordNew, ui->effPasswordNew},
+                                                           {ui->txtConferma, ui->effConferma}};
+    for (const auto &[campo, evidenza] : campi) {
+        auto *eventi = TEventiCampo::Di(campo);
+        connect(campo, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordOldChange);
+        connect(eventi, &TEventiCampo::tastoSu, this, &TfrmCambiaPassword::txtPasswordOldChange);
+        connect(eventi, &TEventiCampo::entrata, evidenza, &QWidget::show);
+        connect(eventi, &TEventiCampo::uscita, evidenza, &QWidget::hide);
+    }
+    connect(TEventiCampo::Di(ui->txtPasswordOld), &TEventiCampo::tastoGiu, this,
+            &TfrmCambiaPassword::txtPasswordOldKeyDown);
+    connect(TEventiCampo::Di(ui->txtPasswordNew), &TEventiCampo::tastoGiu, this,
+            &TfrmCambiaPassword::txtPasswordNewKeyDown);
+    connect(TEventiCampo::Di(ui->txtConferma), &TEventiCampo::tastoGiu, this,
+            &TfrmCambiaPassword::txtConfermaKeyDown);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+}
+
+TfrmCambiaPassword::~TfrmCambiaPassword() = default;
+
+void TfrmCambiaPassword::FormShow()
+{
+    ui->txtPasswordOld->clear();
+    ui->txtPasswordNew->clear();
+    ui->txtConferma->clear();
+    ui->lblMemory->clear();
+    ui->txtPasswordOld->setFocus();
+}
+
+void TfrmCambiaPassword::FormClose()
+{
+    // No password stays behind in the hidden screen.
+    ui->txtPasswordOld->clear();
+    ui->txtPasswordNew->clear();
+    ui->txtConferma->clear();
+    ui->lblMemory->clear();
+    emit chiusa();
+}
+
+void TfrmCambiaPassword::txtPasswordOldChange()
+{
+    ui->cmdOK->setEnabled(!Testo::Rifila(ui->txtPasswordOld->text()).isEmpty() &&
+                          !Testo::Rifila(ui->txtPasswordNew->text()).isEmpty() &&
+                          !Testo::Rifila(ui->txtConferma->text()).isEmpty());
+}
+
+void TfrmCambiaPassword::txtPasswordOldKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento))
+        ui->txtPasswordNew->setFocus();
+}
+
+void TfrmCambiaPassword::txtPasswordNewKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento))
+        ui->txtConferma->setFocus();
+}
+
+void TfrmCambiaPassword::txtConfermaKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento))
+        ui->txtPasswordOld->setFocus();
+}
+
+void TfrmCambiaPassword::cmdOKClick()
+{
+    auto avvisa = [](const QString &testo) {
+        Messaggio(testo, TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+    };
+    const QString erroreModifica = QStringLiteral(
+        "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della "
+        "password. Si consiglia di reinstallare il software.");
+    switch (Accesso::Verifica(ui->txtPasswordOld->text())) {
+    case Accesso::Esito::ErroreLettura:
+        avvisa(erroreModifica);
+        return;
+    case Accesso::Esito::Errata:
+        avvisa(QStringLiteral("Attenzione: vecchia password errata."));
+        ui->txtPasswordOld->clear();
+        ui->txtPasswordOld->setFocus();
+        return;
+    case Accesso::Esito::Corretta:
+        break;
+    }
+    if (Testo::Rifila(ui->txtPasswordNew->text()) != Testo::Rifila(ui->txtConferma->text())) {
+        avvisa(QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata "
+                              "correttamente. E' necessario reinserire entrambi i valori."));
+        ui->txtPasswordNew->clear();
+        ui->txtConferma->clear();
+        ui->txtPasswordNew->setFocus();
+        return;
+    }
+    if (!Accesso::Imposta(ui->txtPasswordNew->text())) {
+        avvisa(erroreModifica);
+        return;
+    }
+    avvisa(QStringLiteral("Modifica della password completata con successo."));
+    close();
+}
+
+void TfrmCambiaPassword::cmdEsciClick()
+{
+    close();
+}

@@ -1,0 +1,114 @@
+#include "ui/access/Password.h"
+
+#include "ui_Password.h"
+
+#include "core/access/Accesso.h"
+#include "core/common/Messaggi.h"
+#include "core/common/Testo.h"
+#include "ui/common/EventiCampo.h"
+
+#include <QKeyEvent>
+
+TfrmPassword::TfrmPassword(QWidget *parent) : TDialogoFisso(parent), ui(new Ui::TfrmPassword)
+{
+    ui->setupUi(this);
+    auto *eventi = TEventiCampo::Di(ui->txtPassword);
+    connect(ui->txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    connect(eventi, &TEventiCampo::tastoSu, this, &TfrmPassword::txtPasswordKeyUp);
+    connect(eventi, &TEventiCampo::tastoGiu, this, &TfrmPassword::txtPasswordKeyDown);
+    connect(eventi, &TEventiCampo::entrata, this, &TfrmPassword::txtPasswordEnter);
+    connect(eventi, &TEventiCampo::uscita, this, &TfrmPassword::txtPasswordExit);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(ui->cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(ui->btnCambiaPassword, &QPushButton::clicked, this,
+            &TfrmPassword::btnCambiaPasswordClick);
+}
+
+TfrmPassword::~TfrmPassword() = default;
+
+void TfrmPassword::FormShow()
+{
+    ui->txtPassword->setFocus();
+}
+
+void TfrmPassword::FormClose()
+{
+    emit fineRichiesta();
+}
+
+void TfrmPassword::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is no way out of the program: only Esci and closing the window are.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TDialogoFisso::keyPressEvent(event);
+}
+
+void TfrmPassword::Riprendi()
+{
+    ui->txtPassword->clear();
+    ui->lblMemory->clear();
+    show();
+    activateWindow();
+    ui->txtPassword->setFocus();
+}
+
+void TfrmPassword::txtPasswordChange()
+{
+    ui->cmdOK->setEnabled(!Testo::Rifila(ui->txtPassword->text()).isEmpty());
+}
+
+void TfrmPassword::txtPasswordKeyUp()
+{
+    txtPasswordChange();
+}
+
+void TfrmPassword::txtPasswordKeyDown(QKeyEvent *evento)
+{
+    if (TastoInvio(evento) && !Testo::Rifila(ui->txtPassword->text()).isEmpty())
+        cmdOKClick();
+}
+
+void TfrmPassword::txtPasswordEnter()
+{
+    ui->effPassword->show();
+}
+
+void TfrmPassword::txtPasswordExit()
+{
+    ui->effPassword->hide();
+}
+
+void TfrmPassword::cmdOKClick()
+{
+    switch (Accesso::Verifica(ui->txtPassword->text(), true)) {
+    case Accesso::Esito::Corretta:
+        ui->txtPassword->clear();
+        emit accessoConsentito();
+        break;
+    case Accesso::Esito::Errata:
+        Messaggio(QStringLiteral("Attenzione: password errata."), TipoMessaggio::Semplice,
+                  PulsantiMessaggio::Ok);
+        ui->txtPassword->clear();
+        ui->txtPassword->setFocus();
+        break;
+    case Accesso::Esito::ErroreLettura:
+        Messaggio(QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura "
+                                 "di lettura della password. Si consiglia di reinstallare il "
+                                 "software."),
+                  TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+        break;
+    }
+}
+
+void TfrmPassword::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmPassword::btnCambiaPasswordClick()
+{
+    emit cambioPasswordRichiesto();
+}

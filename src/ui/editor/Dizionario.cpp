@@ -1,0 +1,302 @@
+#include "ui/editor/Dizionario.h"
+
+#include "ui_Dizionario.h"
+
+#include "core/common/Formati.h"
+#include "core/common/Testo.h"
+#include "ui/common/EventiCampo.h"
+#include "ui/common/Suggerimenti.h"
+
+#include <QKeyEvent>
+
+TfrmDizionario::TfrmDizionario(QWidget *parent)
+    : TSchermataMassimizzata(parent), ui(new Ui::TfrmDizionario)
+{
+    ui->setupUi(this);
+    ImpostaColoreSfondo(QColor(0x42, 0x7A, 0xA8));
+    Formati::ImpostaFormatiProcesso();
+    // The record's widths, less the zero byte that closes each field.
+    ui->txtParola->setMaxLength(int(sizeof TScheda::Parola) - 1);
+    ui->txtSettore->setMaxLength(int(sizeof TScheda::Settore) - 1);
+    ui->txtCreatore->setMaxLength(int(sizeof TScheda::Creatore) - 1);
+    ui->txtAnno->setMaxLength(int(sizeof TScheda::Anno) - 1);
+    ui->txtSpiegazione->ImpostaLimite(int(sizeof TScheda::Spiegazione) - 1);
+    ui->txtDefinizione->setMaxLength(int(sizeof TScheda::Definizione) - 1);
+    ui->txtNote->setMaxLength(int(sizeof TScheda::Note) - 1);
+    scheda.SpostaFuoco = [this](CampoEditor campo) { DaiFuoco(campo); };
+    ImpostaCampi();
+    ImpostaSuggerimenti();
+
+    connect(ui->cmdNuovo, &TImmagine::clic, this, &TfrmDizionario::cmdNuovoClick);
+    connect(ui->cmdSalva, &TImmagine::clic, this, &TfrmDizionario::cmdSalvaClick);
+    connect(ui->cmdPrimo, &TImmagine::clic, this, &TfrmDizionario::cmdPrimoClick);
+    connect(ui->cmdIndietro, &TImmagine::clic, this, &TfrmDizionario::cmdIndietroClick);
+    connect(ui->cmdAvanti, &TImmagine::clic, this, &TfrmDizionario::cmdAvantiClick);
+    connect(ui->cmdUltimo, &TImmagine::clic, this, &TfrmDizionario::cmdUltimoClick);
+    connect(ui->cmdEsci, &TImmagine::clic, this, &TfrmDizionario::cmdEsciClick);
+    connect(ui->cmdTrova, &TImmagine::clic, this, &TfrmDizionario::cmdTrovaClick);
+    connect(ui->cmdAnteprima, &TImmagine::clic, this, &TfrmDizionario::cmdAnteprimaClick);
+    connect(ui->cmdStampa, &TImmagine::clic, this, &TfrmDizionario::cmdStampaClick);
+    connect(ui->cmdExcel, &TImmagine::clic, this, &TfrmDizionario::cmdExcelClick);
+    connect(ui->cmdNonCompletati, &TImmagine::clic, this, &TfrmDizionario::cmdNonCompletatiClick);
+    connect(ui->cmdGuida, &TImmagine::clic, this, &TfrmDizionario::cmdGuidaClick);
+    connect(ui->btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
+}
+
+void TfrmDizionario::ImpostaCampi()
+{
+    // Enter walks word, sector, creator, year into the explanation, and definition, notes
+    // back to the word; the memo keeps Enter for its line breaks.
+    const std::pair<QLineEdit *, QWidget *> invio[] = {
+        {ui->txtParola, ui->txtSettore},   {ui->txtSettore, ui->txtCreatore},
+        {ui->txtCreatore, ui->txtAnno},    {ui->txtAnno, ui->txtSpiegazione},
+        {ui->txtDefinizione, ui->txtNote}, {ui->txtNote, ui->txtParola}};
+    for (const auto &[campo, successivo] : invio) {
+        EvidenziaCampo(campo);
+        connect(TEventiCampo::Di(campo), &TEventiCampo::tastoGiu, successivo,
+                [successivo](QKeyEvent *evento) {
+                    if (TastoInvio(evento))
+                        successivo->setFocus(Qt::OtherFocusReason);
+                });
+    }
+    QWidget *ordine[] = {ui->txtParola, ui->txtSettore,     ui->txtCreatore,
+                         ui->txtAnno,   ui->txtSpiegazione, ui->txtDefinizione,
+                         ui->txtNote,   ui->chkCompletato,  ui->btnFocus};
+    for (std::size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+void TfrmDizionario::ImpostaSuggerimenti()
+{
+    auto *suggerimenti = new TSuggerimenti(ui->panInfo, this);
+    const std::pair<QWidget *, const char *> comandi[] = {
+        {ui->cmdNuovo, "Prepara la schermata per l'inserimento di una nuova scheda."},
+        {ui->cmdSalva, "Salva la scheda corrente in archivio."},
+        {ui->cmdTrova, "Trova una scheda in archivio."},
+        {ui->cmdAnteprima, "Visualizza l'anteprima di stampa della scheda corrente."},
+        {ui->cmdStampa, "Stampa la scheda corrente."},
+        {ui->cmdPrimo, "Visualizza la prima scheda in archivio."},
+        {ui->cmdIndietro, "Visualizza la scheda precedente in archivio."},
+        {ui->cmdAvanti, "Visualizza la scheda successiva in archivio."},
+        {ui->cmdUltimo, "Visualizza l'ultima scheda in archivio."},
+        {ui->cmdExcel, "Esporta le schede in archivio in un file di Microsoft Excel."},
+        {ui->cmdNonCompletati, "Visualizza il riepilogo delle schede da completare."},
+        {ui->cmdGuida, "Visualizza la pagina della guida in linea sensibile al contesto."},
+        {ui->cmdEsci, "Esci da questa schermata di lavoro."},
+        {ui->chkCompletato, "Spunta questa casella per annotare di aver completato la scheda."}};
+    for (const auto &[controllo, testo] : comandi)
+        suggerimenti->Aggiungi(controllo, QString::fromUtf8(testo));
+    // The background: moving over it empties the status line.
+    QWidget *sfondo[] = {this,
+                         ui->panContainer,
+                         ui->shpContainer,
+                         ui->shpPulsanti01,
+                         ui->shpPulsanti02,
+                         ui->shpPulsanti03,
+                         ui->shpPulsanti04,
+                         ui->shpPulsanti05,
+                         ui->shpPulsanti06,
+                         ui->shpPulsanti07,
+                         ui->shpSfondo01,
+                         ui->shpSfondo02,
+                         ui->shpSfondo03,
+                         ui->shpSfondo04,
+                         ui->shpInfo,
+                         ui->bkgNome,
+                         ui->lblNome,
+                         ui->panTesto,
+                         ui->bkgTesto,
+                         ui->icoCompletato};
+    for (QWidget *controllo : sfondo)
+        suggerimenti->Aggiungi(controllo, QString());
+}
+
+TfrmDizionario::~TfrmDizionario() = default;
+
+void TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
+                                    const QString &nomeDizionario)
+{
+    percorso = percorsoDizionario;
+    nome = nomeDizionario;
+    ui->lblFile->setText(percorso);
+    ui->lblNome->setText(nome);
+}
+
+QString TfrmDizionario::PercorsoDizionario() const
+{
+    return Testo::Rifila(percorso);
+}
+
+QString TfrmDizionario::NomeDizionario() const
+{
+    return nome;
+}
+
+TCarta TfrmDizionario::CartaMostrata() const
+{
+    TCarta carta;
+    carta.Parola = ui->txtParola->text();
+    carta.Settore = ui->txtSettore->text();
+    carta.Creatore = ui->txtCreatore->text();
+    carta.Anno = ui->txtAnno->text();
+    carta.Spiegazione = ui->txtSpiegazione->Testo();
+    carta.Definizione = ui->txtDefinizione->text();
+    carta.Note = ui->txtNote->text();
+    carta.Completato = ui->chkCompletato->isChecked();
+    carta.Posizione = ui->lblPosizione->text();
+    return carta;
+}
+
+void TfrmDizionario::LeggiControlli()
+{
+    scheda.File = percorso;
+    scheda.Nome = nome;
+    scheda.Carta = CartaMostrata();
+}
+
+void TfrmDizionario::ScriviControlli()
+{
+    const TCarta &carta = scheda.Carta;
+    // Only what changed is written back, so the cursor and undo of untouched fields stay.
+    auto scrivi = [](QLineEdit *campo, const QString &testo) {
+        if (campo->text() != testo)
+            campo->setText(testo);
+    };
+    scrivi(ui->txtParola, carta.Parola);
+    scrivi(ui->txtSettore, carta.Settore);
+    scrivi(ui->txtCreatore, carta.Creatore);
+    scrivi(ui->txtAnno, carta.Anno);
+    if (ui->txtSpiegazione->Testo() != carta.Spiegazione)
+        ui->txtSpiegazione->setPlainText(carta.Spiegazione);
+    scrivi(ui->txtDefinizione, carta.Definizione);
+    scrivi(ui->txtNote, carta.Note);
+    ui->chkCompletato->setChecked(carta.Completato);
+    ui->lblPosizione->setText(carta.Posizione);
+}
+
+void TfrmDizionario::DaiFuoco(CampoEditor campo)
+{
+    QWidget *destinazione = nullptr;
+    switch (campo) {
+    case CampoEditor::Parola:
+        destinazione = ui->txtParola;
+        break;
+    case CampoEditor::Settore:
+        destinazione = ui->txtSettore;
+        break;
+    case CampoEditor::Creatore:
+        destinazione = ui->txtCreatore;
+        break;
+    case CampoEditor::Anno:
+        destinazione = ui->txtAnno;
+        break;
+    case CampoEditor::Spiegazione:
+        destinazione = ui->txtSpiegazione;
+        break;
+    case CampoEditor::Definizione:
+        destinazione = ui->txtDefinizione;
+        break;
+    case CampoEditor::Note:
+        destinazione = ui->txtNote;
+        break;
+    case CampoEditor::Completato:
+        destinazione = ui->chkCompletato;
+        break;
+    case CampoEditor::BtnFocus:
+        destinazione = ui->btnFocus;
+        break;
+    }
+    destinazione->setFocus();
+}
+
+template <class Comando> void TfrmDizionario::Esegui(Comando comando)
+{
+    LeggiControlli();
+    comando();
+    ScriviControlli();
+}
+
+void TfrmDizionario::MostraScheda(const TScheda &record, qint64 posizione)
+{
+    Esegui([&] { scheda.MostraScheda(record, posizione); });
+}
+
+void TfrmDizionario::FormShow()
+{
+    Esegui([this] { scheda.PulisciScheda(); });
+}
+
+void TfrmDizionario::FormClose()
+{
+    emit chiusa();
+}
+
+void TfrmDizionario::cmdNuovoClick()
+{
+    Esegui([this] { scheda.Nuovo(); });
+}
+
+void TfrmDizionario::cmdSalvaClick()
+{
+    Esegui([this] { scheda.Salva(); });
+}
+
+void TfrmDizionario::cmdPrimoClick()
+{
+    Esegui([this] { scheda.Primo(); });
+}
+
+void TfrmDizionario::cmdIndietroClick()
+{
+    Esegui([this] { scheda.Indietro(); });
+}
+
+void TfrmDizionario::cmdAvantiClick()
+{
+    Esegui([this] { scheda.Avanti(); });
+}
+
+void TfrmDizionario::cmdUltimoClick()
+{
+    Esegui([this] { scheda.Ultimo(); });
+}
+
+void TfrmDizionario::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmDizionario::cmdTrovaClick()
+{
+    emit trovaRichiesto();
+}
+
+void TfrmDizionario::cmdAnteprimaClick()
+{
+    emit anteprimaRichiesta();
+}
+
+void TfrmDizionario::cmdStampaClick()
+{
+    emit stampaRichiesta();
+}
+
+void TfrmDizionario::cmdExcelClick()
+{
+    emit esportazioneRichiesta();
+}
+
+void TfrmDizionario::cmdNonCompletatiClick()
+{
+    emit nonCompletatiRichiesti();
+}
+
+void TfrmDizionario::cmdGuidaClick()
+{
+    emit guidaRichiesta();
+}
+
+void TfrmDizionario::btnFocusClick()
+{
+    ui->txtParola->setText(Testo::Rifila(ui->txtParola->text()));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/data/Scheda.h"
+#include "core/editor/SchedaCorrente.h"
+#include "ui/common/Schermata.h"
+
+#include <memory>
+
+namespace Ui {
+class TfrmDizionario;
+}
+
+class TfrmDizionario : public TSchermataMassimizzata
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDizionario(QWidget *parent = nullptr);
+    ~TfrmDizionario() override;
+
+    // Path and display name of the dictionary to work on, mirrored in lblFile and lblNome;
+    // the card is cleared when shown.
+    void ApriDizionario(const QString &percorso, const QString &nome);
+    // The search and the incomplete list hand a chosen entry back here.
+    void MostraScheda(const TScheda &scheda, qint64 posizione);
+
+    // What the screens opened from here are given: the path, trimmed, the name and the card
+    // as shown, unsaved edits included.
+    QString PercorsoDizionario() const;
+    QString NomeDizionario() const;
+    TCarta CartaMostrata() const;
+
+signals:
+    void chiusa();
+    void guidaRichiesta();
+    void trovaRichiesto();
+    void nonCompletatiRichiesti();
+    void esportazioneRichiesta();
+    void anteprimaRichiesta();
+    void stampaRichiesta();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private slots:
+    void cmdNuovoClick();
+    void cmdSalvaClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void cmdEsciClick();
+    void cmdTrovaClick();
+    void cmdAnteprimaClick();
+    void cmdStampaClick();
+    void cmdExcelClick();
+    void cmdNonCompletatiClick();
+    void cmdGuidaClick();
+    void btnFocusClick();
+
+private:
+    void ImpostaSuggerimenti();
+    void ImpostaCampi();
+    void LeggiControlli();
+    void ScriviControlli();
+    void DaiFuoco(CampoEditor campo);
+    // Runs one command of the logic between a read and a write of the controls.
+    template <class Comando> void Esegui(Comando comando);
+
+    std::unique_ptr<Ui::TfrmDizionario> ui;
+    TSchedaCorrente scheda;
+    QString percorso;
+    QString nome;
+};

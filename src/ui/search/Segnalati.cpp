@@ -1,0 +1,51 @@
+#include "ui/search/Segnalati.h"
+
+#include "ui_Segnalati.h"
+
+#include "core/common/Formati.h"
+#include "core/data/Archivio.h"
+#include "core/search/Ricerca.h"
+#include "ui/search/GestoreRisultati.h"
+
+#include <QGuiApplication>
+
+namespace {
+// This screen's own, apart from the search's.
+QString ricordato;
+} // namespace
+
+TfrmSegnalati::TfrmSegnalati(QWidget *parent, const QString &percorso)
+    : TDialogoFisso(parent), ui(new Ui::TfrmSegnalati)
+{
+    ui->setupUi(this);
+    ImpostaColoreSfondo(QColor(0x46, 0x82, 0xB4));
+    Formati::ImpostaFormatiProcesso();
+    risultati = new TGestoreRisultati(
+        {this, ui->lstRecords, ui->txtTrova, ui->btnTrova, ui->btnStampa}, percorso,
+        QStringLiteral("Riepilogo schede da completare"), &ricordato,
+        [this](const TScheda &scheda, qint64 posizione) { emit schedaScelta(scheda, posizione); });
+    connect(ui->btnChiudi, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmSegnalati::~TfrmSegnalati() = default;
+
+void TfrmSegnalati::FormShow()
+{
+    ricordato.clear();
+    ui->txtTrova->clear();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    risultati->Mostra([this](TElencoVoci &voci) {
+        try {
+            Ricerca::DaCompletare(risultati->Percorso(), voci);
+        } catch (const ErroreArchivio &) {
+            // The screen opens with the lines gathered so far.
+        }
+    });
+    QGuiApplication::restoreOverrideCursor();
+    ui->txtTrova->setFocus();
+}
+
+void TfrmSegnalati::FormClose()
+{
+    risultati->Svuota();
+}

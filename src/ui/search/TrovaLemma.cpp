@@ -1,0 +1,108 @@
+#include "ui/search/TrovaLemma.h"
+
+#include "ui_TrovaLemma.h"
+
+#include "core/common/Formati.h"
+#include "core/common/Messaggi.h"
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+#include "core/editor/SchedaCorrente.h"
+#include "core/search/Ricerca.h"
+#include "ui/common/EventiCampo.h"
+#include "ui/search/GestoreRisultati.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+// One for the whole program, shared by every search screen.
+QString ricordato;
+} // namespace
+
+TfrmTrovaLemma::TfrmTrovaLemma(QWidget *parent, const QString &percorso)
+    : TDialogoFisso(parent), ui(new Ui::TfrmTrovaLemma)
+{
+    ui->setupUi(this);
+    ImpostaColoreSfondo(QColor(0x6F, 0x9E, 0xC5));
+    Formati::ImpostaFormatiProcesso();
+
+    // Enter walks the filters row by row, and from the notes back to the headword.
+    const std::pair<QLineEdit *, QWidget *> campi[] = {
+        {ui->txtParola, ui->effParola},           {ui->txtSettore, ui->effSettore},
+        {ui->txtCreatore, ui->effCreatore},       {ui->txtAnno, ui->effAnno},
+        {ui->txtDefinizione, ui->effDefinizione}, {ui->txtNote, ui->effNote}};
+    for (std::size_t i = 0; i < std::size(campi); ++i) {
+        const auto [campo, evidenza] = campi[i];
+        QWidget *successivo = campi[(i + 1) % std::size(campi)].first;
+        auto *eventi = TEventiCampo::Di(campo);
+        connect(eventi, &TEventiCampo::entrata, evidenza, &QWidget::show);
+        connect(eventi, &TEventiCampo::uscita, evidenza, &QWidget::hide);
+        connect(eventi, &TEventiCampo::tastoGiu, successivo, [successivo](QKeyEvent *evento) {
+            if (TastoInvio(evento))
+                successivo->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    risultati =
+        new TGestoreRisultati({this, ui->lstRecords, ui->txtTrova, ui->btnTrova, ui->btnStampa},
+                              percorso, QStringLiteral("Riepilogo lemmi in dizionario"), &ricordato,
+                              [this](const TScheda &scheda, qint64 posizione) {
+                                  if (Testo::Rifila(chiamante) == QStringLiteral("dizionario"))
+                                      emit schedaScelta(scheda, posizione);
+                              });
+    connect(ui->btnCerca, &QPushButton::pressed, this, &TfrmTrovaLemma::btnCercaMouseDown);
+    connect(ui->btnCerca, &QPushButton::clicked, this, &TfrmTrovaLemma::btnCercaClick);
+    connect(ui->btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->btnChiudi, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmTrovaLemma::~TfrmTrovaLemma() = default;
+
+void TfrmTrovaLemma::ImpostaChiamante(const QString &nome)
+{
+    chiamante = nome;
+    ui->lblMemory->setText(nome);
+}
+
+void TfrmTrovaLemma::FormShow()
+{
+    ricordato.clear();
+    ui->txtTrova->clear();
+    ui->txtParola->setFocus();
+}
+
+void TfrmTrovaLemma::FormClose()
+{
+    risultati->Svuota();
+    ui->lblAttendere->hide();
+}
+
+void TfrmTrovaLemma::btnCercaMouseDown()
+{
+    ui->lblAttendere->show();
+}
+
+void TfrmTrovaLemma::btnCercaClick()
+{
+    const Ricerca::TFiltri filtri = {ui->txtParola->text(),      ui->txtSettore->text(),
+                                     ui->txtCreatore->text(),    ui->txtAnno->text(),
+                                     ui->txtDefinizione->text(), ui->txtNote->text()};
+    ui->lblConta->setText(QString::number(Ricerca::Soglia(filtri)));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        risultati->Mostra(
+            [&](TElencoVoci &voci) { Ricerca::Cerca(risultati->Percorso(), filtri, voci); });
+    } catch (const ErroreArchivio &) {
+        risultati->Svuota();
+        QGuiApplication::restoreOverrideCursor();
+        Messaggio(TSchedaCorrente::TestoErroreAccesso(), TipoMessaggio::Semplice,
+                  PulsantiMessaggio::Ok);
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    ui->lblTrovate->setText(
+        QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(risultati->Quante()));
+    ui->panContainer->show();
+    ui->panAvvio->hide();
+    ui->txtTrova->clear();
+    ui->txtTrova->setFocus();
+}

@@ -1,0 +1,70 @@
+#include "ui/shell/MessaggiReali.h"
+
+#include "core/common/Messaggi.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+RispostaMessaggio MostraMessaggio(const QString &testo, TipoMessaggio tipo,
+                                  PulsantiMessaggio pulsanti)
+{
+    QMessageBox::Icon icona = QMessageBox::NoIcon;
+    QString titolo = QStringLiteral(" Glossora");
+    switch (tipo) {
+    case TipoMessaggio::Avvertimento:
+        icona = QMessageBox::Warning;
+        titolo = QStringLiteral(" Attenzione");
+        break;
+    case TipoMessaggio::Errore:
+        icona = QMessageBox::Critical;
+        titolo = QStringLiteral(" Errore");
+        break;
+    case TipoMessaggio::Informazione:
+        icona = QMessageBox::Information;
+        titolo = QStringLiteral(" Informazione");
+        break;
+    case TipoMessaggio::Conferma:
+        icona = QMessageBox::Question;
+        titolo = QStringLiteral(" Conferma");
+        break;
+    case TipoMessaggio::Semplice:
+        break;
+    }
+    QMessageBox scatola(icona, titolo, testo, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *ok = nullptr;
+    QPushButton *annulla = nullptr;
+    QPushButton *si = nullptr;
+    switch (pulsanti) {
+    case PulsantiMessaggio::OkAnnulla:
+        ok = scatola.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        annulla = scatola.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        scatola.setDefaultButton(ok);
+        break;
+    case PulsantiMessaggio::SiNo:
+        si = scatola.addButton(QStringLiteral("S\u00EC"), QMessageBox::YesRole);
+        scatola.setDefaultButton(si);
+        scatola.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        break;
+    case PulsantiMessaggio::Ok:
+        ok = scatola.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        scatola.setDefaultButton(ok);
+        break;
+    }
+    scatola.exec();
+    const auto *premuto = scatola.clickedButton();
+    if (pulsanti == PulsantiMessaggio::SiNo)
+        return premuto == si ? RispostaMessaggio::Si : RispostaMessaggio::No;
+    if (annulla && premuto == annulla)
+        return RispostaMessaggio::Annulla;
+    return RispostaMessaggio::Ok;
+}
+
+} // namespace
+
+void ImpostaMessaggiReali()
+{
+    ImpostaGestoreMessaggi(MostraMessaggio);
+}

@@ -1,0 +1,76 @@
+#include "core/common/Cp1252.h"
+
+#include <QTest>
+
+class TestCp1252 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ogniByteTornaUguale();
+    void decodifica_data();
+    void decodifica();
+    void codifica_data();
+    void codifica();
+};
+
+void TestCp1252::ogniByteTornaUguale()
+{
+    QByteArray tutti;
+    for (int b = 0; b < 256; ++b)
+        tutti.append(char(b));
+    const QString testo = Cp1252::Decodifica(tutti.constData(), tutti.size());
+    QCOMPARE(testo.size(), 256);
+    QCOMPARE(Cp1252::Codifica(testo), tutti);
+}
+
+void TestCp1252::decodifica_data()
+{
+    QTest::addColumn<QByteArray>("byte");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("euro") << QByteArray("\x80") << QStringLiteral("\u20AC");
+    QTest::newRow("undefined 81") << QByteArray("\x81") << QStringLiteral("\u0081");
+    QTest::newRow("undefined 8D 8F 90 9D")
+        << QByteArray("\x8D\x8F\x90\x9D") << QStringLiteral("\u008D\u008F\u0090\u009D");
+    QTest::newRow("quotes") << QByteArray("\x93\x94") << QStringLiteral("\u201C\u201D");
+    QTest::newRow("Y diaeresis") << QByteArray("\x9F") << QStringLiteral("\u0178");
+    QTest::newRow("latin-1 half") << QByteArray("\xE8\xEC\xFF")
+                                  << QStringLiteral("\u00E8\u00EC\u00FF");
+    // Long runs are decoded sixteen bytes at a time.
+    QTest::newRow("one euro in a long run")
+        << QByteArray(20, 'a') + "\x80" + QByteArray(20, '\xE8')
+        << QString(20, u'a') + QChar(0x20AC) + QString(20, QChar(0xE8));
+}
+
+void TestCp1252::decodifica()
+{
+    QFETCH(QByteArray, byte);
+    QFETCH(QString, atteso);
+    QCOMPARE(Cp1252::Decodifica(byte.constData(), byte.size()), atteso);
+}
+
+void TestCp1252::codifica_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QByteArray>("atteso");
+    QTest::newRow("Perch\u00E9") << QStringLiteral("Perch\u00E9")
+                                 << QByteArray("\x50\x65\x72\x63\x68\xE9");
+    QTest::newRow("euro and dash") << QStringLiteral("\u20AC\u2014") << QByteArray("\x80\x97");
+    QTest::newRow("missing character") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
+    QTest::newRow("C1 control not in the page")
+        << QStringLiteral("\u0080\u009F") << QByteArray("??");
+    QTest::newRow("surrogate pair is one character")
+        << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+}
+
+void TestCp1252::codifica()
+{
+    QFETCH(QString, testo);
+    QFETCH(QByteArray, atteso);
+    QCOMPARE(Cp1252::Codifica(testo), atteso);
+    QCOMPARE(Cp1252::LunghezzaCodificata(testo), atteso.size());
+}
+
+QTEST_APPLESS_MAIN(TestCp1252)
+#include "tst_cp1252.moc"

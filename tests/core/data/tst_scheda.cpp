@@ -1,0 +1,153 @@
+#include "core/data/Scheda.h"
+
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+QByteArray Byte(const TScheda &s, int da, int quanti)
+{
+    return QByteArray(reinterpret_cast<const char *>(&s) + da, quanti);
+}
+} // namespace
+
+class TestScheda : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paroleLungheTagliate();
+    void annoRiempieIlCampo();
+    void annoSenzaTerminatore();
+    void codificaNelCampo();
+    void spaziConservati();
+    void restoDelCampoAzzerato();
+    void completato_data();
+    void completato();
+    void scritturaCompletato();
+    void memo_data();
+    void memo();
+    void memoLunghezza();
+};
+
+void TestScheda::paroleLungheTagliate()
+{
+    TScheda s;
+    std::memset(&s, 0x55, sizeof s);
+    ScriviCampo(s.Parola, QString(130, u'x'));
+    QCOMPARE(Byte(s, 0, 120), QByteArray(120, 'x'));
+    QCOMPARE(Byte(s, 120, 1), QByteArray(1, '\0'));
+    QCOMPARE(Byte(s, 121, 1), QByteArray("\x55")); // Settore untouched
+    QCOMPARE(LeggiCampo(s.Parola), QString(120, u'x'));
+}
+
+void TestScheda::annoRiempieIlCampo()
+{
+    TScheda s = SchedaVuota();
+    std::memset(s.Anno, 0x55, sizeof s.Anno);
+    ScriviCampo(s.Anno, QStringLiteral("1987"));
+    QCOMPARE(Byte(s, 223, 5), QByteArray("\x31\x39\x38\x37\x00", 5));
+    QCOMPARE(Byte(s, 228, 1), QByteArray(1, '\0'));
+}
+
+void TestScheda::annoSenzaTerminatore()
+{
+    TScheda s = SchedaVuota();
+    std::memcpy(reinterpret_cast<char *>(&s) + 223, "MCMXC", 5);
+    QCOMPARE(LeggiCampo(s.Anno), QStringLiteral("MCMXC"));
+}
+
+void TestScheda::codificaNelCampo()
+{
+    TScheda s = SchedaVuota();
+    ScriviCampo(s.Parola, QStringLiteral("Perch\u00E9"));
+    QCOMPARE(Byte(s, 0, 7), QByteArray("\x50\x65\x72\x63\x68\xE9\x00", 7));
+    ScriviCampo(s.Definizione, QStringLiteral("\u03C0 greco"));
+    QCOMPARE(Byte(s, 5229, 8), QByteArray("? greco\0", 8));
+    QCOMPARE(LeggiCampo(s.Definizione), QStringLiteral("? greco"));
+}
+
+void TestScheda::spaziConservati()
+{
+    TScheda s = SchedaVuota();
+    ScriviCampo(s.Note, QStringLiteral("  nota  "));
+    QCOMPARE(LeggiCampo(s.Note), QStringLiteral("  nota  "));
+    ScriviCampo(s.Note, QString());
+    QCOMPARE(Byte(s, 5480, 1), QByteArray(1, '\0'));
+    QCOMPARE(LeggiCampo(s.Note), QString());
+}
+
+void TestScheda::restoDelCampoAzzerato()
+{
+    TScheda s = SchedaVuota();
+    ScriviCampo(s.Settore, QString(50, u'a'));
+    ScriviCampo(s.Settore, QStringLiteral("b"));
+    QCOMPARE(Byte(s, 121, 51), QByteArray("b") + QByteArray(50, '\0'));
+}
+
+void TestScheda::completato_data()
+{
+    QTest::addColumn<QByteArray>("byte");
+    QTest::addColumn<int>("stato");
+    QTest::newRow("S\u00EC") << QByteArray("\x53\xEC\x00", 3) << int(StatoCompletato::Completato);
+    QTest::newRow("No") << QByteArray("\x4E\x6F\x00", 3) << int(StatoCompletato::NonCompletato);
+    QTest::newRow("zeros") << QByteArray(3, '\0') << int(StatoCompletato::NonMarcato);
+    QTest::newRow("blank around No") << QByteArray(" No", 3) << int(StatoCompletato::NonCompletato);
+    QTest::newRow("lower case no") << QByteArray("no\0", 3) << int(StatoCompletato::NonMarcato);
+    QTest::newRow("S\u00EC in UTF-8")
+        << QByteArray("\x53\xC3\xAC", 3) << int(StatoCompletato::NonMarcato);
+    QTest::newRow("no terminator") << QByteArray("Nox", 3) << int(StatoCompletato::NonMarcato);
+}
+
+void TestScheda::completato()
+{
+    QFETCH(QByteArray, byte);
+    QFETCH(int, stato);
+    TScheda s = SchedaVuota();
+    std::memcpy(reinterpret_cast<char *>(&s) + 5731, byte.constData(), 3);
+    QCOMPARE(int(LeggiCompletato(s)), stato);
+}
+
+void TestScheda::scritturaCompletato()
+{
+    TScheda s = SchedaVuota();
+    ScriviCompletato(s, true);
+    QCOMPARE(Byte(s, 5731, 3), QByteArray("\x53\xEC\x00", 3));
+    ScriviCompletato(s, false);
+    QCOMPARE(Byte(s, 5731, 3), QByteArray("\x4E\x6F\x00", 3));
+}
+
+void TestScheda::memo_data()
+{
+    QTest::addColumn<QString>("schermo");
+    QTest::addColumn<QString>("archivio");
+    QTest::newRow("one break") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("blank lines") << QStringLiteral("\na\n\nb\n")
+                                 << QStringLiteral("\r\na\r\n\r\nb\r\n");
+    QTest::newRow("no break") << QStringLiteral("ab") << QStringLiteral("ab");
+}
+
+void TestScheda::memo()
+{
+    QFETCH(QString, schermo);
+    QFETCH(QString, archivio);
+    QCOMPARE(MemoPerArchivio(schermo), archivio);
+    QCOMPARE(MemoDaArchivio(archivio), schermo);
+    // Already CR LF (pasted from Windows) stays one break; a lone LF from a file is one too.
+    QCOMPARE(MemoPerArchivio(archivio), archivio);
+    QCOMPARE(MemoDaArchivio(QStringLiteral("a\nb")), QStringLiteral("a\nb"));
+}
+
+void TestScheda::memoLunghezza()
+{
+    // 4,998 letters and one line break take exactly the 5,000 bytes of the field.
+    const QString testo = QString(2499, u'a') + u'\n' + QString(2499, u'b');
+    QCOMPARE(LunghezzaMemoInArchivio(testo), 5000);
+    TScheda s = SchedaVuota();
+    ScriviCampo(s.Spiegazione, MemoPerArchivio(testo));
+    QCOMPARE(Byte(s, 228 + 5000, 1), QByteArray(1, '\0'));
+    QCOMPARE(MemoDaArchivio(LeggiCampo(s.Spiegazione)), testo);
+}
+
+QTEST_APPLESS_MAIN(TestScheda)
+#include "tst_scheda.moc"

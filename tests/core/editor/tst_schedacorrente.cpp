@@ -1,0 +1,364 @@
+#include "Registratore.h"
+#include "core/data/Archivio.h"
+#include "core/editor/SchedaCorrente.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+const QString vuoto = QStringLiteral("L'archivio non contiene nessuna scheda.");
+const QString erroreAccesso = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+    "programma.");
+
+// Entry i holds "voce i"; the third byte pattern sets the completed mark.
+void CreaDizionario(const QString &percorso, int quante, const QByteArray &marchio = "No")
+{
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 1; i <= quante; ++i) {
+        TScheda s = SchedaVuota();
+        ScriviCampo(s.Parola, QStringLiteral("voce %1").arg(i));
+        ScriviCampo(s.Definizione, QStringLiteral("definizione %1").arg(i));
+        ScriviCampo(s.Spiegazione, QStringLiteral("riga uno\r\nriga due"));
+        std::memcpy(s.Completato, marchio.constData(), qMin<qsizetype>(3, marchio.size() + 1));
+        f.write(reinterpret_cast<const char *>(&s), sizeof s);
+    }
+}
+
+} // namespace
+
+class TestSchedaCorrente : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void pulisciScheda();
+    void archivioVuoto_data();
+    void archivioVuoto();
+    void spostamenti_data();
+    void spostamenti();
+    void salvaNuovaPoiSovrascrive();
+    void salvaRifiutata_data();
+    void salvaRifiutata();
+    void salvaConservaSpaziEACapo();
+    void nuovoPoiSalvaAccoda();
+    void marchioAssenteLasciaLaCasella();
+    void fileRimossoVieneRicreato();
+    void errori_data();
+    void errori();
+
+private:
+    void Sposta(const QString &comando);
+    std::unique_ptr<QTemporaryDir> cartella;
+    QString percorso;
+    TSchedaCorrente scheda;
+    std::unique_ptr<TRegistratore> registratore;
+    QList<CampoEditor> fuochi;
+};
+
+void TestSchedaCorrente::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    percorso = cartella->filePath("Medicina.diz");
+    scheda = TSchedaCorrente();
+    scheda.File = QStringLiteral("  ") + percorso + QStringLiteral(" ");
+    scheda.SpostaFuoco = [this](CampoEditor c) { fuochi << c; };
+    fuochi.clear();
+    registratore.reset();
+    registratore = std::make_unique<TRegistratore>();
+}
+
+void TestSchedaCorrente::Sposta(const QString &comando)
+{
+    if (comando == "Primo")
+        scheda.Primo();
+    else if (comando == "Indietro")
+        scheda.Indietro();
+    else if (comando == "Avanti")
+        scheda.Avanti();
+    else if (comando == "Ultimo")
+        scheda.Ultimo();
+    else
+        QFAIL("unknown command");
+}
+
+void TestSchedaCorrente::pulisciScheda()
+{
+    CreaDizionario(percorso, 3, "S\xEC");
+    scheda.Nome = QStringLiteral("Medicina");
+    scheda.Ultimo();
+    QVERIFY(scheda.Carta.Completato);
+    scheda.PulisciScheda();
+    QCOMPARE(scheda.Carta.Parola, QString());
+    QCOMPARE(scheda.Carta.Spiegazione, QString());
+    QCOMPARE(scheda.Carta.Posizione, QString());
+    QVERIFY(!scheda.Carta.Completato);
+    QCOMPARE(fuochi.last(), CampoEditor::Parola);
+    QCOMPARE(scheda.Nome, QStringLiteral("Medicina"));
+    QVERIFY(scheda.File.contains(percorso));
+}
+
+void TestSchedaCorrente::archivioVuoto_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("posizionePrima");
+    QTest::addColumn<QString>("posizioneDopo");
+    QTest::newRow("First") << "Primo"
+                           << "3"
+                           << "3";
+    QTest::newRow("Last") << "Ultimo"
+                          << ""
+                          << "";
+    QTest::newRow("Previous, new card") << "Indietro"
+                                        << ""
+                                        << "";
+    QTest::newRow("Next, new card") << "Avanti"
+                                    << ""
+                                    << "";
+    QTest::newRow("Next empties a stale position") << "Avanti"
+                                                   << "3"
+                                                   << "";
+}
+
+void TestSchedaCorrente::archivioVuoto()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, posizionePrima);
+    QFETCH(QString, posizioneDopo);
+    CreaDizionario(percorso, 0);
+    scheda.Carta.Parola = QStringLiteral("digitata");
+    scheda.Carta.Posizione = posizionePrima;
+    Sposta(comando);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, vuoto);
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Informazione);
+    QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
+    QCOMPARE(scheda.Carta.Posizione, posizioneDopo);
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("digitata"));
+}
+
+void TestSchedaCorrente::spostamenti_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("da");
+    QTest::addColumn<QString>("a");
+    QTest::newRow("Next from a new card") << "Avanti"
+                                          << ""
+                                          << "1";
+    QTest::newRow("Previous from a new card") << "Indietro"
+                                              << ""
+                                              << "1";
+    QTest::newRow("Next") << "Avanti"
+                          << "2"
+                          << "3";
+    QTest::newRow("Next at the last does nothing") << "Avanti"
+                                                   << "5"
+                                                   << "5";
+    QTest::newRow("Next past the end does nothing") << "Avanti"
+                                                    << "9"
+                                                    << "9";
+    QTest::newRow("Previous from 2") << "Indietro"
+                                     << "2"
+                                     << "1";
+    QTest::newRow("Previous from 5") << "Indietro"
+                                     << "5"
+                                     << "4";
+    QTest::newRow("Previous at 1 does nothing") << "Indietro"
+                                                << "1"
+                                                << "1";
+    QTest::newRow("First") << "Primo"
+                           << "4"
+                           << "1";
+    QTest::newRow("Last") << "Ultimo"
+                          << ""
+                          << "5";
+}
+
+void TestSchedaCorrente::spostamenti()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, da);
+    QFETCH(QString, a);
+    CreaDizionario(percorso, 5);
+    scheda.Carta.Posizione = da;
+    scheda.Carta.Parola = QStringLiteral("sulla scheda");
+    Sposta(comando);
+    QVERIFY(registratore->avvisi.isEmpty());
+    QCOMPARE(scheda.Carta.Posizione, a);
+    const QString attesa = a == da ? QStringLiteral("sulla scheda") : "voce " + a;
+    QCOMPARE(scheda.Carta.Parola, attesa);
+    if (a != da) {
+        QCOMPARE(scheda.Carta.Definizione, "definizione " + a);
+        QCOMPARE(scheda.Carta.Spiegazione, QStringLiteral("riga uno\nriga due"));
+    }
+}
+
+void TestSchedaCorrente::salvaNuovaPoiSovrascrive()
+{
+    CreaDizionario(percorso, 0);
+    scheda.Carta.Parola = QStringLiteral("Anamnesi");
+    scheda.Carta.Definizione = QStringLiteral("Raccolta della storia clinica");
+    scheda.Carta.Completato = true;
+    scheda.Salva();
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo,
+             QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Informazione);
+    QCOMPARE(fuochi.first(), CampoEditor::BtnFocus);
+
+    scheda.Carta.Note = QStringLiteral("rivista");
+    scheda.Salva();
+    QCOMPARE(registratore->avvisi.size(), 2);
+    QCOMPARE(registratore->avvisi[1].testo,
+             QStringLiteral("Le modifiche apportate alla scheda corrente sono "
+                            "state salvate in archivio."));
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray dati = f.readAll();
+    QCOMPARE(dati.size(), 5734);
+    QCOMPARE(dati.mid(5480, 8), QByteArray("rivista\0", 8));
+    QCOMPARE(dati.mid(5731, 3), QByteArray("\x53\xEC\x00", 3));
+}
+
+void TestSchedaCorrente::salvaRifiutata_data()
+{
+    QTest::addColumn<QString>("parola");
+    QTest::addColumn<QString>("definizione");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<int>("fuoco");
+    QTest::newRow("word of blanks") << " \t "
+                                    << "def"
+                                    << "Attenzione: per salvare la scheda \u00E8 necessario "
+                                       "indicare la parola o locuzione."
+                                    << int(CampoEditor::Parola);
+    QTest::newRow("blank definition") << "parola"
+                                      << "   "
+                                      << "Attenzione: per salvare la scheda \u00E8 necessario "
+                                         "immettere una definizione concisa della parola o "
+                                         "locuzione."
+                                      << int(CampoEditor::Definizione);
+}
+
+void TestSchedaCorrente::salvaRifiutata()
+{
+    QFETCH(QString, parola);
+    QFETCH(QString, definizione);
+    QFETCH(QString, messaggio);
+    QFETCH(int, fuoco);
+    scheda.Carta.Parola = parola;
+    scheda.Carta.Definizione = definizione;
+    scheda.Salva();
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, messaggio);
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Avvertimento);
+    QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
+    QCOMPARE(fuochi, (QList<CampoEditor>{CampoEditor::BtnFocus, CampoEditor(fuoco)}));
+    QVERIFY(!QFile::exists(percorso));
+    QCOMPARE(scheda.Carta.Posizione, QString());
+}
+
+void TestSchedaCorrente::salvaConservaSpaziEACapo()
+{
+    scheda.Carta.Parola = QStringLiteral("  rotula");
+    scheda.Carta.Definizione = QStringLiteral("osso");
+    scheda.Carta.Spiegazione = QStringLiteral("a\n\nb");
+    scheda.Salva();
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("  rotula"));
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray dati = f.readAll();
+    QCOMPARE(dati.left(9), QByteArray("  rotula\0", 9));
+    QCOMPARE(dati.mid(228, 7), QByteArray("a\r\n\r\nb\0", 7));
+    QCOMPARE(dati.mid(5731, 3), QByteArray("\x4E\x6F\x00", 3));
+}
+
+void TestSchedaCorrente::nuovoPoiSalvaAccoda()
+{
+    CreaDizionario(percorso, 2);
+    scheda.Primo();
+    scheda.Nuovo();
+    QCOMPARE(scheda.Carta.Posizione, QString());
+    QCOMPARE(scheda.Carta.Parola, QString());
+    scheda.Carta.Parola = QStringLiteral("terza");
+    scheda.Carta.Definizione = QStringLiteral("voce aggiunta");
+    scheda.Salva();
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("3"));
+    QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+}
+
+void TestSchedaCorrente::marchioAssenteLasciaLaCasella()
+{
+    CreaDizionario(percorso, 2, QByteArray(1, '\0'));
+    scheda.Carta.Completato = true;
+    scheda.Primo();
+    QVERIFY(scheda.Carta.Completato);
+    scheda.Carta.Completato = false;
+    scheda.Avanti();
+    QVERIFY(!scheda.Carta.Completato);
+}
+
+void TestSchedaCorrente::fileRimossoVieneRicreato()
+{
+    QVERIFY(!QFile::exists(percorso));
+    scheda.Primo();
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, vuoto);
+    QVERIFY(QFile::exists(percorso));
+}
+
+void TestSchedaCorrente::errori_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<bool>("cartellaAlPosto");
+    QTest::addColumn<QString>("posizione");
+    QTest::newRow("First, unreadable file") << "Primo" << true << "";
+    QTest::newRow("Last, unreadable file") << "Ultimo" << true << "2";
+    QTest::newRow("Next, position not a number") << "Avanti" << false << "x";
+    QTest::newRow("Previous, position past the end") << "Indietro" << false << "9";
+    QTest::newRow("Save, unreadable file") << "Salva" << true << "";
+    QTest::newRow("Save, position not a number") << "Salva" << false << "dieci";
+}
+
+void TestSchedaCorrente::errori()
+{
+    QFETCH(QString, comando);
+    QFETCH(bool, cartellaAlPosto);
+    QFETCH(QString, posizione);
+    if (cartellaAlPosto)
+        QVERIFY(QDir(cartella->path()).mkdir("Medicina.diz"));
+    else
+        CreaDizionario(percorso, 3);
+    scheda.Carta.Parola = QStringLiteral("parola");
+    scheda.Carta.Definizione = QStringLiteral("definizione");
+    scheda.Carta.Posizione = posizione;
+    if (comando == "Salva")
+        scheda.Salva();
+    else
+        Sposta(comando);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(registratore->avvisi[0].testo, erroreAccesso);
+    if (comando == "Salva") {
+        QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Semplice);
+        QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::Ok);
+    } else {
+        QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Errore);
+        QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
+    }
+    QCOMPARE(scheda.Carta.Posizione, posizione);
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("parola"));
+    if (!cartellaAlPosto)
+        QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+}
+
+QTEST_APPLESS_MAIN(TestSchedaCorrente)
+#include "tst_schedacorrente.moc"

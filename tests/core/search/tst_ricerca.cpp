@@ -1,0 +1,275 @@
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+#include "core/search/Fixture.h"
+#include "core/search/Ricerca.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+using Ricerca::TFiltri;
+
+namespace {
+// A list of entries that hold only a headword.
+TElencoVoci Elenco(std::initializer_list<std::pair<const char16_t *, qint64>> parole)
+{
+    TElencoVoci voci;
+    for (const auto &[parola, posizione] : parole) {
+        TScheda scheda = SchedaVuota();
+        ScriviCampo(scheda.Parola, QString::fromUtf16(parola));
+        voci.Aggiungi(scheda, posizione);
+    }
+    return voci;
+}
+} // namespace
+
+class TestRicerca : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rigaRisultato_data();
+    void rigaRisultato();
+    void corrispondenze_data();
+    void corrispondenze();
+    void cercaInArchivio();
+    void daCompletare();
+    void ordine();
+    void ordineDiOgniByte();
+    void trovaNellElenco_data();
+    void trovaNellElenco();
+    void leggiSchedaPerPosizione();
+};
+
+void TestRicerca::rigaRisultato_data()
+{
+    QTest::addColumn<QString>("parola");
+    QTest::addColumn<QString>("settore");
+    QTest::addColumn<QString>("definizione");
+    QTest::addColumn<QString>("riga");
+    QTest::newRow("padded") << "Bisturi"
+                            << "Chirurgia"
+                            << "Lama sottile"
+                            << "Bisturi" + QString(23, u' ') + "  Settore: Chirurgia" +
+                                   QString(21, u' ') + "  -  Lama sottile";
+    QTest::newRow("45 characters cut to 30")
+        << QString(30, u'x') + QString(15, u'y') << "  Medicina "
+        << " breve "
+        << QString(30, u'x') + "  Settore: Medicina" + QString(22, u' ') + "  -  breve";
+    QTest::newRow("empty definition keeps the blanks")
+        << "a"
+        << ""
+        << ""
+        << "a" + QString(29, u' ') + "  Settore: " + QString(30, u' ') + "  -  ";
+    QTest::newRow("Windows-1252 beyond Latin-1")
+        << QStringLiteral("\u20AC uro") << QStringLiteral("\u00C8tica")
+        << QStringLiteral("\u201Cvirgolette\u201D")
+        << QStringLiteral("\u20AC uro") + QString(25, u' ') +
+               QStringLiteral("  Settore: \u00C8tica") + QString(25, u' ') +
+               QStringLiteral("  -  \u201Cvirgolette\u201D");
+}
+
+void TestRicerca::rigaRisultato()
+{
+    QFETCH(QString, parola);
+    QFETCH(QString, settore);
+    QFETCH(QString, definizione);
+    QFETCH(QString, riga);
+    TScheda s = SchedaVuota();
+    ScriviCampo(s.Parola, parola);
+    ScriviCampo(s.Settore, settore);
+    ScriviCampo(s.Definizione, definizione);
+    TElencoVoci voci;
+    voci.Aggiungi(s, 7);
+    QCOMPARE(voci.Riga(0), riga);
+    QCOMPARE(voci.Riga(0).left(76).size(), 76);
+    QCOMPARE(voci.Posizione(0), 7);
+}
+
+void TestRicerca::corrispondenze_data()
+{
+    QTest::addColumn<QStringList>("filtri"); // Parola, Settore, Creatore, Anno, Definizione, Note
+    QTest::addColumn<int>("soglia");
+    QTest::addColumn<int>("punti");
+    // The entry: "Àncora di salvezza" / "Nautica" / "Anonimo" / "1850" / "Ferro che trattiene" /
+    // "vedi anche cima"
+    QTest::newRow("all empty") << QStringList{"", "", "", "", "", ""} << 0 << 0;
+    QTest::newRow("ASCII capitals fold") << QStringList{"", "NAUT", "", "", "", ""} << 1 << 1;
+    QTest::newRow("capital accented does not fold")
+        << QStringList{"\u00E0ncora", "", "", "", "", ""} << 1 << 0;
+    QTest::newRow("same accented capital")
+        << QStringList{"\u00C0NCORA", "", "", "", "", ""} << 1 << 1;
+    QTest::newRow("blank filter scores without raising the threshold")
+        << QStringList{"", "", "", "", "", " "} << 0 << 1;
+    QTest::newRow("trailing blank is part of the filter")
+        << QStringList{"", "", "", "", "ferro ", ""} << 1 << 1;
+    QTest::newRow("trailing blank not matched")
+        << QStringList{"", "nautica ", "", "", "", ""} << 1 << 0;
+    QTest::newRow("two of three") << QStringList{"salvezza", "", "ignoto", "18", "", ""} << 3 << 2;
+    QTest::newRow("outside the code page never scores")
+        << QStringList{"\u4E2D", "", "", "", "", ""} << 1 << 0;
+}
+
+void TestRicerca::corrispondenze()
+{
+    QFETCH(QStringList, filtri);
+    QFETCH(int, soglia);
+    QFETCH(int, punti);
+    const TScheda s = SchedaDi({QStringLiteral("\u00C0ncora di salvezza"), "Nautica", "Anonimo",
+                                "1850", "Ferro che trattiene", "vedi anche cima"});
+    TFiltri f;
+    std::copy(filtri.cbegin(), filtri.cend(), f.begin());
+    QCOMPARE(Ricerca::Soglia(f), soglia);
+    QCOMPARE(Ricerca::TConfronto(f).Corrispondenze(s), punti);
+}
+
+void TestRicerca::cercaInArchivio()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath("d.diz");
+    QVERIFY(ScriviDizionario(percorso, {{"Rotula", "Anatomia", "", "", "Osso del ginocchio", ""},
+                                        {"Bisturi", "Chirurgia", "", "", "Lama", "note varie"},
+                                        {"Femore", "Anatomia", "", "", "Osso della coscia", ""}}));
+    // A word in Parola and a blank in Note: an entry whose note holds a blank is listed even
+    // without the word.
+    TFiltri filtri{"o", "", "", "", "", " "};
+    QCOMPARE(Ricerca::Cerca(percorso, filtri).Quante(), 3);
+    filtri = {"", "anat", "", "", "", ""};
+    const TElencoVoci anatomia = Ricerca::Cerca(percorso, filtri);
+    QCOMPARE(anatomia.Quante(), 2);
+    QCOMPARE(anatomia.Posizione(0), 1);
+    QCOMPARE(anatomia.Posizione(1), 3);
+    QVERIFY(anatomia.Riga(1).startsWith(u"Femore"));
+    filtri = {};
+    QCOMPARE(Ricerca::Cerca(percorso, filtri).Quante(), 3);
+
+    // A missing file is created empty and gives nothing.
+    QVERIFY(Ricerca::Cerca(cartella.filePath("nuovo.diz"), filtri).Vuoto());
+    QVERIFY(QFile::exists(cartella.filePath("nuovo.diz")));
+    QVERIFY(QDir(cartella.path()).mkdir("cartella.diz"));
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio,
+                             Ricerca::Cerca(cartella.filePath("cartella.diz"), filtri));
+}
+
+void TestRicerca::daCompletare()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath("d.diz");
+    QVERIFY(ScriviDizionario(percorso, {{"a", "", "", "", "", "", QByteArray("No", 2)},
+                                        {"b", "", "", "", "", "", QByteArray("No ", 3)},
+                                        {"c", "", "", "", "", "", QByteArray("no", 2)},
+                                        {"d", "", "", "", "", "", QByteArray()},
+                                        {"e", "", "", "", "", "", QByteArray("S\xEC", 2)}}));
+    TElencoVoci voci;
+    Ricerca::DaCompletare(percorso, voci);
+    QCOMPARE(voci.Quante(), 2);
+    QCOMPARE(voci.Posizione(0), 1);
+    QCOMPARE(voci.Posizione(1), 2);
+}
+
+void TestRicerca::ordine()
+{
+    // Lines that differ only after their sixteenth character are ordered by the whole line;
+    // "\u00C8" comes after "Z", and U+0178 (byte 9F) after U+00FF: a to z fold, nothing else.
+    TElencoVoci voci = Elenco({{u"beta", 1},
+                               {u"\u00C8tica", 2},
+                               {u"Alfa", 3},
+                               {u"alfa", 4},
+                               {u"Alf", 5},
+                               {u"zeta", 6},
+                               {u"abcdefghijklmnopqrs", 7},
+                               {u"ABCDEFGHIJKLMNOPQrr", 8},
+                               {u"Abcdefghijklmnop", 9},
+                               {u"abcdefghijklmn\u0178", 10},
+                               {u"abcdefghijklmn\u00FF", 11}});
+    voci.Ordina();
+    QList<qint64> posizioni;
+    for (qsizetype i = 0; i < voci.Quante(); ++i)
+        posizioni << voci.Posizione(i);
+    // Equal lines keep their file order.
+    QCOMPARE(posizioni, (QList<qint64>{9, 8, 7, 11, 10, 5, 3, 4, 1, 6, 2}));
+}
+
+void TestRicerca::ordineDiOgniByte()
+{
+    // Headwords drawn from every byte a field can hold, many of them sharing long beginnings:
+    // the sorted list must agree with the list order's own comparison, line by line.
+    QRandomGenerator casuale(7);
+    TElencoVoci voci;
+    for (qint64 posizione = 1; posizione <= 2000; ++posizione) {
+        QByteArray parola(int(casuale.bounded(0, 24)), 'a');
+        for (char &c : parola)
+            c = casuale.bounded(4) == 0 ? char(casuale.bounded(1, 256))
+                                        : "aAbB"[casuale.bounded(4)];
+        TScheda scheda = SchedaVuota();
+        std::memcpy(scheda.Parola, parola.constData(), std::size_t(parola.size()));
+        voci.Aggiungi(scheda, posizione);
+    }
+    voci.Ordina();
+    for (qsizetype i = 1; i < voci.Quante(); ++i) {
+        const int confronto = Testo::ConfrontaElenco(voci.Riga(i - 1), voci.Riga(i));
+        QVERIFY2(confronto < 0 || (confronto == 0 && voci.Posizione(i - 1) < voci.Posizione(i)),
+                 qPrintable(QString::number(i)));
+    }
+}
+
+void TestRicerca::trovaNellElenco_data()
+{
+    QTest::addColumn<int>("selezionata");
+    QTest::addColumn<QString>("ricordato");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<int>("attesa");
+    // Headwords: 0 "Ago", 1 "Bisturi", 2 "Garza", 3 "Pinza", 4 "\u00C8tere"; every line also
+    // holds "  Settore: ".
+    QTest::newRow("new find starts at line 0") << 3 << ""
+                                               << "a" << 0;
+    QTest::newRow("find next") << 0 << "a"
+                               << "A" << 2;
+    QTest::newRow("find next again") << 2 << "a"
+                                     << "a" << 3;
+    QTest::newRow("wraps round") << 4 << "a"
+                                 << "a" << 0;
+    QTest::newRow("only match stays") << 1 << "bist"
+                                      << "bist" << 1;
+    QTest::newRow("changed text restarts") << 3 << "a"
+                                           << "za" << 2;
+    QTest::newRow("no match keeps the selection") << 3 << ""
+                                                  << "xyz" << 3;
+    QTest::newRow("empty text, nothing selected") << -1 << "a"
+                                                  << "" << 0;
+    QTest::newRow("empty text keeps the selection") << 2 << ""
+                                                    << "" << 2;
+    QTest::newRow("accented letters keep their case") << 0 << ""
+                                                      << "\u00E8tere" << 0;
+    QTest::newRow("an accented letter as it stands") << 0 << ""
+                                                     << "\u00C8tere" << 4;
+}
+
+void TestRicerca::trovaNellElenco()
+{
+    QFETCH(int, selezionata);
+    QFETCH(QString, ricordato);
+    QFETCH(QString, testo);
+    QFETCH(int, attesa);
+    const TElencoVoci voci =
+        Elenco({{u"Ago", 1}, {u"Bisturi", 2}, {u"Garza", 3}, {u"Pinza", 4}, {u"\u00C8tere", 5}});
+    QString memoria = ricordato;
+    QCOMPARE(Ricerca::TrovaNellElenco(voci, selezionata, testo, memoria), attesa);
+    QCOMPARE(memoria, Testo::Minuscole(testo));
+    QCOMPARE(Ricerca::TrovaNellElenco(TElencoVoci(), 0, testo, memoria), -1);
+}
+
+void TestRicerca::leggiSchedaPerPosizione()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath("d.diz");
+    QVERIFY(ScriviDizionario(percorso, {{"uno", "", "", "", "", ""}, {"due", "", "", "", "", ""}}));
+    QCOMPARE(LeggiCampo(Ricerca::LeggiScheda(percorso, 2).Parola), QStringLiteral("due"));
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, Ricerca::LeggiScheda(percorso, 3));
+}
+
+QTEST_APPLESS_MAIN(TestRicerca)
+#include "tst_ricerca.moc"

@@ -1,0 +1,289 @@
+#include "Registratore.h"
+#include "Schermate.h"
+#include "core/access/Accesso.h"
+#include "core/access/Crypt.h"
+#include "core/access/Profilo.h"
+#include "core/common/Programma.h"
+#include "ui/access/CambiaPassword.h"
+#include "ui/access/Password.h"
+#include "ui/shell/Avvio.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString errata = QStringLiteral("Attenzione: password errata.");
+const QString erroreLettura = QStringLiteral(
+    "Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password. "
+    "Si consiglia di reinstallare il software.");
+const QString erroreModifica = QStringLiteral(
+    "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password. "
+    "Si consiglia di reinstallare il software.");
+const TParametriCifratura parametri{0x5A3C, 0x0805, 0x1F2B};
+
+} // namespace
+
+class TestAccesso : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void accesso_data();
+    void accesso();
+    void valoreCifratoDiventaHash();
+    void sceltaDelTasto();
+    void cambio();
+    void cambioRifiutato_data();
+    void cambioRifiutato();
+    void cambioConArchivioNonScrivibile();
+
+private:
+    void Archivio(const QByteArray &contenuto);
+    void Accedi(const QString &password);
+    QLineEdit *Campo(QWidget *schermata, const char *nome)
+    {
+        return schermata->findChild<QLineEdit *>(nome);
+    }
+    QTemporaryDir cartella;
+    std::unique_ptr<TRegistratore> registratore;
+    QString hashSegreto;
+};
+
+void TestAccesso::initTestCase()
+{
+    ImpostaCartellaProgramma(cartella.path());
+    ImpostaGestoreTermina([] {});
+    CreaSchermate();
+    hashSegreto = Accesso::Hash(QStringLiteral("SEGRETO"));
+    QVERIFY(hashSegreto.startsWith("$argon2id$"));
+}
+
+void TestAccesso::init()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    QFile::remove(Accesso::PercorsoArchivio());
+    registratore.reset();
+    registratore = std::make_unique<TRegistratore>();
+    programma->frmPassword->show();
+    QApplication::setActiveWindow(programma->frmPassword);
+}
+
+void TestAccesso::Archivio(const QByteArray &contenuto)
+{
+    QFile f(Accesso::PercorsoArchivio());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenuto);
+}
+
+void TestAccesso::Accedi(const QString &password)
+{
+    auto *campo = Campo(programma->frmPassword, "txtPassword");
+    campo->setText(password);
+    QTest::mouseClick(programma->frmPassword->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+}
+
+void TestAccesso::accesso_data()
+{
+    QTest::addColumn<QByteArray>("archivio");
+    QTest::addColumn<QString>("digitata");
+    QTest::addColumn<QString>("messaggio"); // empty: the start screen opens
+    const QByteArray conHash = "[Accesso]\r\nValore=" + hashSegreto.toLatin1() + "\r\n";
+    QTest::newRow("exact") << conHash << "SEGRETO"
+                           << "";
+    QTest::newRow("lower case with blanks") << conHash << "  segreto\t"
+                                            << "";
+    QTest::newRow("mixed case") << conHash << "SeGrEtO"
+                                << "";
+    QTest::newRow("wrong") << conHash << "segreta" << errata;
+    QTest::newRow("missing store") << QByteArray() << "segreto" << errata;
+    QTest::newRow("damaged store")
+        << QByteArray("[Accesso]\r\nValore=ZZ12\r\n") << "segreto" << erroreLettura;
+    QTest::newRow("enciphered, no cipher values")
+        << QByteArray("[Accesso]\r\nValore=") + Encrypt("SEGRETO", parametri).toLatin1()
+        << "segreto" << erroreLettura;
+    const QString accentata = Accesso::Hash(QStringLiteral("\u00C8RA"));
+    QTest::newRow("accented letters keep their case")
+        << "[Accesso]\nValore=" + accentata.toLatin1() << QStringLiteral("\u00E8ra") << errata;
+}
+
+void TestAccesso::accesso()
+{
+    QFETCH(QByteArray, archivio);
+    QFETCH(QString, digitata);
+    QFETCH(QString, messaggio);
+    if (!archivio.isEmpty())
+        Archivio(archivio);
+    Accedi(digitata);
+    auto *campo = Campo(programma->frmPassword, "txtPassword");
+    if (messaggio.isEmpty()) {
+        QVERIFY(registratore->avvisi.isEmpty());
+        QVERIFY(programma->frmAvvio->isVisible() && !programma->frmPassword->isVisible());
+        return;
+    }
+    QCOMPARE(registratore->Testi(), QStringList{messaggio});
+    QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Semplice);
+    QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::Ok);
+    QVERIFY(programma->frmPassword->isVisible() && !programma->frmAvvio->isVisible());
+    // A wrong password empties the field; a read error leaves the screen as it was.
+    if (messaggio == errata) {
+        QCOMPARE(campo->text(), QString());
+        QCOMPARE(programma->frmPassword->focusWidget(), campo);
+    } else {
+        QCOMPARE(campo->text(), digitata);
+    }
+}
+
+void TestAccesso::valoreCifratoDiventaHash()
+{
+    Archivio("; copia di un'installazione precedente\r\n[Cifratura]\r\nStatoIniziale=23100\r\n"
+             "Moltiplicatore=2053\r\nAddendo=7979\r\n[Accesso]\r\nValore=" +
+             Encrypt("SEGRETO", parametri).toLatin1() + "\r\n");
+    Accedi("Segreto");
+    QVERIFY(registratore->avvisi.isEmpty());
+    QVERIFY(programma->frmAvvio->isVisible());
+    const QString valore = Profilo::LeggiValore(Accesso::PercorsoArchivio(), "Accesso", "Valore");
+    QVERIFY(valore.startsWith("$argon2id$"));
+    QVERIFY(!valore.contains("SEGRETO"));
+    QCOMPARE(Profilo::LeggiValore(Accesso::PercorsoArchivio(), "Cifratura", "Addendo"),
+             QStringLiteral("7979"));
+    QCOMPARE(Accesso::Verifica("segreto"), Accesso::Esito::Corretta);
+}
+
+void TestAccesso::sceltaDelTasto()
+{
+    Archivio("[Accesso]\r\nValore=" + hashSegreto.toLatin1());
+    auto *campo = Campo(programma->frmPassword, "txtPassword");
+    auto *ok = programma->frmPassword->findChild<QPushButton *>("cmdOK");
+    campo->clear();
+    QTest::keyClicks(campo, "  ");
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(campo, Qt::Key_Return);
+    QVERIFY(registratore->avvisi.isEmpty());
+    // Escape is no way out of the program.
+    QTest::keyClick(campo, Qt::Key_Escape);
+    QVERIFY(programma->frmPassword->isVisible());
+    campo->clear();
+    QTest::keyClicks(campo, "segreto");
+    QVERIFY(ok->isEnabled());
+    QTest::keyClick(campo, Qt::Key_Return);
+    QVERIFY(programma->frmAvvio->isVisible());
+}
+
+void TestAccesso::cambio()
+{
+    Archivio("[Accesso]\r\nValore=" + hashSegreto.toLatin1() + "\r\n");
+    programma->frmPassword->findChild<QPushButton *>("btnCambiaPassword")->click();
+    QVERIFY(programma->frmCambiaPassword->isVisible());
+    auto *ok = programma->frmCambiaPassword->findChild<QPushButton *>("cmdOK");
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(Campo(programma->frmCambiaPassword, "txtPasswordOld"), "segreto");
+    QTest::keyClicks(Campo(programma->frmCambiaPassword, "txtPasswordNew"), "  nuova chiave ");
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(Campo(programma->frmCambiaPassword, "txtConferma"), " ");
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(Campo(programma->frmCambiaPassword, "txtConferma"), "nuova chiave");
+    QVERIFY(ok->isEnabled());
+    // Enter never submits this screen.
+    QTest::keyClick(Campo(programma->frmCambiaPassword, "txtConferma"), Qt::Key_Return);
+    QCOMPARE(programma->frmCambiaPassword->focusWidget(),
+             Campo(programma->frmCambiaPassword, "txtPasswordOld"));
+    QVERIFY(registratore->avvisi.isEmpty());
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(registratore->Testi(),
+             QStringList{"Modifica della password completata con successo."});
+    QVERIFY(!programma->frmCambiaPassword->isVisible() && programma->frmPassword->isVisible());
+    QCOMPARE(Campo(programma->frmPassword, "txtPassword")->text(), QString());
+    for (const char *nome : {"txtPasswordOld", "txtPasswordNew", "txtConferma"})
+        QCOMPARE(Campo(programma->frmCambiaPassword, nome)->text(), QString());
+    const QString valore = Profilo::LeggiValore(Accesso::PercorsoArchivio(), "Accesso", "Valore");
+    QVERIFY(valore.startsWith("$argon2id$"));
+    QVERIFY(!valore.contains("NUOVA", Qt::CaseInsensitive));
+
+    registratore->avvisi.clear();
+    Accedi("segreto");
+    QCOMPARE(registratore->Testi(), QStringList{errata});
+    Accedi("nuova chiave");
+    QVERIFY(programma->frmAvvio->isVisible());
+}
+
+void TestAccesso::cambioRifiutato_data()
+{
+    QTest::addColumn<QByteArray>("archivio");
+    QTest::addColumn<QString>("vecchia");
+    QTest::addColumn<QString>("nuova");
+    QTest::addColumn<QString>("conferma");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QStringList>("campiRimasti"); // old, new, confirmation afterwards
+    const QByteArray conHash = "[Accesso]\r\nValore=" + hashSegreto.toLatin1() + "\r\n";
+    QTest::newRow("wrong old") << conHash << "sbagliata"
+                               << "nuova"
+                               << "nuova"
+                               << "Attenzione: vecchia password errata."
+                               << QStringList{"", "nuova", "nuova"};
+    QTest::newRow("confirmation differs in case")
+        << conHash << "segreto"
+        << "nuova"
+        << "NUOVA"
+        << "Attenzione: la nuova password non \u00E8 stata confermata correttamente. E' "
+           "necessario reinserire entrambi i valori."
+        << QStringList{"segreto", "", ""};
+    QTest::newRow("damaged store")
+        << QByteArray("[Accesso]\nValore=nonesadecimale") << "segreto"
+        << "nuova"
+        << "nuova" << erroreModifica << QStringList{"segreto", "nuova", "nuova"};
+}
+
+void TestAccesso::cambioRifiutato()
+{
+    QFETCH(QByteArray, archivio);
+    QFETCH(QString, vecchia);
+    QFETCH(QString, nuova);
+    QFETCH(QString, conferma);
+    QFETCH(QString, messaggio);
+    QFETCH(QStringList, campiRimasti);
+    Archivio(archivio);
+    programma->frmPassword->findChild<QPushButton *>("btnCambiaPassword")->click();
+    Campo(programma->frmCambiaPassword, "txtPasswordOld")->setText(vecchia);
+    Campo(programma->frmCambiaPassword, "txtPasswordNew")->setText(nuova);
+    Campo(programma->frmCambiaPassword, "txtConferma")->setText(conferma);
+    programma->frmCambiaPassword->findChild<QPushButton *>("cmdOK")->click();
+    QCOMPARE(registratore->Testi(), QStringList{messaggio});
+    QVERIFY(programma->frmCambiaPassword->isVisible());
+    QCOMPARE((QStringList{Campo(programma->frmCambiaPassword, "txtPasswordOld")->text(),
+                          Campo(programma->frmCambiaPassword, "txtPasswordNew")->text(),
+                          Campo(programma->frmCambiaPassword, "txtConferma")->text()}),
+             campiRimasti);
+    QFile f(Accesso::PercorsoArchivio());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), archivio);
+    programma->frmCambiaPassword->close();
+}
+
+void TestAccesso::cambioConArchivioNonScrivibile()
+{
+    Archivio("[Accesso]\r\nValore=" + hashSegreto.toLatin1() + "\r\n");
+    QFile::setPermissions(Accesso::PercorsoArchivio(), QFileDevice::ReadOwner);
+    programma->frmPassword->findChild<QPushButton *>("btnCambiaPassword")->click();
+    Campo(programma->frmCambiaPassword, "txtPasswordOld")->setText("segreto");
+    Campo(programma->frmCambiaPassword, "txtPasswordNew")->setText("altra");
+    Campo(programma->frmCambiaPassword, "txtConferma")->setText("altra");
+    programma->frmCambiaPassword->findChild<QPushButton *>("cmdOK")->click();
+    QCOMPARE(registratore->Testi(), QStringList{erroreModifica});
+    QVERIFY(programma->frmCambiaPassword->isVisible());
+    QFile::setPermissions(Accesso::PercorsoArchivio(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(Accesso::Verifica("segreto"), Accesso::Esito::Corretta);
+    programma->frmCambiaPassword->close();
+}
+
+QTEST_MAIN(TestAccesso)
+#include "tst_accesso.moc"

@@ -1,0 +1,351 @@
+#include "Registratore.h"
+#include "Schermate.h"
+#include "core/common/Programma.h"
+#include "ui/editor/CampoMemo.h"
+#include "ui/editor/Dizionario.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+
+class TestDizionario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void suggerimenti();
+    void evidenziazione();
+    void tastoInvio_data();
+    void tastoInvio();
+    void ordineDiTabulazione();
+    void limiti_data();
+    void limiti();
+    void limiteDelMemoContaGliACapo();
+    void salvaSenzaParolaRiportaIlFuoco();
+    void salvataggioSenzaModifiche_data();
+    void salvataggioSenzaModifiche();
+    void comandiApronoLeSchermate_data();
+    void comandiApronoLeSchermate();
+    void schedaDaUnaRicerca();
+
+private:
+    template <class T = QWidget> T *C(const char *nome) const
+    {
+        auto *w = programma->frmDizionario->findChild<T *>(nome);
+        if (!w)
+            qFatal("missing control %s", nome);
+        return w;
+    }
+    QString Stato() const { return C<QLabel>("panInfo")->text(); }
+    void Passa(const char *nome) { QTest::mouseMove(C(nome), C(nome)->rect().center()); }
+    // A corner: the background under other controls.
+    void PassaAngolo(const char *nome) { QTest::mouseMove(C(nome), QPoint(3, 3)); }
+    QTemporaryDir cartella;
+    std::unique_ptr<TRegistratore> registratore;
+};
+
+void TestDizionario::initTestCase()
+{
+    ImpostaCartellaProgramma(cartella.path());
+    ImpostaGestoreTermina([] {});
+    CreaSchermate();
+    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+}
+
+void TestDizionario::init()
+{
+    registratore.reset();
+    registratore = std::make_unique<TRegistratore>();
+    programma->frmDizionario->hide();
+    programma->frmDizionario->show();
+    // The offscreen platform keeps its focus window across hide and show, so Qt is not told
+    // that the editor is active again.
+    QApplication::setActiveWindow(programma->frmDizionario);
+    QVERIFY(QTest::qWaitForWindowActive(programma->frmDizionario));
+}
+
+void TestDizionario::suggerimenti()
+{
+    const std::pair<const char *, const char *> comandi[] = {
+        {"cmdNuovo", "Prepara la schermata per l'inserimento di una nuova scheda."},
+        {"cmdSalva", "Salva la scheda corrente in archivio."},
+        {"cmdTrova", "Trova una scheda in archivio."},
+        {"cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente."},
+        {"cmdStampa", "Stampa la scheda corrente."},
+        {"cmdPrimo", "Visualizza la prima scheda in archivio."},
+        {"cmdIndietro", "Visualizza la scheda precedente in archivio."},
+        {"cmdAvanti", "Visualizza la scheda successiva in archivio."},
+        {"cmdUltimo", "Visualizza l'ultima scheda in archivio."},
+        {"cmdExcel", "Esporta le schede in archivio in un file di Microsoft Excel."},
+        {"cmdNonCompletati", "Visualizza il riepilogo delle schede da completare."},
+        {"cmdGuida", "Visualizza la pagina della guida in linea sensibile al contesto."},
+        {"cmdEsci", "Esci da questa schermata di lavoro."},
+        {"chkCompletato", "Spunta questa casella per annotare di aver completato la scheda."}};
+    for (const auto &[nome, testo] : comandi) {
+        Passa("bkgNome");
+        QCOMPARE(Stato(), QString());
+        Passa(nome);
+        QCOMPARE(Stato(), QString::fromUtf8(testo));
+    }
+    // The edits, the memo, the position and the field labels leave the status line alone.
+    for (const char *neutro : {"txtParola", "txtSpiegazione", "lblPosizione", "lblCampo001",
+                               "icoParola", "icoGare", "txtNote"}) {
+        Passa(neutro);
+        QCOMPARE(Stato(), QStringLiteral("Spunta questa casella per annotare di aver completato "
+                                         "la scheda."));
+    }
+    for (const char *sfondo :
+         {"shpPulsanti04", "shpSfondo03", "lblNome", "icoCompletato", "bkgTesto", "shpInfo"}) {
+        Passa("cmdSalva");
+        PassaAngolo(sfondo);
+        QVERIFY2(Stato().isEmpty(), sfondo);
+    }
+}
+
+void TestDizionario::evidenziazione()
+{
+    auto giallo = [](QWidget *w) { return w->styleSheet().contains("#FFFF00"); };
+    auto riposo = [](QWidget *w) {
+        return w->styleSheet().contains("#F0F8FF") && w->styleSheet().contains("#87CEEB");
+    };
+    QCOMPARE(QApplication::focusWidget(), C("txtParola"));
+    QVERIFY(giallo(C("txtParola")));
+    QVERIFY(riposo(C("txtSettore")));
+    QTest::keyClick(C("txtParola"), Qt::Key_Tab);
+    QVERIFY(riposo(C("txtParola")));
+    QVERIFY(giallo(C("txtSettore")));
+    const QString stileMemo = C("txtSpiegazione")->styleSheet();
+    C("txtSpiegazione")->setFocus();
+    QCOMPARE(C("txtSpiegazione")->styleSheet(), stileMemo);
+    QVERIFY(riposo(C("txtSettore")));
+}
+
+void TestDizionario::tastoInvio_data()
+{
+    QTest::addColumn<QString>("da");
+    QTest::addColumn<QString>("a");
+    QTest::newRow("word") << "txtParola"
+                          << "txtSettore";
+    QTest::newRow("sector") << "txtSettore"
+                            << "txtCreatore";
+    QTest::newRow("creator") << "txtCreatore"
+                             << "txtAnno";
+    QTest::newRow("year") << "txtAnno"
+                          << "txtSpiegazione";
+    QTest::newRow("definition") << "txtDefinizione"
+                                << "txtNote";
+    QTest::newRow("notes") << "txtNote"
+                           << "txtParola";
+    QTest::newRow("memo keeps Enter") << "txtSpiegazione"
+                                      << "txtSpiegazione";
+}
+
+void TestDizionario::tastoInvio()
+{
+    QFETCH(QString, da);
+    QFETCH(QString, a);
+    QWidget *campo = C(qPrintable(da));
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), a);
+    if (da == "txtSpiegazione")
+        QCOMPARE(C<TCampoMemo>("txtSpiegazione")->toPlainText(), QStringLiteral("\n"));
+}
+
+void TestDizionario::ordineDiTabulazione()
+{
+    QStringList visitati;
+    C("txtParola")->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        visitati << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visitati,
+             (QStringList{"txtParola", "txtSettore", "txtCreatore", "txtAnno", "txtSpiegazione",
+                          "txtDefinizione", "txtNote", "chkCompletato"}));
+}
+
+void TestDizionario::limiti_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("limite");
+    QTest::newRow("word") << "txtParola" << 120;
+    QTest::newRow("sector") << "txtSettore" << 50;
+    QTest::newRow("creator") << "txtCreatore" << 50;
+    QTest::newRow("year") << "txtAnno" << 4;
+    QTest::newRow("definition") << "txtDefinizione" << 250;
+    QTest::newRow("notes") << "txtNote" << 250;
+}
+
+void TestDizionario::limiti()
+{
+    QFETCH(QString, campo);
+    QFETCH(int, limite);
+    auto *edit = C<QLineEdit>(qPrintable(campo));
+    edit->setFocus();
+    QTest::keyClicks(edit, QString(limite, u'x'));
+    QTest::keyClick(edit, Qt::Key_Y);
+    QCOMPARE(edit->text(), QString(limite, u'x'));
+}
+
+void TestDizionario::limiteDelMemoContaGliACapo()
+{
+    auto *memo = C<TCampoMemo>("txtSpiegazione");
+    memo->setFocus();
+    memo->setPlainText(QString(4997, u'a'));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return); // 4,999 stored
+    QCOMPARE(memo->LunghezzaInArchivio(), 4999);
+    QTest::keyClick(memo, Qt::Key_Return); // would be 5,001
+    QTest::keyClick(memo, Qt::Key_B);
+    QTest::keyClick(memo, Qt::Key_C);
+    QCOMPARE(memo->toPlainText(), QString(4997, u'a') + QStringLiteral("\nb"));
+
+    // A paste is cut to what still fits.
+    memo->setPlainText(QString(4990, u'a'));
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("1234\n6789012"));
+    memo->paste();
+    QCOMPARE(memo->LunghezzaInArchivio(), 5000);
+    QCOMPARE(memo->toPlainText(), QString(4990, u'a') + QStringLiteral("1234\n6789"));
+
+    // Every kind of line break counts as the two bytes it takes on disk.
+    memo->setPlainText(QString(4990, u'a'));
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("1\r2\r3\u20294\u20285\r\n6"));
+    memo->paste();
+    QCOMPARE(memo->LunghezzaInArchivio(), 5000);
+    QCOMPARE(memo->Testo(), QString(4990, u'a') + QStringLiteral("1\n2\n3\n4"));
+
+    // A selection makes room for what replaces it.
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_Z);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("z"));
+}
+
+void TestDizionario::salvaSenzaParolaRiportaIlFuoco()
+{
+    C("txtNote")->setFocus();
+    QTest::mouseClick(C("cmdSalva"), Qt::LeftButton);
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), C("txtParola"));
+    QVERIFY(!C("btnFocus")->isVisible());
+
+    // The hidden button never holds the focus, so no key typed after a save goes astray.
+    QTest::keyClicks(C("txtParola"), "Sutura");
+    C<QLineEdit>("txtDefinizione")->setText("Cucitura dei lembi");
+    C("txtNote")->setFocus();
+    QTest::mouseClick(C("cmdSalva"), Qt::LeftButton);
+    QCOMPARE(registratore->avvisi.size(), 2);
+    QVERIFY(QApplication::focusWidget() != C("btnFocus"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(C<QLineEdit>("txtParola")->text(), QStringLiteral("Sutura"));
+}
+
+void TestDizionario::salvataggioSenzaModifiche_data()
+{
+    QTest::addColumn<QByteArray>("spiegazione");
+    QTest::newRow("no-break space") << QByteArray("prima\xA0"
+                                                  "dopo\r\nriga");
+    // Lone LF breaks from another system that fit only as they are.
+    QByteArray lunga(4990, 'a');
+    for (int i = 0; i < 10; ++i)
+        lunga.insert(100 * (i + 1), '\n');
+    QTest::newRow("lone LF at the limit") << lunga.left(5000);
+}
+
+void TestDizionario::salvataggioSenzaModifiche()
+{
+    QFETCH(QByteArray, spiegazione);
+    // An entry opened and saved without an edit keeps its bytes.
+    TScheda scheda = SchedaVuota();
+    ScriviCampo(scheda.Parola, QStringLiteral("Voce"));
+    ScriviCampo(scheda.Definizione, QStringLiteral("Definizione"));
+    std::memcpy(scheda.Spiegazione, spiegazione.constData(), std::size_t(spiegazione.size()));
+    ScriviCompletato(scheda, true);
+    const QString percorso = cartella.filePath("Intatto.diz");
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+    }
+    programma->frmDizionario->ApriDizionario(percorso, "Intatto");
+    QTest::mouseClick(C("cmdPrimo"), Qt::LeftButton);
+    QTest::mouseClick(C("cmdSalva"), Qt::LeftButton);
+    QCOMPARE(registratore->Ultimo(), QStringLiteral("Le modifiche apportate alla scheda corrente "
+                                                    "sono state salvate in archivio."));
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray dati = f.readAll();
+    QCOMPARE(dati.size(), 5734);
+    QCOMPARE(dati.mid(228, spiegazione.size() + 1), spiegazione + QByteArray(1, '\0'));
+    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+}
+
+void TestDizionario::comandiApronoLeSchermate_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("schermata");
+    QTest::newRow("find") << "cmdTrova"
+                          << "TfrmTrovaLemma";
+    QTest::newRow("preview") << "cmdAnteprima"
+                             << "TfrmAnteprimaLemma";
+    QTest::newRow("print") << "cmdStampa"
+                           << "TfrmStampaLemma";
+    QTest::newRow("export") << "cmdExcel"
+                            << "TfrmExpDizionario";
+    QTest::newRow("to complete") << "cmdNonCompletati"
+                                 << "TfrmSegnalati";
+    QTest::newRow("help") << "cmdGuida"
+                          << "TfrmGuida";
+}
+
+void TestDizionario::comandiApronoLeSchermate()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, schermata);
+    QString aperta, chiamante;
+    QWidget *proprietario = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *modale = QApplication::activeModalWidget();
+        QVERIFY(modale);
+        aperta = modale->metaObject()->className();
+        proprietario = modale->parentWidget();
+        if (auto *memoria = modale->findChild<QLabel *>("lblMemory"))
+            chiamante = memoria->text();
+        modale->close();
+    });
+    QTest::mouseClick(C(qPrintable(comando)), Qt::LeftButton);
+    QCOMPARE(aperta, schermata);
+    QCOMPARE(proprietario, programma->frmDizionario);
+    if (comando == "cmdTrova")
+        QCOMPARE(chiamante, QStringLiteral("dizionario"));
+    // Destroyed once closed: no screen of that class is left over.
+    const auto rimaste = programma->frmDizionario->findChildren<QDialog *>();
+    QVERIFY(rimaste.isEmpty());
+}
+
+void TestDizionario::schedaDaUnaRicerca()
+{
+    TScheda scheda = SchedaVuota();
+    ScriviCampo(scheda.Parola, QStringLiteral("Emostasi"));
+    ScriviCampo(scheda.Spiegazione, QStringLiteral("prima\r\nseconda"));
+    ScriviCompletato(scheda, true);
+    programma->frmDizionario->MostraScheda(scheda, 42);
+    QCOMPARE(C<QLineEdit>("txtParola")->text(), QStringLiteral("Emostasi"));
+    QCOMPARE(C<TCampoMemo>("txtSpiegazione")->toPlainText(), QStringLiteral("prima\nseconda"));
+    QVERIFY(C<QCheckBox>("chkCompletato")->isChecked());
+    QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("42"));
+}
+
+QTEST_MAIN(TestDizionario)
+#include "tst_dizionario.moc"

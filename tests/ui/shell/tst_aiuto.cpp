@@ -1,0 +1,263 @@
+#include "Registratore.h"
+#include "Schermate.h"
+#include "core/common/OpenURL.h"
+#include "core/common/Programma.h"
+#include "core/shell/Aiuto.h"
+#include "ui/common/EtichettaLink.h"
+#include "ui/common/Immagine.h"
+#include "ui/data/ApriArchivio.h"
+#include "ui/data/CreaArchivio.h"
+#include "ui/editor/Dizionario.h"
+#include "ui/output/ExpDizionario.h"
+#include "ui/shell/Avvio.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs the checks on the modal screen that the action opens, then closes it.
+QString SuSchermataModale(const std::function<void()> &azione,
+                          const std::function<void(QDialog *)> &controlli)
+{
+    QString classe;
+    QTimer::singleShot(0, [&] {
+        auto *modale = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modale)
+            return;
+        classe = modale->metaObject()->className();
+        controlli(modale);
+        modale->close();
+    });
+    azione();
+    return classe;
+}
+
+void Clic(QWidget *schermata, const char *nome)
+{
+    QTest::mouseClick(schermata->findChild<QWidget *>(nome), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestAiuto : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void testiDegliArgomenti();
+    void argomentoPerChiamante_data();
+    void argomentoPerChiamante();
+    void collegamenti_data();
+    void collegamenti();
+    void colorDelCollegamento();
+    void nuovaIstanzaOgniVolta();
+
+private:
+    QTemporaryDir cartella;
+    QStringList aperti;
+    std::unique_ptr<TRegistratore> registratore;
+};
+
+void TestAiuto::initTestCase()
+{
+    ImpostaCartellaProgramma(cartella.path() + "/con spazi");
+    QDir().mkpath(cartella.path() + "/con spazi");
+    ImpostaGestoreTermina([] {});
+    TMisc::ImpostaGestore([this](const QString &s) { aperti << s; });
+    CreaSchermate();
+}
+
+void TestAiuto::init()
+{
+    aperti.clear();
+    registratore.reset();
+    registratore = std::make_unique<TRegistratore>();
+}
+
+void TestAiuto::testiDegliArgomenti()
+{
+    const QString dizionari = Aiuto::Testo(ArgomentoGuida::Dizionari);
+    QVERIFY(dizionari.startsWith("Il pulsante Crea nuovo dizionario d\u00E0 accesso"));
+    QVERIFY(dizionari.endsWith("ad eccezione delle spiegazioni dettagliate."));
+    QCOMPARE(dizionari.count("\r\n\r\n"), 10);
+    QVERIFY(!dizionari.contains("\r\n\r\n\r\n"));
+    QCOMPARE(Aiuto::Paragrafi(ArgomentoGuida::Panoramica).size(), 17);
+    QVERIFY(Aiuto::Testo(ArgomentoGuida::Panoramica).startsWith("Glossora \u00E8 un software"));
+    QVERIFY(Aiuto::Testo(ArgomentoGuida::Panoramica)
+                .endsWith("tempi di apprendimento praticamente nulli."));
+    QVERIFY(Aiuto::Testo(ArgomentoGuida::Panoramica)
+                .contains("la parola chiave \"chiaveiniziale\" (scritta senza le virgolette)."));
+    QCOMPARE(
+        Aiuto::Testo(ArgomentoGuida::Esportazione),
+        QStringLiteral(
+            "Il pulsante Esporta archivio consente di esportare tutte le schede del dizionario "
+            "in un foglio di lavoro di Microsoft Excel, che potr\u00E0 essere aperto con "
+            "qualsiasi software in grado di gestire i file in formato XLS (ad esempio, con "
+            "Open Office, Libre Office o Microsoft Office).\r\n\r\nDopo aver aperto la "
+            "finestra contenente la griglia dei dati, bisogna fare clic sull'icona di "
+            "Excel. Questa operazione crea in tempo reale un file in formato XLS contenente "
+            "le schede in archivio, che potr\u00E0 essere aperto immediatamente rispondendo "
+            "affermativamente al messaggio di domanda che appare.\r\n\r\nA questo punto "
+            "\u00E8 sufficiente salvare il file sul proprio disco fisso assegnandogli un "
+            "nome qualsiasi."));
+}
+
+void TestAiuto::argomentoPerChiamante_data()
+{
+    QTest::addColumn<QWidget *>("schermata");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<int>("argomento");
+    QTest::newRow("start") << (QWidget *)programma->frmAvvio << "imgGuida"
+                           << int(ArgomentoGuida::Panoramica);
+    QTest::newRow("create") << (QWidget *)programma->frmCreaArchivio << "imgGuida"
+                            << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("open") << (QWidget *)programma->frmApriArchivio << "imgGuida"
+                          << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("editor") << (QWidget *)programma->frmDizionario << "cmdGuida"
+                            << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("export") << (QWidget *)nullptr << "cmdGuida"
+                            << int(ArgomentoGuida::Esportazione);
+}
+
+void TestAiuto::argomentoPerChiamante()
+{
+    QFETCH(QWidget *, schermata);
+    QFETCH(QString, comando);
+    QFETCH(int, argomento);
+    QString classe, titolo, testo;
+    bool solaLettura = false;
+    bool delChiamante = false;
+    auto leggiGuida = [&](QWidget *chiamante) {
+        return [&, chiamante](QDialog *guida) {
+            titolo = guida->findChild<QLabel *>("lblTitolo")->text();
+            auto *memo = guida->findChild<QPlainTextEdit *>("txtGuida");
+            testo = memo->toPlainText();
+            solaLettura =
+                memo->isReadOnly() && (memo->textInteractionFlags() & Qt::TextSelectableByMouse);
+            delChiamante = guida->parentWidget() == chiamante;
+        };
+    };
+    if (schermata) {
+        schermata->show();
+        classe =
+            SuSchermataModale([&] { Clic(schermata, qPrintable(comando)); }, leggiGuida(schermata));
+        schermata->hide();
+    } else {
+        // The export screen is made by the editor's command; its help opens over it.
+        programma->frmDizionario->show();
+        const QString esportazione =
+            SuSchermataModale([&] { Clic(programma->frmDizionario, "cmdExcel"); },
+                              [&](QDialog *schermataEsportazione) {
+                                  classe = SuSchermataModale(
+                                      [&] { Clic(schermataEsportazione, qPrintable(comando)); },
+                                      leggiGuida(schermataEsportazione));
+                              });
+        programma->frmDizionario->hide();
+        QCOMPARE(esportazione, QStringLiteral("TfrmExpDizionario"));
+    }
+    QCOMPARE(classe, QStringLiteral("TfrmGuida"));
+    QVERIFY(delChiamante);
+    QCOMPARE(titolo, Aiuto::Titolo(ArgomentoGuida(argomento)));
+    // The memo shows its paragraphs split by empty lines, as the topic's text holds them.
+    QCOMPARE(testo, QString(Aiuto::Testo(ArgomentoGuida(argomento))).replace("\r\n", "\n"));
+    QVERIFY(solaLettura);
+}
+
+void TestAiuto::collegamenti_data()
+{
+    QTest::addColumn<QString>("comando"); // opens the dialog from the start screen
+    QTest::addColumn<QString>("controllo");
+    QTest::addColumn<QString>("atteso");
+    const QString guida = "\"" + CartellaProgramma() + "Guida.pdf\"";
+    QTest::newRow("help, link") << "imgGuida"
+                                << "lnkWeb" << guida;
+    QTest::newRow("help, icon") << "imgGuida"
+                                << "imgPDF" << guida;
+    const QString posta = QStringLiteral(
+        "\"mailto:info@glossora.example?subject=Software Glossora&body=Salve, desidererei avere "
+        "le seguenti informazioni sul software in oggetto:\"");
+    QTest::newRow("information, link") << "imgInfo"
+                                       << "lnkWeb" << posta;
+    QTest::newRow("information, icon") << "imgInfo"
+                                       << "imgEmail" << posta;
+    QTest::newRow("credits, link") << "imgCrediti"
+                                   << "lnkWeb"
+                                   << "https://www.glossora.example";
+    QTest::newRow("credits, icon") << "imgCrediti"
+                                   << "imgWeb"
+                                   << "https://www.glossora.example";
+}
+
+void TestAiuto::collegamenti()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, controllo);
+    QFETCH(QString, atteso);
+    programma->frmAvvio->show();
+    bool aperta = false;
+    SuSchermataModale([&] { Clic(programma->frmAvvio, qPrintable(comando)); },
+                      [&](QDialog *dialogo) {
+                          Clic(dialogo, qPrintable(controllo));
+                          // With no guide and no program for it, the dialog stays as it was.
+                          aperta = dialogo->isVisible();
+                      });
+    programma->frmAvvio->hide();
+    QCOMPARE(aperti, QStringList{atteso});
+    QVERIFY(aperta);
+    QVERIFY(registratore->avvisi.isEmpty());
+}
+
+void TestAiuto::colorDelCollegamento()
+{
+    programma->frmAvvio->show();
+    QList<QColor> colori;
+    SuSchermataModale(
+        [&] { Clic(programma->frmAvvio, "imgCrediti"); },
+        [&](QDialog *dialogo) {
+            auto *link = dialogo->findChild<TEtichettaLink *>("lnkWeb");
+            auto colore = [&] { colori << link->palette().color(QPalette::WindowText); };
+            colore();
+            QTest::mousePress(dialogo->findChild<TImmagine *>("imgWeb"), Qt::LeftButton);
+            colore();
+            QTest::mouseRelease(dialogo->findChild<TImmagine *>("imgWeb"), Qt::LeftButton);
+            colore();
+            QTest::mousePress(link, Qt::LeftButton);
+            colore();
+        });
+    programma->frmAvvio->hide();
+    const QColor blu(0x00, 0x00, 0x8B), arancio(0xFF, 0xA5, 0x00);
+    QCOMPARE(colori, (QList<QColor>{blu, arancio, blu, arancio}));
+}
+
+void TestAiuto::nuovaIstanzaOgniVolta()
+{
+    programma->frmAvvio->show();
+    QList<QDialog *> istanze;
+    QList<int> inizi;
+    for (int i = 0; i < 2; ++i) {
+        SuSchermataModale([&] { Clic(programma->frmAvvio, "imgGuida"); },
+                          [&](QDialog *guida) {
+                              istanze << guida;
+                              auto *memo = guida->findChild<QPlainTextEdit *>("txtGuida");
+                              inizi << memo->textCursor().position();
+                              memo->moveCursor(QTextCursor::End);
+                          });
+    }
+    programma->frmAvvio->hide();
+    QCOMPARE(istanze.size(), 2);
+    QCOMPARE(inizi, (QList<int>{0, 0}));
+    QVERIFY(programma->frmAvvio->findChildren<QDialog *>().isEmpty());
+}
+
+QTEST_MAIN(TestAiuto)
+#include "tst_aiuto.moc"

@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -295,6 +297,9 @@ void TestEsportazione::esportazioneFallitaConservaIlFile()
         riuscita = Esportazione::Scrivi(Foglio(), tabella);
         QVERIFY(QFileInfo(Foglio()).isDir());
     } else {
+#ifndef Q_OS_UNIX
+        QSKIP("a limit on file size is a POSIX facility");
+#else
         Scrivi(Foglio(), vecchio);
         // Files may grow to 4 KiB only; the sheet is larger. Root is bound by it too.
         rlimit limite{};
@@ -306,6 +311,7 @@ void TestEsportazione::esportazioneFallitaConservaIlFile()
         setrlimit(RLIMIT_FSIZE, &limite);
         std::signal(SIGXFSZ, segnale);
         QCOMPARE(Leggi(Foglio()), vecchio);
+#endif
     }
     QVERIFY(!riuscita);
     // No temporary file is left behind.

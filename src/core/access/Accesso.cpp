@@ -79,7 +79,7 @@ Esito VerificaHash(const QString &hash, const QString &normalizzata)
 
 QString PercorsoArchivio()
 {
-    return CartellaProgramma() + QStringLiteral("unins000.dll");
+    return CartellaProgramma() + NomeArchivioAccesso();
 }
 
 QString Normalizza(const QString &digitata)

@@ -24,7 +24,7 @@ void TfrmGuida::Mostra(QWidget *proprietario, ArgomentoGuida argomento)
 QString TfrmGuida::Destinazione() const
 {
     // In quotes, so a program folder with blanks in its path still opens.
-    return u'"' + CartellaProgramma() + QStringLiteral("Guida.pdf") + u'"';
+    return u'"' + CartellaDotazione() + QStringLiteral("Guida.pdf") + u'"';
 }
 
 void TfrmGuida::btnChiudiClick()

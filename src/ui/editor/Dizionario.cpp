@@ -159,8 +159,11 @@ void TfrmDizionario::ScriviControlli()
     const TCarta &carta = scheda.Carta;
     // Only what changed is written back, so the cursor and undo of untouched fields stay.
     auto scrivi = [](QLineEdit *campo, const QString &testo) {
-        if (campo->text() != testo)
+        if (campo->text() != testo) {
             campo->setText(testo);
+            // setText leaves the cursor at the end, which scrolls a long text to its end.
+            campo->setCursorPosition(0);
+        }
     };
     scrivi(ui->txtParola, carta.Parola);
     scrivi(ui->txtSettore, carta.Settore);

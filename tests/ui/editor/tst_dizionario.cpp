@@ -36,6 +36,8 @@ private slots:
     void comandiApronoLeSchermate_data();
     void comandiApronoLeSchermate();
     void schedaDaUnaRicerca();
+    void campiMostratiDallInizio_data();
+    void campiMostratiDallInizio();
 
 private:
     template <class T = QWidget> T *C(const char *nome) const
@@ -345,6 +347,45 @@ void TestDizionario::schedaDaUnaRicerca()
     QCOMPARE(C<TCampoMemo>("txtSpiegazione")->toPlainText(), QStringLiteral("prima\nseconda"));
     QVERIFY(C<QCheckBox>("chkCompletato")->isChecked());
     QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("42"));
+}
+
+void TestDizionario::campiMostratiDallInizio_data()
+{
+    QTest::addColumn<QString>("comando"); // empty: a recall from a list
+    QTest::newRow("first") << "cmdPrimo";
+    QTest::newRow("last") << "cmdUltimo";
+    QTest::newRow("next") << "cmdAvanti";
+    QTest::newRow("recall") << QString();
+}
+
+void TestDizionario::campiMostratiDallInizio()
+{
+    QFETCH(QString, comando);
+    // Texts far wider than their fields.
+    TScheda scheda = SchedaVuota();
+    ScriviCampo(scheda.Parola, QStringLiteral("Inizio ") + QString(100, u'p'));
+    ScriviCampo(scheda.Settore, QStringLiteral("Inizio ") + QString(40, u's'));
+    ScriviCampo(scheda.Creatore, QStringLiteral("Inizio ") + QString(40, u'c'));
+    ScriviCampo(scheda.Definizione, QStringLiteral("Inizio ") + QString(200, u'd'));
+    ScriviCampo(scheda.Note, QStringLiteral("Inizio ") + QString(200, u'n'));
+    const QString percorso = cartella.filePath("Lunghe.diz");
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 0; i < 2; ++i)
+            f.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+    }
+    programma->frmDizionario->ApriDizionario(percorso, "Lunghe");
+    if (comando.isEmpty())
+        programma->frmDizionario->MostraScheda(scheda, 2);
+    else
+        QTest::mouseClick(C(qPrintable(comando)), Qt::LeftButton);
+    for (const char *campo :
+         {"txtParola", "txtSettore", "txtCreatore", "txtDefinizione", "txtNote"}) {
+        QVERIFY2(C<QLineEdit>(campo)->text().startsWith(u"Inizio"), campo);
+        QVERIFY2(C<QLineEdit>(campo)->cursorPosition() == 0, campo);
+    }
+    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
 }
 
 QTEST_MAIN(TestDizionario)

@@ -58,7 +58,9 @@ void TfrmApriArchivio::CostruisciElenco()
     ui->lstFiles->addItems(nomi);
     ui->lblCreati->setText(Catalogo::TestoConteggio(ui->lstFiles->count()));
     ui->lstFiles->clearSelection();
-    ui->lstFiles->setCurrentRow(-1);
+    // Set through the view, so the focus that comes with the window makes no row current
+    // either: a current row would be drawn as if chosen.
+    ui->lstFiles->setCurrentIndex(QModelIndex());
 }
 
 QString TfrmApriArchivio::Selezionato() const

@@ -252,6 +252,12 @@ void TestSchermateCatalogo::elencoOrdinatoESenzaScelta()
     for (int i = 0; i < Elenco()->count(); ++i)
         voci << Elenco()->item(i)->text();
     QCOMPARE(voci, (QStringList{"abc.diz", "alfa.diz", "Beta.diz"}));
+    // With the focus in the list, still no row looks chosen: not even a current one.
+    QApplication::setActiveWindow(programma->frmApriArchivio);
+    QVERIFY(QTest::qWaitForWindowActive(programma->frmApriArchivio));
+    QCOMPARE(QApplication::focusWidget(), Elenco());
+    QCOMPARE(Elenco()->currentRow(), -1);
+    QVERIFY(Elenco()->selectedItems().isEmpty());
     QCOMPARE(Testo(programma->frmApriArchivio, "lblCreati"),
              QStringLiteral("Sono stati creati 3 dizionari."));
     registratore->avvisi.clear();

@@ -28,5 +28,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.glossora.example")
 # The libraries come from dpkg-shlibdeps; the fonts the screens and the guide are laid out
 # with are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 include(CPack)

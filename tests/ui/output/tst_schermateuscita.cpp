@@ -1,4 +1,5 @@
 #include "Schermate.h"
+#include "core/common/Lingua.h"
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
 #include "core/common/Programma.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -109,6 +111,8 @@ void TestSchermateUscita::initTestCase()
     QVERIFY(cartella.isValid());
     ImpostaCartellaProgramma(cartella.path());
     ImpostaGestoreTermina([] {});
+    // As the program does at its start.
+    QVERIFY(CaricaTraduzioniQt());
     CreaSchermate();
     TMisc::ImpostaGestore([this](const QString &comando) { aperti << comando; });
 }
@@ -450,10 +454,13 @@ void TestSchermateUscita::stampaAnnullata()
 {
     MostraSchedaSette();
     QString dialogo;
+    QStringList pulsanti;
     bool chiusa = false;
     QuandoModale([&](QWidget *modale) {
         QuandoModale([&](QWidget *stampa) {
             dialogo = QString::fromLatin1(stampa->metaObject()->className());
+            for (const QPushButton *pulsante : stampa->findChildren<QPushButton *>())
+                pulsanti << pulsante->text().remove(u'&');
             static_cast<QDialog *>(stampa)->reject();
         });
         QTest::mouseClick(C(modale, "btnStampa"), Qt::LeftButton);
@@ -461,6 +468,10 @@ void TestSchermateUscita::stampaAnnullata()
     });
     QTest::mouseClick(C(programma->frmDizionario, "cmdStampa"), Qt::LeftButton);
     QCOMPARE(dialogo, QStringLiteral("QPrintDialog"));
+    // Qt's own dialog speaks the program's language.
+    QVERIFY2(pulsanti.contains(QStringLiteral("Annulla")) &&
+                 pulsanti.contains(QStringLiteral("Stampa")) && !pulsanti.contains("Cancel"),
+             qPrintable(pulsanti.join(u',')));
     QVERIFY(chiusa);
     QVERIFY(avvisi.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "core/access/Accesso.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "ui/common/Attesa.h"
 #include "ui/common/EventiCampo.h"
 #include "ui/common/Rettangolo.h"
 
@@ -88,7 +89,11 @@ void TfrmCambiaPassword::cmdOKClick()
     const QString erroreModifica = QStringLiteral(
         "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della "
         "password. Si consiglia di reinstallare il software.");
-    switch (Accesso::Verifica(ui->txtPasswordOld->text())) {
+    const Accesso::Esito esito = [this] {
+        const TAttesa attesa(this);
+        return Accesso::Verifica(ui->txtPasswordOld->text());
+    }();
+    switch (esito) {
     case Accesso::Esito::ErroreLettura:
         avvisa(erroreModifica);
         return;
@@ -108,7 +113,11 @@ void TfrmCambiaPassword::cmdOKClick()
         ui->txtPasswordNew->setFocus();
         return;
     }
-    if (!Accesso::Imposta(ui->txtPasswordNew->text())) {
+    const bool impostata = [this] {
+        const TAttesa attesa(this);
+        return Accesso::Imposta(ui->txtPasswordNew->text());
+    }();
+    if (!impostata) {
         avvisa(erroreModifica);
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/access/Accesso.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "ui/common/Attesa.h"
 #include "ui/common/EventiCampo.h"
 
 #include <QKeyEvent>
@@ -83,7 +84,11 @@ void TfrmPassword::txtPasswordExit()
 
 void TfrmPassword::cmdOKClick()
 {
-    switch (Accesso::Verifica(ui->txtPassword->text(), true)) {
+    const Accesso::Esito esito = [this] {
+        const TAttesa attesa(this);
+        return Accesso::Verifica(ui->txtPassword->text(), true);
+    }();
+    switch (esito) {
     case Accesso::Esito::Corretta:
         ui->txtPassword->clear();
         emit accessoConsentito();

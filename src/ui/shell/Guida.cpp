@@ -7,6 +7,8 @@
 TfrmGuida::TfrmGuida(QWidget *parent) : TDialogoLink(parent, false), ui(new Ui::TfrmGuida)
 {
     ui->setupUi(this);
+    // Selectable with the mouse only: keyboard selection would draw a caret in read-only text.
+    ui->txtGuida->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ImpostaLink(ui->lnkWeb, ui->imgPDF);
     connect(ui->btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 }

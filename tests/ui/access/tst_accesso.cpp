@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -121,7 +122,15 @@ void TestAccesso::accesso()
     QFETCH(QString, messaggio);
     if (!archivio.isEmpty())
         Archivio(archivio);
+    // Runs when the window is drawn, just before the check: the busy pointer is already on.
+    Qt::CursorShape puntatore = Qt::ArrowCursor;
+    QTimer::singleShot(0, this, [&puntatore] {
+        if (const QCursor *attuale = QGuiApplication::overrideCursor())
+            puntatore = attuale->shape();
+    });
     Accedi(digitata);
+    QCOMPARE(puntatore, Qt::WaitCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
     auto *campo = Campo(programma->frmPassword, "txtPassword");
     if (messaggio.isEmpty()) {
         QVERIFY(registratore->avvisi.isEmpty());

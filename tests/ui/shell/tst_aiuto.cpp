@@ -142,8 +142,10 @@ void TestAiuto::argomentoPerChiamante()
             titolo = guida->findChild<QLabel *>("lblTitolo")->text();
             auto *memo = guida->findChild<QPlainTextEdit *>("txtGuida");
             testo = memo->toPlainText();
-            solaLettura =
-                memo->isReadOnly() && (memo->textInteractionFlags() & Qt::TextSelectableByMouse);
+            // Selectable with the mouse; no caret, which only keyboard selection draws.
+            solaLettura = memo->isReadOnly() &&
+                          (memo->textInteractionFlags() & Qt::TextSelectableByMouse) &&
+                          !(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
             delChiamante = guida->parentWidget() == chiamante;
         };
     };

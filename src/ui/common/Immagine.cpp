@@ -1,8 +1,11 @@
 #include "ui/common/Immagine.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 TImmagine::TImmagine(QWidget *parent) : QWidget(parent) {}
 
@@ -50,11 +53,34 @@ void TImmagine::paintEvent(QPaintEvent *)
     if (disegno && disegno->isValid())
         disegno->render(&pittore, QRectF(rect()));
     if (!scritta.isEmpty()) {
-        pittore.setFont(font());
+        pittore.setFont(FontScritta());
         pittore.setPen(coloreScritta);
-        pittore.drawText(rect().adjusted(rientroScritta + 4, 2, -4, -2),
-                         Qt::AlignCenter | Qt::TextWordWrap, scritta);
+        pittore.drawText(AreaScritta(), Qt::AlignCenter | Qt::TextWordWrap, scritta);
     }
+}
+
+QRect TImmagine::AreaScritta() const
+{
+    return rect().adjusted(rientroScritta + 4, 2, -4, -2);
+}
+
+QFont TImmagine::FontScritta() const
+{
+    QFont carattere = font();
+    const int larghezza = AreaScritta().width();
+    const QStringList righe = scritta.split(u'\n');
+    auto entra = [&] {
+        const QFontMetrics metrica(carattere);
+        return std::all_of(righe.cbegin(), righe.cend(), [&](const QString &riga) {
+            return metrica.horizontalAdvance(riga) <= larghezza;
+        });
+    };
+    // Half a point at a time, down to two thirds of the size asked for; beyond that the
+    // words wrap instead.
+    const qreal minimo = carattere.pointSizeF() * 2 / 3;
+    while (!entra() && carattere.pointSizeF() - 0.5 >= minimo)
+        carattere.setPointSizeF(carattere.pointSizeF() - 0.5);
+    return carattere;
 }
 
 void TImmagine::mousePressEvent(QMouseEvent *event)

@@ -32,6 +32,11 @@ public:
     int RientroScritta() const { return rientroScritta; }
     void ImpostaRientroScritta(int rientro);
 
+    // Where the lettering goes, and its font: the widget's, made smaller where a line of the
+    // lettering would not fit on one line (a substitute face wider than the one asked for).
+    QRect AreaScritta() const;
+    QFont FontScritta() const;
+
 signals:
     void clic();
     void premuto();

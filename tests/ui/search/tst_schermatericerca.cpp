@@ -2,6 +2,7 @@
 #include "Schermate.h"
 #include "core/common/Programma.h"
 #include "core/search/Fixture.h"
+#include "ui/common/Immagine.h"
 #include "ui/editor/CampoMemo.h"
 #include "ui/editor/Dizionario.h"
 #include "ui/search/Segnalati.h"
@@ -60,6 +61,7 @@ private slots:
     void senzaContrassegnoNessunaConsegna();
     void schedeDaCompletare();
     void stampaAnnullata();
+    void istruzioniSenzaACapo();
 
 private:
     template <class T = QWidget> T *C(QWidget *s, const char *nome)
@@ -268,6 +270,22 @@ void TestSchermateRicerca::stampaAnnullata()
     QCOMPARE(dialogo, QStringLiteral("QPrintDialog"));
     QVERIFY(segnalati.isVisible());
     QVERIFY(registratore->avvisi.isEmpty());
+}
+
+void TestSchermateRicerca::istruzioniSenzaACapo()
+{
+    // Each line of every lettering stays one line, whatever face stands in for Verdana.
+    TfrmTrovaLemma trova(programma->frmDizionario);
+    TfrmSegnalati segnalati(programma->frmDizionario);
+    for (QWidget *schermata :
+         {static_cast<QWidget *>(&trova), static_cast<QWidget *>(&segnalati)}) {
+        for (const TImmagine *immagine : schermata->findChildren<TImmagine *>()) {
+            const QFontMetrics metrica(immagine->FontScritta());
+            for (const QString &riga : immagine->Scritta().split(u'\n', Qt::SkipEmptyParts))
+                QVERIFY2(metrica.horizontalAdvance(riga) <= immagine->AreaScritta().width(),
+                         qPrintable(immagine->objectName() + QStringLiteral(": ") + riga));
+        }
+    }
 }
 
 QTEST_MAIN(TestSchermateRicerca)

@@ -62,14 +62,18 @@ void TDialogoFisso::paintEvent(QPaintEvent *)
 void TDialogoFisso::showEvent(QShowEvent *event)
 {
     setFixedSize(size());
+    // Centred when first shown only: shown again, a long-lived dialog comes back where it was.
+    // Centring again would place it by its frame, which the window system has added since.
     const QWidget *proprietario = parentWidget() ? parentWidget()->window() : nullptr;
     QRect riferimento;
     if (centraSuProprietario && proprietario && proprietario->isVisible())
         riferimento = proprietario->frameGeometry();
     else if (QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen())
         riferimento = schermo->availableGeometry();
-    if (riferimento.isValid())
+    if (!centrato && riferimento.isValid()) {
         move(riferimento.center() - rect().center());
+        centrato = true;
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();

@@ -54,6 +54,7 @@ protected:
 private:
     QColor coloreSfondo = QColor(0x46, 0x82, 0xB4);
     bool centraSuProprietario;
+    bool centrato = false;
     bool inChiusura = false;
 };
 

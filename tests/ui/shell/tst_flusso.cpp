@@ -184,6 +184,9 @@ void TestFlusso::accessoConInvio()
 void TestFlusso::cambioPasswordEritorno()
 {
     auto *campo = programma->frmPassword->findChild<QLineEdit *>("txtPassword");
+    // Where the user left the window, it comes back.
+    const QPoint posto(100, 80);
+    programma->frmPassword->move(posto);
     QTest::keyClicks(campo, "abc");
     QTest::mouseClick(programma->frmPassword->findChild<QPushButton *>("btnCambiaPassword"),
                       Qt::LeftButton);
@@ -197,6 +200,7 @@ void TestFlusso::cambioPasswordEritorno()
     QTest::mouseClick(programma->frmCambiaPassword->findChild<QPushButton *>("cmdEsci"),
                       Qt::LeftButton);
     QCOMPARE(Visibile(), programma->frmPassword);
+    QCOMPARE(programma->frmPassword->pos(), posto);
     QCOMPARE(campo->text(), QString());
     QVERIFY(QTest::qWaitForWindowActive(programma->frmPassword));
     QCOMPARE(QApplication::focusWidget(), campo);

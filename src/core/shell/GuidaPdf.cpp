@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -38,25 +39,55 @@ QString Html(const QString &testo)
 
 } // namespace
 
-bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate)
+bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate,
+                    const QString &immagineTitolo)
 {
     QTextDocument documento;
-    QString html = QStringLiteral(
-        "<html><body style=\"font-family: Verdana; font-size: 11pt;\">"
-        "<p align=\"center\" style=\"margin-top: 220px; font-size: 36pt; font-weight: bold; "
-        "color: #2C5878;\">Glossora</p>"
+    QString html = QStringLiteral("<html><body style=\"font-family: Verdana; font-size: 11pt;\">");
+    QImageReader lettore(immagineTitolo);
+    // Drawn large, so the picture stays sharp in the PDF at its printed size.
+    lettore.setScaledSize(QSize(512, 512));
+    const QImage figura = immagineTitolo.isEmpty() ? QImage() : lettore.read();
+    if (!figura.isNull()) {
+        const QUrl nome(QStringLiteral("titolo://figura"));
+        documento.addResource(QTextDocument::ImageResource, nome, figura);
+        html += QStringLiteral("<p align=\"center\" style=\"margin-top: 120px;\">"
+                               "<img src=\"%1\" width=\"160\" height=\"160\"></p>")
+                    .arg(nome.toString());
+    }
+    html += QStringLiteral(
+                "<p align=\"center\" style=\"margin-top: %1px; font-size: 36pt; font-weight: bold; "
+                "color: #2C5878;\">Glossora</p>")
+                .arg(figura.isNull() ? 220 : 24);
+    html += QStringLiteral(
         "<p align=\"center\" style=\"font-size: 16pt; color: #427AA8;\">Guida all'utilizzo del "
         "software</p>");
     html += QStringLiteral("<p align=\"center\" style=\"margin-top: 60px;\">%1 &ndash; %2</p>")
                 .arg(Html(Produttore::Nome()), Html(Produttore::SitoWeb()));
 
+    // The overview holds the whole of the topic on dictionaries: a reader of the guide meets
+    // each paragraph once, and the later topic says where its text is.
+    QStringList stampati;
+    QString doveStampati;
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione}) {
         html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
                                "font-family: Arial; font-size: 18pt;\">%1</h1>")
                     .arg(Html(Aiuto::Titolo(argomento)));
-        for (const QString &paragrafo : Aiuto::Paragrafi(argomento))
+        int nuovi = 0;
+        for (const QString &paragrafo : Aiuto::Paragrafi(argomento)) {
+            if (stampati.contains(paragrafo))
+                continue;
             html += QStringLiteral("<p style=\"margin-bottom: 10px;\">%1</p>").arg(Html(paragrafo));
+            stampati << paragrafo;
+            ++nuovi;
+        }
+        if (nuovi == 0)
+            html += QStringLiteral("<p><i>Il testo di questa pagina della guida in linea si trova "
+                                   "nella sezione \u00AB%1\u00BB.</i></p>")
+                        .arg(Html(doveStampati));
+        if (doveStampati.isEmpty())
+            doveStampati = Aiuto::Titolo(argomento);
     }
 
     bool titolo = false;

@@ -48,7 +48,11 @@ void TestGuidaPdf::guidaCompleta()
     QVERIFY(schermata.save(cartella.filePath("schermate/avvio.png")));
     const QString pdf = cartella.filePath("Guida.pdf");
     int uscita = -1;
-    Esegui(GUIDA_EXE, {pdf, cartella.filePath("schermate")}, &uscita);
+    QImage figura(64, 64, QImage::Format_ARGB32);
+    figura.fill(Qt::darkBlue);
+    QVERIFY(figura.save(cartella.filePath("figura.png")));
+    Esegui(GUIDA_EXE, {pdf, cartella.filePath("schermate"), cartella.filePath("figura.png")},
+           &uscita);
     QCOMPARE(uscita, 0);
     QVERIFY(Esegui("pdfinfo", {pdf}).contains("Pages:"));
 
@@ -58,9 +62,13 @@ void TestGuidaPdf::guidaCompleta()
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione}) {
         QVERIFY(testo.contains(Aiuto::Titolo(argomento)));
+        // Every paragraph, and each once, though the topics share some.
         for (const QString &paragrafo : Aiuto::Paragrafi(argomento))
-            QVERIFY2(testo.contains(Parole(paragrafo)), qPrintable(paragrafo.left(60)));
+            QVERIFY2(testo.count(Parole(paragrafo)) == 1, qPrintable(paragrafo.left(60)));
     }
+    // The title page shows the program's picture.
+    const QString immagini = Esegui("pdfimages", {"-list", "-f", "1", "-l", "1", pdf});
+    QVERIFY2(immagini.count(QStringLiteral("image")) >= 1, qPrintable(immagini));
 }
 
 QTEST_GUILESS_MAIN(TestGuidaPdf)

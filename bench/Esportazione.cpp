@@ -1,4 +1,8 @@
+// The export: filling the grid and writing Dizionario.xls, against what any export must do at
+// least, measured in the same run: read the dictionary once, and write and flush a file of
+// the export's size. Also the grid's memory against its text.
 #include "Generatore.h"
+#include "Piattaforma.h"
 
 #include "core/data/Archivio.h"
 #include "core/output/Esportazione.h"
@@ -12,45 +16,46 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr qint64 quanteSchede = 100000;
-constexpr int giri = 7;
-constexpr qint64 bloccoLettura = 8 << 20;
+constexpr qint64 bloccoScrittura = 1 << 20;
 
-double Secondi(const QElapsedTimer &cronometro)
+double Millisecondi(const QElapsedTimer &cronometro)
 {
-    return double(cronometro.nsecsElapsed()) / 1e9;
+    return double(cronometro.nsecsElapsed()) / 1e6;
 }
 
-// The reference: the dictionary file read from start to end in large blocks.
-double LetturaSequenziale(const QString &percorso, qint64 &letti)
+// The other half of the reference: byte bytes written through QSaveFile in blocks the size of
+// the export's, then committed, which flushes them to the disk as the export's commit does.
+bool ScriviEChiudi(const QString &percorso, qint64 byte)
 {
-    QElapsedTimer cronometro;
-    cronometro.start();
-    letti = LeggiTutto(percorso, bloccoLettura);
-    return letti < 0 ? 0 : Secondi(cronometro);
-}
-
-// What QSaveFile's commit costs on this disk for a file of this size: the same bytes written
-// again the same way, the commit (rename and flush to disk) timed apart.
-double Salvataggio(const QString &percorso, const QByteArray &dati)
-{
+    static const QByteArray blocco(bloccoScrittura, 'x');
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    for (qsizetype i = 0; i < dati.size(); i += 1 << 20)
-        file.write(dati.constData() + i, qMin<qsizetype>(1 << 20, dati.size() - i));
-    QElapsedTimer cronometro;
-    cronometro.start();
-    file.commit();
-    return Secondi(cronometro);
+        return false;
+    for (qint64 scritti = 0; scritti < byte;) {
+        const qint64 quanti = qMin(bloccoScrittura, byte - scritti);
+        if (file.write(blocco.constData(), quanti) != quanti)
+            return false;
+        scritti += quanti;
+    }
+    return file.commit();
+}
+
+// The sheet holds a header row and a row of seven cells for every entry; a "<" in a cell is
+// written as an entity, so the tags can be counted.
+bool FoglioCompleto(const QString &percorso, qint64 righe)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray foglio = file.readAll();
+    return foglio.startsWith("<html") && foglio.endsWith("</table></body></html>") &&
+           foglio.count("<tr>") == righe + 1 && foglio.count("<td ") == 7 * (righe + 1);
 }
 
 } // namespace
@@ -58,104 +63,123 @@ double Salvataggio(const QString &percorso, const QByteArray &dati)
 int main(int argc, char *argv[])
 {
     QCoreApplication applicazione(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
-    QTemporaryDir cartella(QDir(base).filePath(QStringLiteral("glossora-bench-XXXXXX")));
+    TBanco banco{QDir::tempPath(), 100000, 7};
+    if (!LeggiArgomenti(argc, argv, banco))
+        return 2;
+    QTemporaryDir cartella(QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
     if (!cartella.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder in %s\n", qPrintable(base));
+        std::fprintf(stderr, "cannot create a temporary folder in %s\n",
+                     qPrintable(banco.cartella));
         return 1;
     }
     const QString dizionario = cartella.filePath(QStringLiteral("Grande.diz"));
     const QString foglio = cartella.filePath(Esportazione::NomeFile());
+    const QString copia = cartella.filePath(QStringLiteral("Copia.xls"));
 
     std::printf("Export benchmark: TTabellaSchede::Carica and Esportazione::Scrivi\n");
     std::printf("Folder: %s\n", qPrintable(cartella.path()));
+#ifndef NDEBUG
+    std::printf("Not an optimised build: these figures say nothing of the release's.\n");
+#endif
     QElapsedTimer cronometro;
     cronometro.start();
     try {
-        GeneraDizionario(dizionario, quanteSchede);
+        GeneraDizionario(dizionario, banco.quante);
     } catch (const ErroreArchivio &) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(dizionario));
         return 1;
     }
-    qint64 letti = 0;
-    LetturaSequenziale(dizionario, letti);
+    const qint64 letti = LeggiTutto(dizionario);
     std::printf("Generated %lld entries (%.1f MB) in %.2f s; file read in full once, so it is "
                 "in the page cache\n\n",
-                static_cast<long long>(quanteSchede), double(letti) / 1e6, Secondi(cronometro));
+                static_cast<long long>(banco.quante), double(letti) / 1e6,
+                Millisecondi(cronometro) / 1e3);
 
-    std::vector<double> riferimento, riempimento, scrittura, insieme, chiusura;
+    // One grid refilled round after round, as the export screen's is each time it opens.
+    const std::size_t prima = Piattaforma::MemoriaResidente();
+    auto tabella = std::make_unique<TTabellaSchede>();
+    std::vector<double> lettura, scrittura, riferimento, riempimento, esportazione, insieme;
     std::size_t memoria = 0;
-    qint64 caratteri = 0;
-    qint64 righe = 0;
+    qint64 dimensione = 0;
     bool riuscita = true;
-    // Round 0 only warms up; the reference and the work alternate so both meet the same state
-    // of the machine.
-    for (int giro = 0; giro <= giri; ++giro) {
-        // Each round starts with nothing waiting to be written back to the disk.
-        sync();
-        const double lettura = LetturaSequenziale(dizionario, letti);
+    // Round 0 only warms up and finds the export's size; after it each round has the
+    // reference and the export one after the other, so both meet the same state of the machine,
+    // and starts each timed part with nothing waiting to be written back to the disk.
+    for (int giro = 0; giro <= banco.giri; ++giro) {
+        double letturaMs = 0;
+        double scritturaMs = 0;
+        if (giro > 0) {
+            Piattaforma::ScriviSulDisco();
+            cronometro.restart();
+            LeggiTutto(dizionario);
+            letturaMs = Millisecondi(cronometro);
+            Piattaforma::ScriviSulDisco();
+            cronometro.restart();
+            riuscita = ScriviEChiudi(copia, dimensione) && riuscita;
+            scritturaMs = Millisecondi(cronometro);
+        }
 
-        const std::size_t prima = MemoriaResidente();
+        Piattaforma::ScriviSulDisco();
         cronometro.restart();
-        auto tabella = std::make_unique<TTabellaSchede>();
         tabella->Carica(dizionario);
-        const double carica = Secondi(cronometro);
-        const std::size_t occupata = MemoriaResidente() - prima;
+        const double caricaMs = Millisecondi(cronometro);
+        if (giro == 0)
+            memoria = Piattaforma::MemoriaResidente() - prima;
         cronometro.restart();
         riuscita = Esportazione::Scrivi(foglio, *tabella) && riuscita;
-        const double scrivi = Secondi(cronometro);
+        const double scriviMs = Millisecondi(cronometro);
 
         if (giro == 0) {
-            memoria = occupata;
-            righe = tabella->rowCount();
-            for (int r = 0; r < tabella->rowCount(); ++r) {
-                for (int c = TTabellaSchede::colParola; c < TTabellaSchede::NumeroColonne; ++c)
-                    caratteri += tabella->Cella(r, c).size();
-            }
+            dimensione = QFileInfo(foglio).size();
             continue;
         }
-        riferimento.push_back(lettura);
-        riempimento.push_back(carica);
-        scrittura.push_back(scrivi);
-        insieme.push_back(carica + scrivi);
+        lettura.push_back(letturaMs);
+        scrittura.push_back(scritturaMs);
+        riferimento.push_back(letturaMs + scritturaMs);
+        riempimento.push_back(caricaMs);
+        esportazione.push_back(scriviMs);
+        insieme.push_back(caricaMs + scriviMs);
     }
-    QFile esportato(foglio);
-    const QByteArray copia =
-        esportato.open(QIODevice::ReadOnly) ? esportato.readAll() : QByteArray();
-    for (int giro = 0; giro < giri; ++giro) {
-        sync();
-        chiusura.push_back(Salvataggio(cartella.filePath(QStringLiteral("Copia.xls")), copia));
+    if (tabella->rowCount() != banco.quante || !FoglioCompleto(foglio, banco.quante))
+        riuscita = false;
+
+    qint64 caratteri = 0;
+    for (int r = 0; r < tabella->rowCount(); ++r) {
+        for (int c = TTabellaSchede::colParola; c < TTabellaSchede::NumeroColonne; ++c)
+            caratteri += tabella->Cella(r, c).size();
     }
 
-    const double letturaMs = Mediana(riferimento) * 1e3;
-    const double insiemeMs = Mediana(insieme) * 1e3;
-    std::printf("Each figure: median of %d rounds after one warm-up round.\n\n", giri);
-    std::printf("  %-52s %9.1f ms  (reference)\n",
-                "sequential read of the dictionary, 8 MiB blocks", letturaMs);
-    std::printf("  %-52s %9.1f ms\n", "fill the grid (TTabellaSchede::Carica)",
-                Mediana(riempimento) * 1e3);
-    std::printf("  %-52s %9.1f ms\n", "write Dizionario.xls (Esportazione::Scrivi)",
-                Mediana(scrittura) * 1e3);
-    std::printf("  %-52s %9.1f ms\n", "fill and write together", insiemeMs);
-    std::printf("  %-52s %9.2f x  (goal: at most 4)\n", "ratio to the reference",
-                insiemeMs / letturaMs);
-    const double commitMs = Mediana(chiusura) * 1e3;
-    std::printf("\nThe write ends with QSaveFile's commit, which flushes the file to the disk; "
-                "on its own,\nfor a copy of the same bytes:\n");
-    std::printf("  %-52s %9.1f ms\n", "commit of the copy (rename and flush to disk)", commitMs);
-    std::printf("  %-52s %9.2f x\n\n", "fill and write less that flush, to the reference",
-                (insiemeMs - commitMs) / letturaMs);
+    const double riferimentoMs = Mediana(riferimento);
+    const double insiemeMs = Mediana(insieme);
+    std::printf("Each figure: median of %d round%s after one warm-up round.\n\n", banco.giri,
+                banco.giri == 1 ? "" : "s");
+    std::printf("  %-56s %9.1f ms\n", "sequential read of the dictionary, 1 MiB blocks",
+                Mediana(lettura));
+    std::printf("  %-56s %9.1f ms\n", "write and flush a file of the export's size (QSaveFile)",
+                Mediana(scrittura));
+    std::printf("  %-56s %9.1f ms  (reference)\n", "the two together", riferimentoMs);
+    std::printf("  %-56s %9.1f ms\n", "fill the grid (TTabellaSchede::Carica)",
+                Mediana(riempimento));
+    std::printf("  %-56s %9.1f ms\n", "write Dizionario.xls (Esportazione::Scrivi)",
+                Mediana(esportazione));
+    std::printf("  %-56s %9.1f ms\n", "fill and write together", insiemeMs);
+    std::printf("  %-56s %9.2f x   (goal: at most 1.5x, %s)\n", "export / reference",
+                insiemeMs / riferimentoMs, insiemeMs <= 1.5 * riferimentoMs ? "met" : "NOT MET");
 
-    std::printf("Rows: %lld; export file: %.1f MB%s\n", static_cast<long long>(righe),
-                double(QFileInfo(foglio).size()) / 1e6, riuscita ? "" : " (AN EXPORT FAILED)");
+    std::printf("\nRows: %lld; export file: %.1f MB%s\n",
+                static_cast<long long>(tabella->rowCount()), double(dimensione) / 1e6,
+                riuscita ? "" : " (AN EXPORT FAILED OR IS INCOMPLETE)");
     const double testoUtf16 = double(caratteri) * 2;
-    std::printf("Grid memory (resident, before and after filling): %.1f MB\n",
-                double(memoria) / 1e6);
-    std::printf("Text in the grid: %lld characters, %.1f MB as UTF-16\n",
-                static_cast<long long>(caratteri), testoUtf16 / 1e6);
-    std::printf("  memory / text as UTF-16:         %.2f x  (goal: at most 3)\n",
-                double(memoria) / testoUtf16);
-    std::printf("  memory / text as Windows-1252:   %.2f x  (the bytes the fields take on disk)\n",
-                double(memoria) / double(caratteri));
-    return 0;
+    std::printf("Grid of %lld rows:\n", static_cast<long long>(tabella->rowCount()));
+    if (Piattaforma::MemoriaMisurabile()) {
+        std::printf("  %-56s %9.1f MB\n", "resident memory, before and after the first fill",
+                    double(memoria) / 1e6);
+        std::printf("  %-56s %9.1f MB  (reference)\n", "its text as UTF-16", testoUtf16 / 1e6);
+        std::printf("  %-56s %9.2f x   (goal: at most 1x, %s)\n", "memory / text",
+                    double(memoria) / testoUtf16,
+                    double(memoria) <= testoUtf16 ? "met" : "NOT MET");
+    } else {
+        std::printf("  resident memory is not measured on this platform\n");
+    }
+    return riuscita ? 0 : 1;
 }

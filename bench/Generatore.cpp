@@ -3,12 +3,12 @@
 #include "core/data/Archivio.h"
 #include "core/data/Scheda.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QStringView>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -274,17 +274,25 @@ qint64 LeggiTutto(const QString &percorso, qint64 blocco)
     return letti;
 }
 
-std::size_t MemoriaResidente()
-{
-    QFile stato(QStringLiteral("/proc/self/statm"));
-    if (!stato.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> campi = stato.readAll().split(' ');
-    return campi.size() > 1 ? std::size_t(campi[1].toULongLong()) * std::size_t(getpagesize()) : 0;
-}
-
 double Mediana(std::vector<double> valori)
 {
     std::sort(valori.begin(), valori.end());
     return valori[valori.size() / 2];
+}
+
+bool LeggiArgomenti(int argc, char *argv[], TBanco &banco)
+{
+    bool quanteOk = true;
+    bool giriOk = true;
+    if (argc > 1)
+        banco.cartella = QString::fromLocal8Bit(argv[1]);
+    if (argc > 2)
+        banco.quante = QByteArray(argv[2]).toLongLong(&quanteOk);
+    if (argc > 3)
+        banco.giri = QByteArray(argv[3]).toInt(&giriOk);
+    if (argc > 4 || !quanteOk || banco.quante < 1 || !giriOk || banco.giri < 1) {
+        std::fprintf(stderr, "usage: %s [folder] [entries] [rounds]\n", argv[0]);
+        return false;
+    }
+    return true;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cstddef>
 #include <vector>
 
 // Writes a dictionary of quanteSchede made-up entries with Italian-looking text, every field
@@ -14,12 +13,22 @@ void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme
 
 // Reads the whole file from start to end in blocks of the given size and returns the bytes
 // read (-1 when it cannot be opened): the benchmarks' reference, and the way to put a file in
-// the page cache before measuring.
-qint64 LeggiTutto(const QString &percorso, qint64 blocco = 8 << 20);
-
-// The process's resident memory in bytes: large blocks mapped apart from the heap count too,
-// which malloc's own figures would miss.
-std::size_t MemoriaResidente();
+// the page cache before measuring. 1 MiB, because larger blocks outgrow the processor's cache
+// and read more slowly, which would flatter every figure measured against them.
+qint64 LeggiTutto(const QString &percorso, qint64 blocco = 1 << 20);
 
 // The middle value of a benchmark's rounds.
 double Mediana(std::vector<double> valori);
+
+// What a benchmark is asked for on its command line: [folder] [entries] [rounds], each
+// optional. A small count and one round give the short run the test suite makes.
+struct TBanco
+{
+    QString cartella;
+    qint64 quante;
+    int giri;
+};
+
+// Replaces banco's defaults with the arguments given; prints the usage and returns false when
+// they do not read.
+bool LeggiArgomenti(int argc, char *argv[], TBanco &banco);

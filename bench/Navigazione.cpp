@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int ripetizioni = 2000;
-constexpr int giri = 9;
-constexpr std::array<qint64, 2> dimensioni = {10, 100000};
 constexpr std::array<const char *, 3> comandi = {"Primo (First)", "Ultimo (Last)", "Avanti (Next)"};
 
 // One dictionary under measure, with the editor that moves through it.
@@ -67,10 +65,15 @@ double Giro(TProva &prova, std::size_t comando)
 
 int main(int argc, char *argv[])
 {
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
-    QTemporaryDir cartella(QDir(base).filePath(QStringLiteral("glossora-bench-XXXXXX")));
+    TBanco banco{QDir::tempPath(), 100000, 9};
+    if (!LeggiArgomenti(argc, argv, banco))
+        return 2;
+    const std::array<qint64, 2> dimensioni = {10, banco.quante};
+    const int giri = banco.giri;
+    QTemporaryDir cartella(QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
     if (!cartella.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder in %s\n", qPrintable(base));
+        std::fprintf(stderr, "cannot create a temporary folder in %s\n",
+                     qPrintable(banco.cartella));
         return 1;
     }
     int messaggi = 0;
@@ -81,7 +84,7 @@ int main(int argc, char *argv[])
 
     std::printf("Navigation benchmark: TSchedaCorrente::Primo, Ultimo, Avanti\n");
     std::printf("Folder: %s\n", qPrintable(cartella.path()));
-    std::array<TProva, dimensioni.size()> prove;
+    std::array<TProva, 2> prove;
     for (std::size_t d = 0; d < dimensioni.size(); ++d) {
         TProva &prova = prove[d];
         prova.quante = dimensioni[d];
@@ -113,17 +116,20 @@ int main(int argc, char *argv[])
             }
         }
     }
+    bool sano = messaggi == 0;
     for (const TProva &prova : prove) {
-        if (prova.scheda.Carta.Posizione != QString::number(prova.posizione))
-            std::printf("warning: Next stopped at %s instead of %lld\n",
+        if (prova.scheda.Carta.Posizione != QString::number(prova.posizione)) {
+            std::printf("ERROR: Next stopped at %s instead of %lld\n",
                         qPrintable(prova.scheda.Carta.Posizione),
                         static_cast<long long>(prova.posizione));
+            sano = false;
+        }
     }
 
     std::printf(
-        "\nEach figure: median of %d rounds of %d commands, after one warm-up round; rounds "
+        "\nEach figure: median of %d round%s of %d commands, after one warm-up round; rounds "
         "alternate sizes and commands.\n\n",
-        giri, ripetizioni);
+        giri, giri == 1 ? "" : "s", ripetizioni);
     std::printf("%8s  %-14s  %11s  %s\n", "entries", "command", "µs/command",
                 "ratio to 10 entries");
     for (std::size_t d = 0; d < dimensioni.size(); ++d) {
@@ -136,7 +142,7 @@ int main(int argc, char *argv[])
     }
     std::printf("\nReference: the 10-entry figures, measured in this same run on the same "
                 "machine.\nNavigation is offset arithmetic, so ratios near 1 are expected.\n");
-    std::array<qsizetype, dimensioni.size()> ultime{};
+    std::array<qsizetype, 2> ultime{};
     for (std::size_t d = 0; d < dimensioni.size(); ++d) {
         prove[d].scheda.Ultimo();
         ultime[d] = prove[d].scheda.Carta.Spiegazione.size();
@@ -145,6 +151,6 @@ int main(int argc, char *argv[])
                 "characters),\nso its ratio also reflects the length of the text it decodes.\n",
                 static_cast<long long>(ultime[0]), static_cast<long long>(ultime[1]));
     std::printf("Messages raised during the run: %d%s\n", messaggi,
-                messaggi ? " (the figures include the error path)" : "");
-    return 0;
+                messaggi ? " (ERROR: the figures include the error path)" : "");
+    return sano ? 0 : 1;
 }

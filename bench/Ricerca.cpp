@@ -1,119 +1,209 @@
-// Search and the list of entries to complete on a 100,000-entry dictionary, against a plain
-// sequential read of the same file in large blocks, measured in the same run.
+// Search and the list of entries to complete, against a plain sequential read of the same file
+// in large blocks measured in the same run; and the results list's memory against its text.
 #include "Generatore.h"
+#include "Piattaforma.h"
 
+#include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/search/ModelloVoci.h"
 #include "core/search/Ricerca.h"
 
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr qint64 quante = 100000;
-constexpr int giri = 5;
-
-double Misura(const std::function<void()> &lavoro)
+double Millisecondi(const QElapsedTimer &cronometro)
 {
-    std::vector<double> tempi;
-    for (int i = 0; i < giri; ++i) {
-        QElapsedTimer orologio;
-        orologio.start();
-        lavoro();
-        tempi.push_back(double(orologio.nsecsElapsed()) / 1e6);
+    return double(cronometro.nsecsElapsed()) / 1e6;
+}
+
+// One screen's worth of work: the list filled in place of what it held and sorted.
+void Cerca(TModelloVoci &modello, const QString &percorso, const Ricerca::TFiltri *filtri)
+{
+    modello.Riempi([&](TElencoVoci &voci) {
+        if (filtri)
+            Ricerca::Cerca(percorso, *filtri, voci);
+        else
+            Ricerca::DaCompletare(percorso, voci);
+    });
+}
+
+// The same search into a list of its own: what the refilled one must hold, line for line.
+bool UgualeAUnaNuova(const TElencoVoci &riempita, const QString &percorso,
+                     const Ricerca::TFiltri *filtri)
+{
+    TElencoVoci nuova;
+    if (filtri)
+        Ricerca::Cerca(percorso, *filtri, nuova);
+    else
+        Ricerca::DaCompletare(percorso, nuova);
+    nuova.Ordina();
+    if (nuova.Quante() != riempita.Quante())
+        return false;
+    for (qsizetype i = 0; i < nuova.Quante(); ++i) {
+        if (nuova.Posizione(i) != riempita.Posizione(i) || nuova.Riga(i) != riempita.Riga(i))
+            return false;
     }
-    return Mediana(tempi);
+    return true;
+}
+
+bool InOrdine(const TElencoVoci &voci)
+{
+    for (qsizetype i = 1; i < voci.Quante(); ++i) {
+        const int confronto = Testo::ConfrontaElenco(voci.Riga(i - 1), voci.Riga(i));
+        if (confronto > 0 || (confronto == 0 && voci.Posizione(i - 1) > voci.Posizione(i)))
+            return false;
+    }
+    return true;
+}
+
+const char *Esito(double rapporto, double obiettivo)
+{
+    return rapporto <= obiettivo ? "met" : "NOT MET";
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir cartella(argc > 1 ? QString::fromLocal8Bit(argv[1]) + "/glossora-XXXXXX"
-                                    : QString());
-    const QString percorso = cartella.filePath("grande.diz");
-    GeneraDizionario(percorso, quante);
+    TBanco banco{QDir::tempPath(), 100000, 5};
+    if (!LeggiArgomenti(argc, argv, banco))
+        return 2;
+    QTemporaryDir cartella(QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
+    if (!cartella.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder in %s\n",
+                     qPrintable(banco.cartella));
+        return 1;
+    }
+    const QString percorso = cartella.filePath(QStringLiteral("Grande.diz"));
+    try {
+        GeneraDizionario(percorso, banco.quante);
+    } catch (const ErroreArchivio &) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(percorso));
+        return 1;
+    }
     LeggiTutto(percorso);
-    std::printf("Search benchmark on %lld entries (%.1f MB), file in the page cache; "
-                "median of %d runs each.\n\n",
-                quante, double(quante * DimensioneScheda) / 1e6, giri);
+    std::printf("Search benchmark on %lld entries (%.1f MB) in %s, file in the page cache.\n",
+                static_cast<long long>(banco.quante), double(banco.quante * DimensioneScheda) / 1e6,
+                qPrintable(cartella.path()));
+#ifndef NDEBUG
+    std::printf("Not an optimised build: these figures say nothing of the release's.\n");
+#endif
+    bool sano = true;
+
+    // The list's memory first, while the heap holds nothing left over from earlier searches.
+    const std::size_t prima = Piattaforma::MemoriaResidente();
+    auto modello = std::make_unique<TModelloVoci>();
+    const Ricerca::TFiltri nessuno = {};
+    Cerca(*modello, percorso, &nessuno);
+    const std::size_t dopo = Piattaforma::MemoriaResidente();
+    qint64 testo = 0;
+    for (qsizetype i = 0; i < modello->Voci().Quante(); ++i)
+        testo += modello->Voci().Riga(i).size() * qint64(sizeof(QChar));
+    if (modello->Voci().Quante() != banco.quante || !InOrdine(modello->Voci())) {
+        std::printf("ERROR: the list of every entry is incomplete or out of order\n");
+        sano = false;
+    }
 
     // Filters taken from one entry of the file, so that few entries match.
-    TScheda campione = Ricerca::LeggiScheda(percorso, 4321);
+    const TScheda campione = Ricerca::LeggiScheda(percorso, qMin<qint64>(4321, banco.quante));
     const Ricerca::TFiltri unFiltro = {LeggiCampo(campione.Parola), {}, {}, {}, {}, {}};
     const Ricerca::TFiltri seiFiltri = {
         LeggiCampo(campione.Parola),      LeggiCampo(campione.Settore),
         LeggiCampo(campione.Creatore),    LeggiCampo(campione.Anno),
         LeggiCampo(campione.Definizione), LeggiCampo(campione.Note)};
-    const Ricerca::TFiltri nessuno = {};
-
-    const double riferimento = Misura([&] { LeggiTutto(percorso); });
-    std::printf("%-46s %9.1f ms   (reference)\n", "sequential read, 8 MiB blocks", riferimento);
 
     struct TCaso
     {
         const char *nome;
-        const Ricerca::TFiltri *filtri;
-        double obiettivo;
+        const Ricerca::TFiltri *filtri; // nullptr: the entries to complete
+        double obiettivo;               // 0: printed only
+        std::vector<double> tempi;
+        qsizetype righe = 0;
     };
-    const TCaso casi[] = {{"search, one filter", &unFiltro, 2.0},
-                          {"search, six filters", &seiFiltri, 2.0},
-                          {"search, no filter (every entry matches)", &nessuno, 3.0}};
-    for (const TCaso &caso : casi) {
-        qsizetype trovate = 0;
-        const double tempo = Misura([&] {
-            TModelloVoci modello;
-            TElencoVoci voci = Ricerca::Cerca(percorso, *caso.filtri);
-            trovate = voci.Quante();
-            voci.Ordina();
-            modello.Imposta(std::move(voci));
-        });
-        std::printf("%-46s %9.1f ms   %5.2fx the reference (goal %.0fx), %lld lines\n", caso.nome,
-                    tempo, tempo / riferimento, caso.obiettivo, static_cast<long long>(trovate));
+    TCaso casi[] = {{"search, one filter", &unFiltro, 1.5, {}},
+                    {"search, six filters", &seiFiltri, 1.5, {}},
+                    {"search, every entry matching, sorted, listed", &nessuno, 3.0, {}},
+                    {"entries to complete, sorted, listed", nullptr, 0, {}}};
+    std::vector<double> riferimento;
+    // Round 0 only warms up. The reference and the searches alternate, so each meets the same
+    // state of the machine; the one model is refilled every time, as the search screen's is
+    // when the user searches again.
+    for (int giro = 0; giro <= banco.giri; ++giro) {
+        QElapsedTimer cronometro;
+        cronometro.start();
+        LeggiTutto(percorso);
+        if (giro > 0)
+            riferimento.push_back(Millisecondi(cronometro));
+        for (TCaso &caso : casi) {
+            cronometro.restart();
+            Cerca(*modello, percorso, caso.filtri);
+            if (giro > 0)
+                caso.tempi.push_back(Millisecondi(cronometro));
+            caso.righe = modello->Voci().Quante();
+        }
     }
-    const double segnalati = Misura([&] {
-        TModelloVoci modello;
-        TElencoVoci voci;
-        Ricerca::DaCompletare(percorso, voci);
-        voci.Ordina();
-        modello.Imposta(std::move(voci));
-    });
-    std::printf("%-46s %9.1f ms   %5.2fx the reference\n", "entries to complete", segnalati,
-                segnalati / riferimento);
+    for (const TCaso &caso : casi) {
+        Cerca(*modello, percorso, caso.filtri);
+        if (!UgualeAUnaNuova(modello->Voci(), percorso, caso.filtri) ||
+            !InOrdine(modello->Voci()) || (caso.filtri != nullptr && caso.righe == 0)) {
+            std::printf("ERROR: \"%s\": the refilled list differs from a new one\n", caso.nome);
+            sano = false;
+        }
+    }
 
-    // The list's memory against the size of its text (UTF-16, as the lines are held).
-    {
-        const std::size_t prima = MemoriaResidente();
-        auto *modello = new TModelloVoci;
-        modello->Imposta(Ricerca::Cerca(percorso, nessuno));
-        const std::size_t dopo = MemoriaResidente();
-        qint64 testo = 0;
-        const TElencoVoci &voci = modello->Voci();
-        for (qsizetype i = 0; i < voci.Quante(); ++i)
-            testo += voci.Riga(i).size() * qint64(sizeof(QChar));
-        std::printf("\nresults list of %lld lines: %.1f MB held for %.1f MB of text: %.2fx "
-                    "(goal 3x)\n",
-                    static_cast<long long>(modello->Voci().Quante()), double(dopo - prima) / 1e6,
-                    double(testo) / 1e6, double(dopo - prima) / double(testo));
-        delete modello;
+    std::printf("Each search refills one TModelloVoci in place (Riempi: the search, the sort, the "
+                "list model),\nkeeping its storage from the search before, as the screen does "
+                "when the user searches again.\nMedian of %d round%s after one warm-up round.\n\n",
+                banco.giri, banco.giri == 1 ? "" : "s");
+    const double letturaMs = Mediana(riferimento);
+    std::printf("  %-46s %9.1f ms  (reference)\n", "sequential read, 1 MiB blocks", letturaMs);
+    for (const TCaso &caso : casi) {
+        const double tempo = Mediana(caso.tempi);
+        std::printf("  %-46s %9.1f ms  %5.2fx the reference", caso.nome, tempo, tempo / letturaMs);
+        if (caso.obiettivo > 0)
+            std::printf("  (goal: at most %.1fx, %s)", caso.obiettivo,
+                        Esito(tempo / letturaMs, caso.obiettivo));
+        std::printf(", %lld lines\n", static_cast<long long>(caso.righe));
+    }
+
+    // Resident memory before and after the first fill, against the lines as UTF-16, the form
+    // a list of QStrings would hold them in.
+    std::printf("\nResults list of every entry, %lld lines:\n",
+                static_cast<long long>(banco.quante));
+    if (Piattaforma::MemoriaMisurabile()) {
+        const double memoria = double(dopo - prima);
+        std::printf("  %-46s %9.1f MB\n", "resident memory, before and after filling",
+                    memoria / 1e6);
+        std::printf("  %-46s %9.1f MB  (reference)\n", "its lines' text as UTF-16",
+                    double(testo) / 1e6);
+        std::printf("  %-46s %9.2f x   (goal: at most 1x, %s)\n", "memory / text",
+                    memoria / double(testo), Esito(memoria / double(testo), 1.0));
+    } else {
+        std::printf("  resident memory is not measured on this platform\n");
     }
 
     // A recall reads one record wherever it lies.
-    const double primo = Misura([&] {
+    std::vector<double> primo;
+    std::vector<double> ultimo;
+    for (int giro = 0; giro < banco.giri; ++giro) {
+        QElapsedTimer cronometro;
+        cronometro.start();
         for (int i = 0; i < 1000; ++i)
             Ricerca::LeggiScheda(percorso, 1);
-    });
-    const double ultimo = Misura([&] {
+        primo.push_back(Millisecondi(cronometro));
+        cronometro.restart();
         for (int i = 0; i < 1000; ++i)
-            Ricerca::LeggiScheda(percorso, quante);
-    });
-    std::printf("recall: %.1f us at position 1, %.1f us at position %lld\n", primo, ultimo, quante);
-    return 0;
+            Ricerca::LeggiScheda(percorso, banco.quante);
+        ultimo.push_back(Millisecondi(cronometro));
+    }
+    std::printf("\nRecall: %.1f us at position 1, %.1f us at position %lld\n", Mediana(primo),
+                Mediana(ultimo), static_cast<long long>(banco.quante));
+    return sano ? 0 : 1;
 }

@@ -4,9 +4,12 @@
 #include "core/common/Testo.h"
 #include "core/output/TabellaSchede.h"
 
-#include <QByteArrayView>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Esportazione {
@@ -55,43 +58,106 @@ constexpr const char *apertura[] = {
 };
 constexpr const char *chiusura[] = {"</table>", "</body>", "</html>"};
 
-constexpr QByteArrayView inizioRiga("<tr>");
-constexpr QByteArrayView fineRiga("</tr>");
-constexpr QByteArrayView inizioCella("<td style=\"text-align: left;\">");
-constexpr QByteArrayView fineCella("</td>");
+constexpr std::string_view inizioRiga = "<tr>";
+constexpr std::string_view fineRiga = "</tr>";
+constexpr std::string_view inizioCella = "<td style=\"text-align: left;\">";
+constexpr std::string_view fineCella = "</td>";
 
-// Written to the file in blocks of about this size.
-constexpr qsizetype dimensioneBlocco = 1 << 20;
+// The entity each byte HTML would read as markup is written as; empty for the rest.
+constexpr std::array<std::string_view, 256> Entita()
+{
+    std::array<std::string_view, 256> entita{};
+    entita['&'] = "&amp;";
+    entita['<'] = "&lt;";
+    entita['>'] = "&gt;";
+    entita['"'] = "&quot;";
+    return entita;
+}
+constexpr std::array<std::string_view, 256> entita = Entita();
+
+constexpr std::size_t EntitaPiuLunga()
+{
+    std::size_t lunghezza = 0;
+    for (std::size_t b = 0; b < entita.size(); ++b)
+        lunghezza = std::max(lunghezza, entita[b].size());
+    return lunghezza;
+}
+constexpr std::size_t entitaPiuLunga = EntitaPiuLunga();
+
+// The same bytes as one flag each: the scan of a cell looks at every byte, and a table this
+// small keeps that to one load a byte.
+constexpr std::array<bool, 256> Marcatori()
+{
+    std::array<bool, 256> marcatori{};
+    for (std::size_t b = 0; b < 256; ++b)
+        marcatori[b] = !entita[b].empty();
+    return marcatori;
+}
+constexpr std::array<bool, 256> marcatori = Marcatori();
+
+// The bytes gathered for the file, written to it about a megabyte at a time. Room for a whole
+// row is made before the row, so its pieces go in as plain copies with no check of their own.
+class TUscita
+{
+public:
+    explicit TUscita(QSaveFile &f) : file(f), dati(std::size_t(1) << 20, '\0') {}
+
+    // Writes out what is gathered when quanti more bytes would not fit.
+    bool Spazio(std::size_t quanti)
+    {
+        if (usati + quanti <= dati.size())
+            return true;
+        if (!Svuota())
+            return false;
+        if (quanti > dati.size())
+            dati.resize(quanti);
+        return true;
+    }
+    bool Svuota()
+    {
+        const qint64 scritti = file.write(dati.data(), qint64(usati));
+        const bool riuscita = scritti == qint64(usati);
+        usati = 0;
+        return riuscita;
+    }
+    void Aggiungi(std::string_view pezzo)
+    {
+        // An empty view may have no address, which memcpy must not be given.
+        if (pezzo.empty())
+            return;
+        std::memcpy(dati.data() + usati, pezzo.data(), pezzo.size());
+        usati += pezzo.size();
+    }
+
+private:
+    QSaveFile &file;
+    std::string dati;
+    std::size_t usati = 0;
+};
+
+// The most a cell of these bytes can take in the file.
+std::size_t MassimoCella(std::size_t byte)
+{
+    return inizioCella.size() + byte * entitaPiuLunga + fineCella.size();
+}
 
 // The cell's bytes, with what HTML would read as markup written as entities: runs without
-// markup go in one piece.
-void AggiungiCella(QByteArray &blocco, std::string_view byte)
+// markup go in one piece. The room is made by the caller.
+void AggiungiCella(TUscita &uscita, std::string_view byte)
 {
-    blocco.append(inizioCella);
-    std::size_t inizio = 0;
-    for (std::size_t i = 0; i < byte.size(); ++i) {
-        const char *entita = nullptr;
-        switch (byte[i]) {
-        case '&':
-            entita = "&amp;";
-            break;
-        case '<':
-            entita = "&lt;";
-            break;
-        case '>':
-            entita = "&gt;";
-            break;
-        case '"':
-            entita = "&quot;";
-            break;
-        default:
+    uscita.Aggiungi(inizioCella);
+    const char *inizio = byte.data();
+    const char *const fine = inizio + byte.size();
+    for (const char *c = inizio; c != fine; ++c) {
+        const unsigned char b = static_cast<unsigned char>(*c);
+        if (!marcatori[b])
             continue;
-        }
-        blocco.append(byte.data() + inizio, qsizetype(i - inizio)).append(entita);
-        inizio = i + 1;
+        uscita.Aggiungi(std::string_view(inizio, std::size_t(c - inizio)));
+        uscita.Aggiungi(entita[b]);
+        inizio = c + 1;
     }
-    blocco.append(byte.data() + inizio, qsizetype(byte.size() - inizio));
-    blocco.append(fineCella);
+    uscita.Aggiungi(std::string_view(inizio, std::size_t(fine - inizio)));
+    uscita.Aggiungi(fineCella);
 }
 
 } // namespace
@@ -106,36 +172,46 @@ bool Scrivi(const QString &percorso, const TTabellaSchede &tabella)
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QByteArray blocco;
-    blocco.reserve(dimensioneBlocco + dimensioneBlocco / 4);
-    auto svuota = [&] {
-        if (file.write(blocco) != blocco.size())
+    TUscita uscita(file);
+    for (const char *pezzo : apertura) {
+        const std::string_view testo(pezzo);
+        if (!uscita.Spazio(testo.size()))
             return false;
-        // resize, not clear: the block keeps its capacity.
-        blocco.resize(0);
-        return true;
-    };
-    for (const char *pezzo : apertura)
-        blocco.append(pezzo);
+        uscita.Aggiungi(testo);
+    }
+    constexpr int primaColonna = TTabellaSchede::colParola;
+    constexpr std::size_t colonne = TTabellaSchede::NumeroColonne - primaColonna;
+    std::array<std::string_view, colonne> celle;
+    // An edited cell's bytes, kept until its row is written.
+    std::array<QByteArray, colonne> modificate;
     const int quante = tabella.rowCount();
     for (int riga = 0; riga < quante; ++riga) {
-        blocco.append(inizioRiga);
-        for (int colonna = TTabellaSchede::colParola; colonna < TTabellaSchede::NumeroColonne;
-             ++colonna) {
+        std::size_t massimo = inizioRiga.size() + fineRiga.size();
+        for (std::size_t c = 0; c < colonne; ++c) {
+            const int colonna = primaColonna + int(c);
             if (const QString *modificata = tabella.Modifica(riga, colonna)) {
-                const QByteArray byte = Cp1252::Codifica(Testo::Rifila(*modificata));
-                AggiungiCella(blocco, std::string_view(byte.constData(), std::size_t(byte.size())));
+                modificate[c] = Cp1252::Codifica(Testo::Rifila(*modificata));
+                celle[c] =
+                    std::string_view(modificate[c].constData(), std::size_t(modificate[c].size()));
             } else {
-                AggiungiCella(blocco, tabella.Byte(riga, colonna));
+                celle[c] = tabella.Byte(riga, colonna);
             }
+            massimo += MassimoCella(celle[c].size());
         }
-        blocco.append(fineRiga);
-        if (blocco.size() >= dimensioneBlocco && !svuota())
+        if (!uscita.Spazio(massimo))
             return false;
+        uscita.Aggiungi(inizioRiga);
+        for (const std::string_view cella : celle)
+            AggiungiCella(uscita, cella);
+        uscita.Aggiungi(fineRiga);
     }
-    for (const char *pezzo : chiusura)
-        blocco.append(pezzo);
-    return svuota() && file.commit();
+    for (const char *pezzo : chiusura) {
+        const std::string_view testo(pezzo);
+        if (!uscita.Spazio(testo.size()))
+            return false;
+        uscita.Aggiungi(testo);
+    }
+    return uscita.Svuota() && file.commit();
 }
 
 } // namespace Esportazione

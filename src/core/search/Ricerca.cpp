@@ -33,6 +33,13 @@ struct TPartiRiga
     }
     static constexpr std::string_view dopoParola = "  Settore: ";
     static constexpr std::string_view dopoSettore = "  -  ";
+    static constexpr std::size_t massimo =
+        30 + dopoParola.size() + 30 + dopoSettore.size() + sizeof(TScheda::Definizione);
+
+    std::size_t Lunghezza() const
+    {
+        return 30 + dopoParola.size() + 30 + dopoSettore.size() + definizione.size();
+    }
 
     void Scrivi(std::string &d) const
     {
@@ -205,14 +212,26 @@ TScheda LeggiScheda(const QString &percorso, qint64 posizione)
 
 void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
 {
-    const std::size_t inizio = testo.size();
-    Ricerca::TPartiRiga(scheda).Scrivi(testo);
-    voci.push_back({inizio, testo.size() - inizio, posizione});
+    static_assert(Ricerca::TPartiRiga::massimo <= dimensioneBlocco);
+    const Ricerca::TPartiRiga parti(scheda);
+    const std::size_t lunghezza = parti.Lunghezza();
+    if (!blocchi.empty() && blocchi[bloccoCorrente].size() + lunghezza > dimensioneBlocco)
+        ++bloccoCorrente;
+    if (bloccoCorrente == blocchi.size()) {
+        blocchi.emplace_back();
+        blocchi.back().reserve(dimensioneBlocco);
+    }
+    std::string &blocco = blocchi[bloccoCorrente];
+    const std::size_t inizio = (bloccoCorrente << bitBlocco) + blocco.size();
+    parti.Scrivi(blocco);
+    voci.push_back({inizio, lunghezza, posizione, 0});
 }
 
 void TElencoVoci::Svuota()
 {
-    testo.clear();
+    for (std::string &blocco : blocchi)
+        blocco.clear();
+    bloccoCorrente = 0;
     voci.clear();
 }
 
@@ -233,7 +252,22 @@ bool TElencoVoci::Contiene(qsizetype i, std::string_view cercato) const
 void TElencoVoci::Ordina()
 {
     const std::array<quint8, 256> &rango = Ricerca::RangoByte();
+    // The ranks of a line's first eight bytes, the first in the highest byte: most pairs of
+    // lines differ there, and comparing keys then settles them without reaching the text,
+    // which lies scattered over the blocks. A line shorter than the key leaves zeros, which
+    // rank it no later than any line it is the start of.
+    for (TVoce &voce : voci) {
+        const std::string_view riga = Byte(voce);
+        quint64 chiave = 0;
+        for (std::size_t i = 0; i < sizeof chiave; ++i) {
+            const quint8 r = i < riga.size() ? rango[static_cast<unsigned char>(riga[i])] : 0;
+            chiave = (chiave << 8) | r;
+        }
+        voce.chiave = chiave;
+    }
     const auto prima = [&](const TVoce &a, const TVoce &b) {
+        if (a.chiave != b.chiave)
+            return a.chiave < b.chiave;
         const std::string_view x = Byte(a);
         const std::string_view y = Byte(b);
         const std::size_t n = std::min(x.size(), y.size());

@@ -36,18 +36,28 @@ public:
     bool Contiene(qsizetype i, std::string_view cercato) const;
 
 private:
+    // The bytes go in blocks of this size that a line never straddles: the list grows without
+    // moving what it holds, so filling it copies each line once and leaves no outgrown
+    // buffers behind.
+    static constexpr int bitBlocco = 16;
+    static constexpr std::size_t dimensioneBlocco = std::size_t(1) << bitBlocco;
+
     struct TVoce
     {
-        std::size_t inizio;
+        std::size_t inizio; // block number times dimensioneBlocco, plus the place in the block
         std::size_t lunghezza;
         qint64 posizione;
+        quint64 chiave; // set by Ordina
     };
     std::string_view Byte(const TVoce &voce) const
     {
-        return {testo.data() + voce.inizio, voce.lunghezza};
+        return {blocchi[voce.inizio >> bitBlocco].data() + (voce.inizio & (dimensioneBlocco - 1)),
+                voce.lunghezza};
     }
 
-    std::string testo;
+    // Svuota empties the blocks but keeps them: the next search writes into them again.
+    std::vector<std::string> blocchi;
+    std::size_t bloccoCorrente = 0;
     std::vector<TVoce> voci;
 };
 

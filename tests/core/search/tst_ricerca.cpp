@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cstring>
 
 using Ricerca::TFiltri;
@@ -39,6 +40,8 @@ private slots:
     void daCompletare();
     void ordine();
     void ordineDiOgniByte();
+    void elencoRiempitoDiNuovo_data();
+    void elencoRiempitoDiNuovo();
     void trovaNellElenco_data();
     void trovaNellElenco();
     void leggiSchedaPerPosizione();
@@ -213,6 +216,61 @@ void TestRicerca::ordineDiOgniByte()
         const int confronto = Testo::ConfrontaElenco(voci.Riga(i - 1), voci.Riga(i));
         QVERIFY2(confronto < 0 || (confronto == 0 && voci.Posizione(i - 1) < voci.Posizione(i)),
                  qPrintable(QString::number(i)));
+    }
+}
+
+void TestRicerca::elencoRiempitoDiNuovo_data()
+{
+    QTest::addColumn<int>("prima"); // lines of the first search
+    QTest::addColumn<int>("dopo");  // lines of the next one, in the same list
+    // Lines of up to 326 bytes: a few hundred fill more than one of the list's blocks.
+    QTest::newRow("many, then a few") << 700 << 3;
+    QTest::newRow("a few, then many") << 3 << 700;
+    QTest::newRow("many, then as many others") << 700 << 680;
+    QTest::newRow("many, then none") << 700 << 0;
+}
+
+void TestRicerca::elencoRiempitoDiNuovo()
+{
+    QFETCH(int, prima);
+    QFETCH(int, dopo);
+    // Definitions of many lengths, so lines end at every place in a block.
+    const auto campi = [](int i, QChar lettera) {
+        return std::array<QString, 3>{QStringLiteral("%1 %2").arg(lettera).arg(i % 97),
+                                      QString(i % 7, lettera), QString(i * 37 % 251, lettera)};
+    };
+    const auto aggiungi = [&](TElencoVoci &voci, int quante, QChar lettera) {
+        for (int i = 0; i < quante; ++i) {
+            const auto [parola, settore, definizione] = campi(i, lettera);
+            TScheda scheda = SchedaVuota();
+            ScriviCampo(scheda.Parola, parola);
+            ScriviCampo(scheda.Settore, settore);
+            ScriviCampo(scheda.Definizione, definizione);
+            voci.Aggiungi(scheda, 1000 + i);
+        }
+    };
+    const auto attesa = [&](qint64 posizione) {
+        const auto [parola, settore, definizione] = campi(int(posizione - 1000), u'd');
+        return parola.leftJustified(30) + "  Settore: " + settore.leftJustified(30) + "  -  " +
+               definizione;
+    };
+    TElencoVoci voci;
+    aggiungi(voci, prima, u'p');
+    voci.Ordina();
+    voci.Svuota();
+    aggiungi(voci, dopo, u'd');
+    QCOMPARE(voci.Quante(), dopo);
+    for (qsizetype i = 0; i < voci.Quante(); ++i) {
+        QCOMPARE(voci.Posizione(i), 1000 + i);
+        QCOMPARE(voci.Riga(i), attesa(voci.Posizione(i)));
+    }
+    voci.Ordina();
+    for (qsizetype i = 0; i < voci.Quante(); ++i) {
+        QCOMPARE(voci.Riga(i), attesa(voci.Posizione(i)));
+        if (i > 0) {
+            const int confronto = Testo::ConfrontaElenco(voci.Riga(i - 1), voci.Riga(i));
+            QVERIFY(confronto < 0 || (confronto == 0 && voci.Posizione(i - 1) < voci.Posizione(i)));
+        }
     }
 }
 

@@ -224,7 +224,7 @@ void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
     std::string &blocco = blocchi[bloccoCorrente];
     const std::size_t inizio = (bloccoCorrente << bitBlocco) + blocco.size();
     parti.Scrivi(blocco);
-    voci.push_back({inizio, lunghezza, posizione, 0});
+    voci.push_back({inizio, lunghezza, posizione});
 }
 
 void TElencoVoci::Svuota()
@@ -252,32 +252,24 @@ bool TElencoVoci::Contiene(qsizetype i, std::string_view cercato) const
 void TElencoVoci::Ordina()
 {
     const std::array<quint8, 256> &rango = Ricerca::RangoByte();
-    // The ranks of a line's first eight bytes, the first in the highest byte: most pairs of
-    // lines differ there, and comparing keys then settles them without reaching the text,
-    // which lies scattered over the blocks. A line shorter than the key leaves zeros, which
-    // rank it no later than any line it is the start of.
-    for (TVoce &voce : voci) {
-        const std::string_view riga = Byte(voce);
-        quint64 chiave = 0;
-        for (std::size_t i = 0; i < sizeof chiave; ++i) {
-            const quint8 r = i < riga.size() ? rango[static_cast<unsigned char>(riga[i])] : 0;
-            chiave = (chiave << 8) | r;
-        }
-        voce.chiave = chiave;
-    }
     const auto prima = [&](const TVoce &a, const TVoce &b) {
-        if (a.chiave != b.chiave)
-            return a.chiave < b.chiave;
         const std::string_view x = Byte(a);
         const std::string_view y = Byte(b);
         const std::size_t n = std::min(x.size(), y.size());
-        for (std::size_t i = 0; i < n; ++i) {
+        // Equal bytes rank equal: only where the bytes differ is the rank looked up. Equal
+        // lines go in file order, which their positions give, so no stable sort is needed.
+        std::size_t i = 0;
+        while (true) {
+            i = std::size_t(std::mismatch(x.begin() + i, x.begin() + n, y.begin() + i).first -
+                            x.begin());
+            if (i == n)
+                return x.size() != y.size() ? x.size() < y.size() : a.posizione < b.posizione;
             const quint8 rx = rango[static_cast<unsigned char>(x[i])];
             const quint8 ry = rango[static_cast<unsigned char>(y[i])];
             if (rx != ry)
                 return rx < ry;
+            ++i;
         }
-        return x.size() < y.size();
     };
-    std::stable_sort(voci.begin(), voci.end(), prima);
+    std::sort(voci.begin(), voci.end(), prima);
 }

@@ -47,7 +47,6 @@ private:
         std::size_t inizio; // block number times dimensioneBlocco, plus the place in the block
         std::size_t lunghezza;
         qint64 posizione;
-        quint64 chiave; // set by Ordina
     };
     std::string_view Byte(const TVoce &voce) const
     {

@@ -54,7 +54,8 @@ void TfrmDizionario::ImpostaCampi()
     for (const auto &[campo, successivo] : invio) {
         EvidenziaCampo(campo);
         connect(TEventiCampo::Di(campo), &TEventiCampo::tastoGiu, successivo,
-                [successivo](QKeyEvent *evento) {
+                // An init-capture: Clang before 16 cannot capture a structured binding.
+                [successivo = successivo](QKeyEvent *evento) {
                     if (TastoInvio(evento))
                         successivo->setFocus(Qt::OtherFocusReason);
                 });

@@ -83,6 +83,10 @@ QStringList Difetti(const QString &radice)
     QMap<QString, QMap<QString, QString>> dipendenze;
     for (const TInclusione &i : LeggiInclusioni(radice)) {
         const QString strato = Strato(i.file);
+        // Headers are named by their path below src/: a relative one would hide its layer.
+        if (!i.diSistema && i.incluso.startsWith(QStringLiteral("..")))
+            difetti << i.file + QStringLiteral(" includes by a relative path \"") + i.incluso +
+                           u'"';
         if (i.diSistema) {
             if (strato == u"core" && IntestazioneWidget(i.incluso))
                 difetti << i.file + QStringLiteral(" (core) includes the widget header <") +
@@ -168,6 +172,8 @@ void TestStruttura::difettiTrovati_data()
                                                   "core/search/B.h:#include \"core/output/C.h\"",
                                                   "core/output/C.h:#include \"core/editor/A.h\""}
                                    << "core/output/C.h -> core/editor/A.h";
+    QTest::newRow("relative path")
+        << QStringList{"ui/data/A.cpp:#include \"../../core/data/B.h\""} << "relative path";
     QTest::newRow("posix header") << QStringList{"core/common/A.cpp:#include <unistd.h>"}
                                   << "<unistd.h>";
     QTest::newRow("posix header in its platform file")
@@ -197,6 +203,8 @@ void TestStruttura::difettiTrovati()
 
 void TestStruttura::sorgentiDelProgramma()
 {
+    // The rules say nothing of a tree that was not read.
+    QVERIFY(LeggiInclusioni(QStringLiteral(SRC_DIR)).size() > 100);
     const QStringList difetti = Difetti(QStringLiteral(SRC_DIR));
     QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
 }

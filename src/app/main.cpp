@@ -1,9 +1,11 @@
 #include "core/common/Lingua.h"
+#include "core/common/Messaggi.h"
 #include "core/common/Programma.h"
 #include "ui/shell/MessaggiReali.h"
 #include "ui/shell/Schermate.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -14,9 +16,14 @@ int main(int argc, char *argv[])
     CaricaTraduzioniQt();
     // Matches the window to its desktop menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("glossora"));
-    // Before the first screen: the login reads the store from the data folder.
-    PreparaCartelle();
     ImpostaMessaggiReali();
+    // Before the first screen: the login reads the store from the data folder. A folder that
+    // cannot be made would otherwise show only as a password always refused.
+    if (!PreparaCartelle())
+        Messaggio(QStringLiteral("Attenzione: non \u00E8 stato possibile preparare la cartella "
+                                 "dei dati del programma.\r\n\r\n") +
+                      QDir::toNativeSeparators(CartellaProgramma()),
+                  TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
     TSchermate schermate;
     return schermate.Esegui();
 }

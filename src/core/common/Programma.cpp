@@ -29,17 +29,19 @@ QString ConSeparatore(const QString &cartella)
 }
 } // namespace
 
+// Before PreparaCartelle chooses, both are the executable's folder: asking makes and copies
+// nothing.
 QString CartellaProgramma()
 {
     if (Dati().isEmpty())
-        PreparaCartelle();
+        Dati() = ConSeparatore(QCoreApplication::applicationDirPath());
     return Dati();
 }
 
 QString CartellaDotazione()
 {
     if (Dotazione().isEmpty())
-        PreparaCartelle();
+        Dotazione() = ConSeparatore(QCoreApplication::applicationDirPath());
     return Dotazione();
 }
 

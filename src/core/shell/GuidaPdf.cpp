@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
@@ -66,28 +67,34 @@ bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate,
                 .arg(Html(Produttore::Nome()), Html(Produttore::SitoWeb()));
 
     // The overview holds the whole of the topic on dictionaries: a reader of the guide meets
-    // each paragraph once, and the later topic says where its text is.
-    QStringList stampati;
-    QString doveStampati;
+    // each paragraph once, and a later topic says where the rest of its text is.
+    // Each paragraph with the title of the section that printed it.
+    QHash<QString, QString> stampati;
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione}) {
         html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
                                "font-family: Arial; font-size: 18pt;\">%1</h1>")
                     .arg(Html(Aiuto::Titolo(argomento)));
-        int nuovi = 0;
+        QStringList altrove;
+        int propri = 0;
         for (const QString &paragrafo : Aiuto::Paragrafi(argomento)) {
-            if (stampati.contains(paragrafo))
+            if (const auto trovato = stampati.constFind(paragrafo); trovato != stampati.cend()) {
+                if (!altrove.contains(*trovato))
+                    altrove << *trovato;
                 continue;
+            }
             html += QStringLiteral("<p style=\"margin-bottom: 10px;\">%1</p>").arg(Html(paragrafo));
-            stampati << paragrafo;
-            ++nuovi;
+            stampati.insert(paragrafo, Aiuto::Titolo(argomento));
+            ++propri;
         }
-        if (nuovi == 0)
-            html += QStringLiteral("<p><i>Il testo di questa pagina della guida in linea si trova "
-                                   "nella sezione \u00AB%1\u00BB.</i></p>")
-                        .arg(Html(doveStampati));
-        if (doveStampati.isEmpty())
-            doveStampati = Aiuto::Titolo(argomento);
+        for (const QString &sezione : altrove)
+            html += (propri == 0 ? QStringLiteral("<p><i>Il testo di questa pagina della guida in "
+                                                  "linea si trova nella sezione \u00AB%1\u00BB."
+                                                  "</i></p>")
+                                 : QStringLiteral("<p><i>Altre parti del testo di questa pagina "
+                                                  "della guida in linea si trovano nella sezione "
+                                                  "\u00AB%1\u00BB.</i></p>"))
+                        .arg(Html(sezione));
     }
 
     bool titolo = false;

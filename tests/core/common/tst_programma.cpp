@@ -164,7 +164,8 @@ void TestProgramma::cartelle()
     QCOMPARE(Leggi(dati + archivio), atteso);
     if (accanto && utente.isNull())
         QVERIFY(!QFileInfo::exists(datiUtente));
-    if (!accanto && eseguibile == solaLettura)
+    // Data kept elsewhere leave nothing beside the executable.
+    if (!accanto && eseguibile != QStringLiteral("/proc"))
         QCOMPARE(Contenuto(eseguibile), primaAccanto);
     // A copied store takes a changed password, though the shipped one is read-only.
     if (utente.isNull() && !atteso.isNull() && dati != dotazione + u'/')

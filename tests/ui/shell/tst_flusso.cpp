@@ -20,7 +20,10 @@
 #include "ui/shell/Splash.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,8 @@ private slots:
     void fineDelProgramma_data();
     void fineDelProgramma();
     void sitoDelProduttore();
+    void prossimaPrimaDiNascondere_data();
+    void prossimaPrimaDiNascondere();
 
 private:
     QWidget *Visibile() const;
@@ -51,6 +56,25 @@ private:
     QTemporaryDir cartella;
     TRegistratore registratore;
 };
+
+namespace {
+
+// Records, in order, every showing and hiding of the screens it watches.
+class TDiario : public QObject
+{
+public:
+    QStringList voci;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show || evento->type() == QEvent::Hide)
+            voci << (evento->type() == QEvent::Show ? QStringLiteral("show ")
+                                                    : QStringLiteral("hide ")) +
+                        oggetto->objectName();
+        return false;
+    }
+};
+
+} // namespace
 
 void TestFlusso::initTestCase()
 {
@@ -285,6 +309,96 @@ void TestFlusso::sitoDelProduttore()
     programma->frmAvvio->show();
     QTest::mouseClick(programma->frmAvvio->findChild<TImmagine *>("imgSito"), Qt::LeftButton);
     QCOMPARE(aperti, QStringList{"https://www.glossora.example"});
+}
+
+void TestFlusso::prossimaPrimaDiNascondere_data()
+{
+    QTest::addColumn<QString>("passaggio");
+    QTest::addColumn<QString>("da");
+    QTest::addColumn<QString>("a");
+    QTest::newRow("login accepted") << "accesso"
+                                    << "TfrmPassword"
+                                    << "TfrmAvvio";
+    QTest::newRow("to change password") << "cambio"
+                                        << "TfrmPassword"
+                                        << "TfrmCambiaPassword";
+    QTest::newRow("back from change password") << "ritorno"
+                                               << "TfrmCambiaPassword"
+                                               << "TfrmPassword";
+    QTest::newRow("start to create") << "crea"
+                                     << "TfrmAvvio"
+                                     << "TfrmCreaArchivio";
+    QTest::newRow("create closed") << "chiudiCrea"
+                                   << "TfrmCreaArchivio"
+                                   << "TfrmAvvio";
+    QTest::newRow("start to open") << "apri"
+                                   << "TfrmAvvio"
+                                   << "TfrmApriArchivio";
+    QTest::newRow("open to editor") << "editor"
+                                    << "TfrmApriArchivio"
+                                    << "TfrmDizionario";
+    QTest::newRow("editor closed") << "chiudiEditor"
+                                   << "TfrmDizionario"
+                                   << "TfrmAvvio";
+}
+
+void TestFlusso::prossimaPrimaDiNascondere()
+{
+    QFETCH(QString, passaggio);
+    QFETCH(QString, da);
+    QFETCH(QString, a);
+    // Each passage starts from the screen it leaves, alone on the screen.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    QWidget *partenza = nullptr;
+    for (QWidget *w : {static_cast<QWidget *>(programma->frmPassword),
+                       static_cast<QWidget *>(programma->frmAvvio),
+                       static_cast<QWidget *>(programma->frmCambiaPassword),
+                       static_cast<QWidget *>(programma->frmCreaArchivio),
+                       static_cast<QWidget *>(programma->frmApriArchivio),
+                       static_cast<QWidget *>(programma->frmDizionario)}) {
+        if (w->objectName() == da)
+            partenza = w;
+    }
+    QVERIFY(partenza);
+    QFile(cartella.filePath("Uno.diz")).open(QIODevice::WriteOnly);
+    partenza->show();
+    QApplication::setActiveWindow(partenza);
+    QVERIFY(QTest::qWaitForWindowActive(partenza));
+
+    TDiario diario;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->installEventFilter(&diario);
+    auto clic = [](QWidget *schermata, const char *nome) {
+        QTest::mouseClick(schermata->findChild<QWidget *>(nome), Qt::LeftButton);
+    };
+    if (passaggio == u"accesso") {
+        programma->frmPassword->findChild<QLineEdit *>("txtPassword")->setText("parola");
+        clic(programma->frmPassword, "cmdOK");
+    } else if (passaggio == u"cambio") {
+        clic(programma->frmPassword, "btnCambiaPassword");
+    } else if (passaggio == u"ritorno") {
+        clic(programma->frmCambiaPassword, "cmdEsci");
+    } else if (passaggio == u"crea") {
+        clic(programma->frmAvvio, "btnCrea");
+    } else if (passaggio == u"chiudiCrea") {
+        clic(programma->frmCreaArchivio, "btnAnnulla");
+    } else if (passaggio == u"apri") {
+        clic(programma->frmAvvio, "btnApri");
+    } else if (passaggio == u"editor") {
+        auto *elenco = programma->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+        elenco->setCurrentRow(0);
+        clic(programma->frmApriArchivio, "btnApri");
+    } else if (passaggio == u"chiudiEditor") {
+        clic(programma->frmDizionario, "cmdEsci");
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->removeEventFilter(&diario);
+    const qsizetype mostrata = diario.voci.indexOf(QStringLiteral("show ") + a);
+    const qsizetype nascosta = diario.voci.indexOf(QStringLiteral("hide ") + da);
+    QVERIFY2(mostrata >= 0 && nascosta >= 0, qPrintable(diario.voci.join(u',')));
+    QVERIFY2(mostrata < nascosta, qPrintable(diario.voci.join(u',')));
+    QCOMPARE(Visibile()->objectName(), a);
 }
 
 QTEST_MAIN(TestFlusso)

@@ -62,6 +62,8 @@ private slots:
     void schedeDaCompletare();
     void stampaAnnullata();
     void istruzioniSenzaACapo();
+    void richiamoDaiComandiDelloEditor_data();
+    void richiamoDaiComandiDelloEditor();
 
 private:
     template <class T = QWidget> T *C(QWidget *s, const char *nome)
@@ -286,6 +288,41 @@ void TestSchermateRicerca::istruzioniSenzaACapo()
                          qPrintable(immagine->objectName() + QStringLiteral(": ") + riga));
         }
     }
+}
+
+void TestSchermateRicerca::richiamoDaiComandiDelloEditor_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("posizione"); // of the first line, once recalled
+    QTest::newRow("search") << "cmdTrova"
+                            << "3"; // Femore, with the filter "osso della"
+    QTest::newRow("to complete") << "cmdNonCompletati"
+                                 << "2"; // Bisturi
+}
+
+void TestSchermateRicerca::richiamoDaiComandiDelloEditor()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, posizione);
+    // The screens as the editor's commands make them, wired by their owner.
+    QString aperta;
+    QTimer::singleShot(0, this, [&] {
+        auto *schermata = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!schermata)
+            return;
+        aperta = schermata->metaObject()->className();
+        if (auto *definizione = schermata->findChild<QLineEdit *>("txtDefinizione")) {
+            definizione->setText("osso della");
+            QTest::mouseClick(C(schermata, "btnCerca"), Qt::LeftButton);
+        }
+        DoppioClic(C<QListView>(schermata, "lstRecords"), 0);
+        if (schermata->isVisible())
+            schermata->close();
+    });
+    QTest::mouseClick(programma->frmDizionario->findChild<QWidget *>(qPrintable(comando)),
+                      Qt::LeftButton);
+    QVERIFY(!aperta.isEmpty());
+    QCOMPARE(Editor("lblPosizione"), posizione);
 }
 
 QTEST_MAIN(TestSchermateRicerca)

@@ -70,8 +70,12 @@ private:
 
 void TestAiuto::initTestCase()
 {
-    ImpostaCartellaProgramma(cartella.path() + "/con spazi");
-    QDir().mkpath(cartella.path() + "/con spazi");
+    // As installed: the guide ships apart from the data the program writes.
+    const QString radice = cartella.path() + "/con spazi";
+    QDir().mkpath(radice + "/bin");
+    QDir().mkpath(radice + "/share/glossora");
+    QVERIFY(PreparaCartelle(radice + "/bin", radice + "/share/glossora", radice + "/dati"));
+    QVERIFY(CartellaDotazione() != CartellaProgramma());
     ImpostaGestoreTermina([] {});
     TMisc::ImpostaGestore([this](const QString &s) { aperti << s; });
     CreaSchermate();
@@ -180,7 +184,7 @@ void TestAiuto::collegamenti_data()
     QTest::addColumn<QString>("comando"); // opens the dialog from the start screen
     QTest::addColumn<QString>("controllo");
     QTest::addColumn<QString>("atteso");
-    const QString guida = "\"" + CartellaProgramma() + "Guida.pdf\"";
+    const QString guida = "\"" + CartellaDotazione() + "Guida.pdf\"";
     QTest::newRow("help, link") << "imgGuida"
                                 << "lnkWeb" << guida;
     QTest::newRow("help, icon") << "imgGuida"

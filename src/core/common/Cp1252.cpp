@@ -72,6 +72,12 @@ QByteArray Codifica(const QString &testo)
     return dati;
 }
 
+bool CodificaEsatta(const QString &testo, QByteArray &byte)
+{
+    byte = Codifica(testo);
+    return Decodifica(byte.constData(), byte.size()) == testo;
+}
+
 qsizetype LunghezzaCodificata(const QString &testo)
 {
     qsizetype lunghezza = 0;

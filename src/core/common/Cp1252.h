@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string_view>
+
 // Windows-1252 exactly as Windows converts it. The five bytes the code page leaves
 // undefined (81, 8D, 8F, 90, 9D) map to the control characters of the same value and
 // back, so any byte survives a read and a write; a character the code page lacks
@@ -10,11 +12,18 @@
 namespace Cp1252 {
 
 QString Decodifica(const char *dati, qsizetype lunghezza);
+inline QString Decodifica(std::string_view byte)
+{
+    return Decodifica(byte.data(), qsizetype(byte.size()));
+}
 // Appends the decoded text, with no string of its own in between.
 void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lunghezza);
 // Writes one character per byte at destinazione and returns the end of what it wrote.
 char16_t *DecodificaIn(char16_t *destinazione, const char *dati, qsizetype lunghezza);
 QByteArray Codifica(const QString &testo);
+// Whether the code page holds every character of the text, that is Codifica loses nothing;
+// the bytes go to byte either way.
+bool CodificaEsatta(const QString &testo, QByteArray &byte);
 
 // How many bytes Codifica would produce: what a field of the file stores.
 qsizetype LunghezzaCodificata(const QString &testo);

@@ -18,7 +18,7 @@ void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo)
 QString LeggiCampo(const char *campo, qsizetype larghezza)
 {
     const std::string_view byte = Byte(campo, std::size_t(larghezza));
-    return Cp1252::Decodifica(byte.data(), qsizetype(byte.size()));
+    return Cp1252::Decodifica(byte);
 }
 
 } // namespace Scheda

@@ -77,7 +77,7 @@ QString TTabellaSchede::Cella(int riga, int colonna) const
     if (const QString *modificata = Modifica(riga, colonna))
         return *modificata;
     const std::string_view byte = Byte(riga, colonna);
-    return Cp1252::Decodifica(byte.data(), qsizetype(byte.size()));
+    return Cp1252::Decodifica(byte);
 }
 
 int TTabellaSchede::rowCount(const QModelIndex &genitore) const

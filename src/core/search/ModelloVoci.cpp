@@ -1,12 +1,5 @@
 #include "core/search/ModelloVoci.h"
 
-void TModelloVoci::Imposta(TElencoVoci nuove)
-{
-    beginResetModel();
-    voci = std::move(nuove);
-    endResetModel();
-}
-
 void TModelloVoci::Svuota()
 {
     beginResetModel();

@@ -13,7 +13,6 @@ class TModelloVoci : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void Imposta(TElencoVoci voci);
     // Refills the list in place, so its storage serves search after search, and sorts it.
     // What riempi throws passes on, with the list as riempi left it.
     template <class Funzione> void Riempi(Funzione riempi);

@@ -85,10 +85,8 @@ TConfronto::TConfronto(const TFiltri &testi)
         // Field text only holds what Windows-1252 can hold, so working on its bytes gives
         // the same answer as on the decoded text, without decoding every record.
         const QString minuscolo = Testo::Minuscole(testi[i]);
-        const QByteArray byte = Cp1252::Codifica(minuscolo);
-        filtri[i].testo = byte;
         filtri[i].possibile =
-            !minuscolo.isEmpty() && Cp1252::Decodifica(byte.constData(), byte.size()) == minuscolo;
+            Cp1252::CodificaEsatta(minuscolo, filtri[i].testo) && !minuscolo.isEmpty();
         attivi += filtri[i].possibile ? 1 : 0;
     }
 }
@@ -182,8 +180,8 @@ qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const 
     if (cercato.isEmpty())
         return selezionata;
     // The lines hold only what Windows-1252 can: a text it cannot hold is in none of them.
-    const QByteArray byte = Cp1252::Codifica(cercato);
-    if (Cp1252::Decodifica(byte.constData(), byte.size()) != cercato)
+    QByteArray byte;
+    if (!Cp1252::CodificaEsatta(cercato, byte))
         return selezionata;
     const std::string_view chiave(byte.constData(), std::size_t(byte.size()));
     const qsizetype n = voci.Quante();
@@ -238,7 +236,7 @@ void TElencoVoci::Svuota()
 QString TElencoVoci::Riga(qsizetype i) const
 {
     const std::string_view byte = Byte(voci[std::size_t(i)]);
-    return Cp1252::Decodifica(byte.data(), qsizetype(byte.size()));
+    return Cp1252::Decodifica(byte);
 }
 
 bool TElencoVoci::Contiene(qsizetype i, std::string_view cercato) const

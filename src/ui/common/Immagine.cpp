@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ void TImmagine::ImpostaSorgente(const QString &percorso)
 void TImmagine::ImpostaScritta(const QString &testo)
 {
     scritta = testo;
+    fontScritta.reset();
     update();
 }
 
@@ -43,6 +45,7 @@ void TImmagine::ImpostaComando(bool attivo)
 void TImmagine::ImpostaRientroScritta(int rientro)
 {
     rientroScritta = rientro;
+    fontScritta.reset();
     update();
 }
 
@@ -64,8 +67,23 @@ QRect TImmagine::AreaScritta() const
     return rect().adjusted(rientroScritta + 4, 2, -4, -2);
 }
 
+void TImmagine::resizeEvent(QResizeEvent *event)
+{
+    fontScritta.reset();
+    QWidget::resizeEvent(event);
+}
+
+void TImmagine::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        fontScritta.reset();
+    QWidget::changeEvent(event);
+}
+
 QFont TImmagine::FontScritta() const
 {
+    if (fontScritta)
+        return *fontScritta;
     QFont carattere = font();
     const int larghezza = AreaScritta().width();
     const QStringList righe = scritta.split(u'\n');
@@ -80,6 +98,7 @@ QFont TImmagine::FontScritta() const
     const qreal minimo = carattere.pointSizeF() * 2 / 3;
     while (!entra() && carattere.pointSizeF() - 0.5 >= minimo)
         carattere.setPointSizeF(carattere.pointSizeF() - 0.5);
+    fontScritta = carattere;
     return carattere;
 }
 

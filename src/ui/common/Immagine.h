@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QSvgRenderer;
 
@@ -44,6 +47,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -55,4 +60,7 @@ private:
     bool comando = false;
     bool pressione = false;
     int rientroScritta = 0;
+    // FontScritta measures every line: worked out once, again only when what it depends on
+    // changes, not at every paint (a hover repaints the buttons).
+    mutable std::optional<QFont> fontScritta;
 };

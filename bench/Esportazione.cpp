@@ -66,12 +66,10 @@ int main(int argc, char *argv[])
     TBanco banco{QDir::tempPath(), 100000, 7};
     if (!LeggiArgomenti(argc, argv, banco))
         return 2;
-    QTemporaryDir cartella(QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
-    if (!cartella.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder in %s\n",
-                     qPrintable(banco.cartella));
+    const auto temporanea = CartellaDelBanco(banco);
+    if (!temporanea)
         return 1;
-    }
+    const QTemporaryDir &cartella = *temporanea;
     const QString dizionario = cartella.filePath(QStringLiteral("Grande.diz"));
     const QString foglio = cartella.filePath(Esportazione::NomeFile());
     const QString copia = cartella.filePath(QStringLiteral("Copia.xls"));
@@ -83,12 +81,8 @@ int main(int argc, char *argv[])
 #endif
     QElapsedTimer cronometro;
     cronometro.start();
-    try {
-        GeneraDizionario(dizionario, banco.quante);
-    } catch (const ErroreArchivio &) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(dizionario));
+    if (!GeneraOSegnala(dizionario, banco.quante))
         return 1;
-    }
     const qint64 letti = LeggiTutto(dizionario);
     std::printf("Generated %lld entries (%.1f MB) in %.2f s; file read in full once, so it is "
                 "in the page cache\n\n",

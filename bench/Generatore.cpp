@@ -4,8 +4,10 @@
 #include "core/data/Scheda.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QStringView>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -295,4 +297,25 @@ bool LeggiArgomenti(int argc, char *argv[], TBanco &banco)
         return false;
     }
     return true;
+}
+
+std::unique_ptr<QTemporaryDir> CartellaDelBanco(const TBanco &banco)
+{
+    auto cartella = std::make_unique<QTemporaryDir>(
+        QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
+    if (cartella->isValid())
+        return cartella;
+    std::fprintf(stderr, "cannot create a temporary folder in %s\n", qPrintable(banco.cartella));
+    return nullptr;
+}
+
+bool GeneraOSegnala(const QString &percorso, qint64 quanteSchede)
+{
+    try {
+        GeneraDizionario(percorso, quanteSchede);
+        return true;
+    } catch (const ErroreArchivio &) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(percorso));
+        return false;
+    }
 }

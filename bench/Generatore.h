@@ -3,7 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
+
+class QTemporaryDir;
 
 // Writes a dictionary of quanteSchede made-up entries with Italian-looking text, every field
 // filled and about one in five not completed. The same seed gives the same bytes on every
@@ -32,3 +35,11 @@ struct TBanco
 // Replaces banco's defaults with the arguments given; prints the usage and returns false when
 // they do not read.
 bool LeggiArgomenti(int argc, char *argv[], TBanco &banco);
+
+// The benchmark's own temporary folder under banco.cartella, removed with it; nullptr, after a
+// message, when it cannot be made.
+std::unique_ptr<QTemporaryDir> CartellaDelBanco(const TBanco &banco);
+
+// GeneraDizionario with a message in place of the exception: false when the file cannot be
+// written.
+bool GeneraOSegnala(const QString &percorso, qint64 quanteSchede);

@@ -70,12 +70,10 @@ int main(int argc, char *argv[])
         return 2;
     const std::array<qint64, 2> dimensioni = {10, banco.quante};
     const int giri = banco.giri;
-    QTemporaryDir cartella(QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
-    if (!cartella.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder in %s\n",
-                     qPrintable(banco.cartella));
+    const auto temporanea = CartellaDelBanco(banco);
+    if (!temporanea)
         return 1;
-    }
+    const QTemporaryDir &cartella = *temporanea;
     int messaggi = 0;
     ImpostaGestoreMessaggi([&messaggi](const QString &, TipoMessaggio, PulsantiMessaggio) {
         ++messaggi;
@@ -92,12 +90,8 @@ int main(int argc, char *argv[])
         prova.scheda.Carta.Posizione = QStringLiteral("1");
         QElapsedTimer cronometro;
         cronometro.start();
-        try {
-            GeneraDizionario(prova.scheda.File, prova.quante);
-        } catch (const ErroreArchivio &) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(prova.scheda.File));
+        if (!GeneraOSegnala(prova.scheda.File, prova.quante))
             return 1;
-        }
         const double secondi = double(cronometro.nsecsElapsed()) / 1e9;
         const qint64 byte = LeggiTutto(prova.scheda.File);
         std::printf("Generated %6lld entries (%.1f MB) in %.3f s; file read in full once, so it "

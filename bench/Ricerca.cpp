@@ -75,19 +75,13 @@ int main(int argc, char *argv[])
     TBanco banco{QDir::tempPath(), 100000, 5};
     if (!LeggiArgomenti(argc, argv, banco))
         return 2;
-    QTemporaryDir cartella(QDir(banco.cartella).filePath(QStringLiteral("glossora-bench-XXXXXX")));
-    if (!cartella.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder in %s\n",
-                     qPrintable(banco.cartella));
+    const auto temporanea = CartellaDelBanco(banco);
+    if (!temporanea)
         return 1;
-    }
+    const QTemporaryDir &cartella = *temporanea;
     const QString percorso = cartella.filePath(QStringLiteral("Grande.diz"));
-    try {
-        GeneraDizionario(percorso, banco.quante);
-    } catch (const ErroreArchivio &) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(percorso));
+    if (!GeneraOSegnala(percorso, banco.quante))
         return 1;
-    }
     LeggiTutto(percorso);
     std::printf("Search benchmark on %lld entries (%.1f MB) in %s, file in the page cache.\n",
                 static_cast<long long>(banco.quante), double(banco.quante * DimensioneScheda) / 1e6,

@@ -89,10 +89,8 @@ void TfrmCambiaPassword::cmdOKClick()
     const QString erroreModifica = QStringLiteral(
         "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della "
         "password. Si consiglia di reinstallare il software.");
-    const Accesso::Esito esito = [this] {
-        const TAttesa attesa(this);
-        return Accesso::Verifica(ui->txtPasswordOld->text());
-    }();
+    const Accesso::Esito esito =
+        InAttesa(this, [this] { return Accesso::Verifica(ui->txtPasswordOld->text()); });
     switch (esito) {
     case Accesso::Esito::ErroreLettura:
         avvisa(erroreModifica);
@@ -113,10 +111,8 @@ void TfrmCambiaPassword::cmdOKClick()
         ui->txtPasswordNew->setFocus();
         return;
     }
-    const bool impostata = [this] {
-        const TAttesa attesa(this);
-        return Accesso::Imposta(ui->txtPasswordNew->text());
-    }();
+    const bool impostata =
+        InAttesa(this, [this] { return Accesso::Imposta(ui->txtPasswordNew->text()); });
     if (!impostata) {
         avvisa(erroreModifica);
         return;

@@ -84,10 +84,8 @@ void TfrmPassword::txtPasswordExit()
 
 void TfrmPassword::cmdOKClick()
 {
-    const Accesso::Esito esito = [this] {
-        const TAttesa attesa(this);
-        return Accesso::Verifica(ui->txtPassword->text(), true);
-    }();
+    const Accesso::Esito esito =
+        InAttesa(this, [this] { return Accesso::Verifica(ui->txtPassword->text(), true); });
     switch (esito) {
     case Accesso::Esito::Corretta:
         ui->txtPassword->clear();

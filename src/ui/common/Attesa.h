@@ -12,3 +12,10 @@ public:
     TAttesa(const TAttesa &) = delete;
     TAttesa &operator=(const TAttesa &) = delete;
 };
+
+// The work's result, with the busy pointer on while it runs.
+template <class Lavoro> auto InAttesa(QWidget *finestra, Lavoro lavoro)
+{
+    const TAttesa attesa(finestra);
+    return lavoro();
+}

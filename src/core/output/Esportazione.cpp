@@ -84,17 +84,6 @@ constexpr std::size_t EntitaPiuLunga()
 }
 constexpr std::size_t entitaPiuLunga = EntitaPiuLunga();
 
-// The same bytes as one flag each: the scan of a cell looks at every byte, and a table this
-// small keeps that to one load a byte.
-constexpr std::array<bool, 256> Marcatori()
-{
-    std::array<bool, 256> marcatori{};
-    for (std::size_t b = 0; b < 256; ++b)
-        marcatori[b] = !entita[b].empty();
-    return marcatori;
-}
-constexpr std::array<bool, 256> marcatori = Marcatori();
-
 // The bytes gathered for the file, written to it about a megabyte at a time. Room for a whole
 // row is made before the row, so its pieces go in as plain copies with no check of their own.
 class TUscita
@@ -150,7 +139,7 @@ void AggiungiCella(TUscita &uscita, std::string_view byte)
     const char *const fine = inizio + byte.size();
     for (const char *c = inizio; c != fine; ++c) {
         const unsigned char b = static_cast<unsigned char>(*c);
-        if (!marcatori[b])
+        if (entita[b].empty())
             continue;
         uscita.Aggiungi(std::string_view(inizio, std::size_t(c - inizio)));
         uscita.Aggiungi(entita[b]);

@@ -33,13 +33,11 @@ struct TPartiRiga
     }
     static constexpr std::string_view dopoParola = "  Settore: ";
     static constexpr std::string_view dopoSettore = "  -  ";
-    static constexpr std::size_t massimo =
-        30 + dopoParola.size() + 30 + dopoSettore.size() + sizeof(TScheda::Definizione);
+    // The two columns and what follows each: every line has them.
+    static constexpr std::size_t colonne = 30 + dopoParola.size() + 30 + dopoSettore.size();
+    static constexpr std::size_t massimo = colonne + sizeof(TScheda::Definizione);
 
-    std::size_t Lunghezza() const
-    {
-        return 30 + dopoParola.size() + 30 + dopoSettore.size() + definizione.size();
-    }
+    std::size_t Lunghezza() const { return colonne + definizione.size(); }
 
     void Scrivi(std::string &d) const
     {

@@ -1,0 +1,18 @@
+#pragma once
+
+class QFileDevice;
+class QSaveFile;
+
+// Writes that the program reports as done must be whole and on the disk.
+namespace Salvataggio {
+
+// Commits only when every byte written reached the file. QSaveFile buffers, and a write that
+// fails when the buffer is emptied (a full disk) would otherwise go unseen and the empty new
+// file would take the old one's place.
+bool Conferma(QSaveFile &file);
+
+// Whether what was written to the open file has reached the disk, so a power cut after the
+// program says "saved" cannot take it back.
+bool SuDisco(QFileDevice &file);
+
+} // namespace Salvataggio

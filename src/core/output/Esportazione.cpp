@@ -1,6 +1,7 @@
 #include "core/output/Esportazione.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
 #include "core/output/TabellaSchede.h"
 
@@ -60,7 +61,10 @@ constexpr const char *chiusura[] = {"</table>", "</body>", "</html>"};
 
 constexpr std::string_view inizioRiga = "<tr>";
 constexpr std::string_view fineRiga = "</tr>";
-constexpr std::string_view inizioCella = "<td style=\"text-align: left;\">";
+// Text format in both spreadsheets' dialects (Excel's style, LibreOffice's sdnum): a cell
+// that looks like a formula or a number arrives as the text it is, never evaluated.
+constexpr std::string_view inizioCella =
+    "<td style=\"text-align: left; mso-number-format:'\\@';\" sdnum=\"1040;0;@\">";
 constexpr std::string_view fineCella = "</td>";
 
 // The entity each byte HTML would read as markup is written as; empty for the rest.
@@ -200,7 +204,7 @@ bool Scrivi(const QString &percorso, const TTabellaSchede &tabella)
             return false;
         uscita.Aggiungi(testo);
     }
-    return uscita.Svuota() && file.commit();
+    return uscita.Svuota() && Salvataggio::Conferma(file);
 }
 
 } // namespace Esportazione

@@ -5,13 +5,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
-#include <csignal>
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
+#include "LimiteFile.h"
 
 namespace {
 
@@ -95,7 +94,45 @@ const QByteArray chiusura = "</table></body></html>";
 
 QByteArray Cella(const QByteArray &testo)
 {
-    return R"(<td style="text-align: left;">)" + testo + "</td>";
+    return R"(<td style="text-align: left; mso-number-format:'\@';" sdnum="1040;0;@">)" + testo +
+           "</td>";
+}
+
+// The cells of a CSV file as RFC 4180 writes them.
+QList<QStringList> CelleCsv(const QString &testo)
+{
+    QList<QStringList> righe{{}};
+    QString cella;
+    bool virgolette = false;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (virgolette) {
+            if (c == u'"' && i + 1 < testo.size() && testo[i + 1] == u'"') {
+                cella += c;
+                ++i;
+            } else if (c == u'"') {
+                virgolette = false;
+            } else {
+                cella += c;
+            }
+        } else if (c == u'"') {
+            virgolette = true;
+        } else if (c == u',') {
+            righe.last() << cella;
+            cella.clear();
+        } else if (c == u'\n') {
+            righe.last() << cella;
+            cella.clear();
+            righe.append(QStringList());
+        } else if (c != u'\r') {
+            cella += c;
+        }
+    }
+    if (!cella.isEmpty() || !righe.last().isEmpty())
+        righe.last() << cella;
+    else
+        righe.removeLast();
+    return righe;
 }
 
 QByteArray Riga(const QList<QByteArray> &celle)
@@ -121,6 +158,7 @@ private slots:
     void caratteriDelCodiceHtml();
     void dizionarioVuotoSoloIntestazione_data();
     void dizionarioVuotoSoloIntestazione();
+    void letturaConLibreOffice();
     void esportazioneFallitaConservaIlFile_data();
     void esportazioneFallitaConservaIlFile();
 
@@ -273,18 +311,61 @@ void TestEsportazione::dizionarioVuotoSoloIntestazione()
     QCOMPARE(Leggi(Foglio()), apertura + chiusura);
 }
 
+void TestEsportazione::letturaConLibreOffice()
+{
+    const QString soffice = QStringLiteral(SOFFICE_EXE);
+    if (soffice.isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    // Text a spreadsheet would read as a formula, a link, a number or markup.
+    const QList<TCampi> schede = {
+        {"=1+1", "=HYPERLINK(\"http://127.0.0.1/x\";\"x\")", "0012", "12e3", "", "<b>grassetto</b>",
+         "\u20AC 5", "S\u00EC"},
+        {"Perch\u00E9", " \t=2*3", "1,5", "1/2", "", "TRUE", "12:30", "No"},
+    };
+    ScriviDizionario(Dizionario(), schede);
+    TTabellaSchede tabella;
+    tabella.Carica(Dizionario());
+    QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
+
+    QProcess libreoffice;
+    libreoffice.setProcessChannelMode(QProcess::MergedChannels);
+    libreoffice.start(soffice, {"-env:UserInstallation=" +
+                                    QUrl::fromLocalFile(cartella->filePath("profilo")).toString(),
+                                "--headless", "--convert-to",
+                                // Comma, double quotes, UTF-8.
+                                "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                                cartella->filePath("csv"), Foglio()});
+    QVERIFY2(libreoffice.waitForFinished(180000), "LibreOffice did not finish");
+    const QByteArray csv = Leggi(cartella->filePath("csv/Dizionario.csv"));
+    QVERIFY2(!csv.isEmpty(), libreoffice.readAll().constData());
+
+    const QList<QStringList> righe = CelleCsv(QString::fromUtf8(csv));
+    QCOMPARE(righe.size(), schede.size() + 1);
+    for (qsizetype r = 0; r < schede.size(); ++r) {
+        const TCampi &c = schede[r];
+        // The sheet's columns: every field but the explanation, trimmed as the grid shows them.
+        const QStringList attese = {c[0].trimmed(), c[1].trimmed(), c[2].trimmed(), c[3].trimmed(),
+                                    c[5].trimmed(), c[6].trimmed(), c[7].trimmed()};
+        QCOMPARE(righe[r + 1], attese);
+    }
+}
+
 void TestEsportazione::esportazioneFallitaConservaIlFile_data()
 {
     QTest::addColumn<bool>("cartellaAlPosto");
-    QTest::newRow("a folder in the file's place") << true;
-    QTest::newRow("the disk refuses the rest") << false;
+    QTest::addColumn<int>("quante");
+    QTest::newRow("a folder in the file's place") << true << 40;
+    QTest::newRow("the disk refuses the rest") << false << 40;
+    // All of it still in the file's buffer when the disk refuses it.
+    QTest::newRow("the disk refuses a small sheet") << false << 3;
 }
 
 void TestEsportazione::esportazioneFallitaConservaIlFile()
 {
     QFETCH(bool, cartellaAlPosto);
+    QFETCH(int, quante);
     QList<TCampi> schede;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < quante; ++i)
         schede.append({QStringLiteral("Voce %1").arg(i), "Settore", "Creatore", "2000", "",
                        QString(100, u'd'), "", "No"});
     ScriviDizionario(Dizionario(), schede);
@@ -297,21 +378,13 @@ void TestEsportazione::esportazioneFallitaConservaIlFile()
         riuscita = Esportazione::Scrivi(Foglio(), tabella);
         QVERIFY(QFileInfo(Foglio()).isDir());
     } else {
-#ifndef Q_OS_UNIX
-        QSKIP("a limit on file size is a POSIX facility");
-#else
         Scrivi(Foglio(), vecchio);
-        // Files may grow to 4 KiB only; the sheet is larger. Root is bound by it too.
-        rlimit limite{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &limite) == 0);
-        const rlimit ridotto{4096, limite.rlim_max};
-        const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &ridotto) == 0);
-        riuscita = Esportazione::Scrivi(Foglio(), tabella);
-        setrlimit(RLIMIT_FSIZE, &limite);
-        std::signal(SIGXFSZ, segnale);
+        {
+            // Files may grow to 1 KiB only; the sheet is larger. Root is bound by it too.
+            const TLimiteFile limite(1024);
+            riuscita = Esportazione::Scrivi(Foglio(), tabella);
+        }
         QCOMPARE(Leggi(Foglio()), vecchio);
-#endif
     }
     QVERIFY(!riuscita);
     // No temporary file is left behind.

@@ -55,8 +55,17 @@ QString Decodifica(const char *dati, qsizetype lunghezza)
     return testo;
 }
 
-QByteArray Codifica(const QString &testo)
+// A character typed as a letter and its accent is one character of the code page once
+// composed: "e" and U+0301 is "\u00E9", not "e?". Text with no combining marks is returned as
+// it is, without a copy.
+QString Composto(const QString &testo)
 {
+    return testo.normalized(QString::NormalizationForm_C);
+}
+
+QByteArray Codifica(const QString &testoDato)
+{
+    const QString testo = Composto(testoDato);
     QByteArray dati;
     dati.reserve(testo.size());
     const qsizetype n = testo.size();
@@ -74,12 +83,14 @@ QByteArray Codifica(const QString &testo)
 
 bool CodificaEsatta(const QString &testo, QByteArray &byte)
 {
-    byte = Codifica(testo);
-    return Decodifica(byte.constData(), byte.size()) == testo;
+    const QString composto = Composto(testo);
+    byte = Codifica(composto);
+    return Decodifica(byte.constData(), byte.size()) == composto;
 }
 
-qsizetype LunghezzaCodificata(const QString &testo)
+qsizetype LunghezzaCodificata(const QString &testoDato)
 {
+    const QString testo = Composto(testoDato);
     qsizetype lunghezza = 0;
     const qsizetype n = testo.size();
     for (qsizetype i = 0; i < n; ++i) {

@@ -20,7 +20,9 @@ inline QString Decodifica(std::string_view byte)
 void AggiungiDecodificato(QString &destinazione, const char *dati, qsizetype lunghezza);
 // Writes one character per byte at destinazione and returns the end of what it wrote.
 char16_t *DecodificaIn(char16_t *destinazione, const char *dati, qsizetype lunghezza);
+// Text is composed (NFC) first, so a letter typed with a separate accent is kept.
 QByteArray Codifica(const QString &testo);
+QString Composto(const QString &testo);
 // Whether the code page holds every character of the text, that is Codifica loses nothing;
 // the bytes go to byte either way.
 bool CodificaEsatta(const QString &testo, QByteArray &byte);

@@ -3,13 +3,39 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Scheda {
 
-void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo)
+QString TestoPerCampo(const QString &testo, bool righe)
 {
-    const QByteArray dati = Cp1252::Codifica(testo);
+    const auto controllo = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (std::none_of(testo.cbegin(), testo.cend(), controllo))
+        return testo;
+    QString pulito;
+    pulito.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (!controllo(c)) {
+            pulito += c;
+        } else if (c == u'\r' || c == u'\n') {
+            if (righe)
+                pulito += c;
+            else if (!(c == u'\n' && i > 0 && testo[i - 1] == u'\r'))
+                pulito += u' ';
+        } else if (c == u'\t') {
+            pulito += u' ';
+        }
+        // Any other control character, NUL among them, is dropped: it would cut the field
+        // short or reach the export as it is.
+    }
+    return pulito;
+}
+
+void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo, bool righe)
+{
+    const QByteArray dati = Cp1252::Codifica(TestoPerCampo(testo, righe));
     const qsizetype n = qMin(dati.size(), larghezza - 1);
     std::memcpy(campo, dati.constData(), std::size_t(n));
     std::memset(campo + n, 0, std::size_t(larghezza - n));

@@ -32,7 +32,10 @@ static_assert(offsetof(TScheda, Completato) == 5731);
 constexpr qsizetype DimensioneScheda = sizeof(TScheda);
 
 namespace Scheda {
-void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo);
+// The text as a field holds it: no NUL or other control character; a tab becomes a blank,
+// and so does a line break (CR LF, CR or LF) unless the field has lines.
+QString TestoPerCampo(const QString &testo, bool righe);
+void ScriviCampo(char *campo, qsizetype larghezza, const QString &testo, bool righe);
 QString LeggiCampo(const char *campo, qsizetype larghezza);
 
 // Inline: passes over a whole file call these for every field of every record.
@@ -58,7 +61,13 @@ inline std::string_view ByteRifilati(const char *campo, std::size_t larghezza)
 // the rest of the field is zeroed so that no stale bytes reach the disk.
 template <std::size_t N> void ScriviCampo(char (&campo)[N], const QString &testo)
 {
-    Scheda::ScriviCampo(campo, qsizetype(N), testo);
+    Scheda::ScriviCampo(campo, qsizetype(N), testo, false);
+}
+
+// The explanation is the one field with lines: its line breaks stay.
+inline void ScriviCampo(char (&campo)[sizeof(TScheda::Spiegazione)], const QString &testo)
+{
+    Scheda::ScriviCampo(campo, qsizetype(sizeof campo), testo, true);
 }
 
 // The text up to the first zero byte (all of the field if there is none), untrimmed.

@@ -75,6 +75,11 @@ constexpr std::array<std::string_view, 256> Entita()
     entita['<'] = "&lt;";
     entita['>'] = "&gt;";
     entita['"'] = "&quot;";
+    // A file written elsewhere may hold control characters; a line break would split the
+    // row, and the sheet has none.
+    for (std::size_t b = 1; b < 0x20; ++b)
+        entita[b] = " ";
+    entita[0x7F] = " ";
     return entita;
 }
 constexpr std::array<std::string_view, 256> entita = Entita();

@@ -62,6 +62,13 @@ void TestCp1252::codifica_data()
     QTest::newRow("surrogate pair is one character")
         << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+    // Letters typed with a separate accent, as some keyboards and pasted text give them.
+    QTest::newRow("e and acute accent")
+        << QStringLiteral("Perche\u0301") << QByteArray("Perch\xE9");
+    QTest::newRow("A and grave accent, u and diaeresis")
+        << QStringLiteral("A\u0300 u\u0308") << QByteArray("\xC0 \xFC");
+    QTest::newRow("an accent with no composed form")
+        << QStringLiteral("q\u0301") << QByteArray("q?");
 }
 
 void TestCp1252::codifica()
@@ -70,6 +77,9 @@ void TestCp1252::codifica()
     QFETCH(QByteArray, atteso);
     QCOMPARE(Cp1252::Codifica(testo), atteso);
     QCOMPARE(Cp1252::LunghezzaCodificata(testo), atteso.size());
+    QByteArray byte;
+    QCOMPARE(Cp1252::CodificaEsatta(testo, byte), !atteso.contains('?'));
+    QCOMPARE(byte, atteso);
 }
 
 QTEST_APPLESS_MAIN(TestCp1252)

@@ -28,6 +28,8 @@ private slots:
     void memo_data();
     void memo();
     void memoLunghezza();
+    void controlliMaiNelFile_data();
+    void controlliMaiNelFile();
 };
 
 void TestScheda::paroleLungheTagliate()
@@ -147,6 +149,36 @@ void TestScheda::memoLunghezza()
     ScriviCampo(s.Spiegazione, MemoPerArchivio(testo));
     QCOMPARE(Byte(s, 228 + 5000, 1), QByteArray(1, '\0'));
     QCOMPARE(MemoDaArchivio(LeggiCampo(s.Spiegazione)), testo);
+}
+
+void TestScheda::controlliMaiNelFile_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QByteArray>("parola");
+    QTest::addColumn<QByteArray>("spiegazione");
+    QTest::newRow("NUL inside") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")
+                                << QByteArray("abcd") << QByteArray("abcd");
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QByteArray("a b") << QByteArray("a\r\nb");
+    QTest::newRow("LF and CR alone")
+        << QStringLiteral("a\nb\rc") << QByteArray("a b c") << QByteArray("a\nb\rc");
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a b") << QByteArray("a b");
+    QTest::newRow("other controls") << QStringLiteral("a\x01\x1B\x7F"
+                                                      "b")
+                                    << QByteArray("ab") << QByteArray("ab");
+    QTest::newRow("decomposed accent")
+        << QStringLiteral("perche\u0301") << QByteArray("perch\xE9") << QByteArray("perch\xE9");
+}
+
+void TestScheda::controlliMaiNelFile()
+{
+    QFETCH(QString, testo);
+    QFETCH(QByteArray, parola);
+    QFETCH(QByteArray, spiegazione);
+    TScheda s = SchedaVuota();
+    ScriviCampo(s.Parola, testo);
+    ScriviCampo(s.Spiegazione, testo);
+    QCOMPARE(QByteArray(s.Parola), parola);
+    QCOMPARE(QByteArray(s.Spiegazione), spiegazione);
 }
 
 QTEST_APPLESS_MAIN(TestScheda)

@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QUrl>
+#include <cstring>
 
 #include "LimiteFile.h"
 
@@ -158,6 +160,7 @@ private slots:
     void caratteriDelCodiceHtml();
     void dizionarioVuotoSoloIntestazione_data();
     void dizionarioVuotoSoloIntestazione();
+    void controlliDaAltriProgrammi();
     void letturaConLibreOffice();
     void esportazioneFallitaConservaIlFile_data();
     void esportazioneFallitaConservaIlFile();
@@ -309,6 +312,25 @@ void TestEsportazione::dizionarioVuotoSoloIntestazione()
     QCOMPARE(QFileInfo(Dizionario()).size(), 0);
     QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
     QCOMPARE(Leggi(Foglio()), apertura + chiusura);
+}
+
+void TestEsportazione::controlliDaAltriProgrammi()
+{
+    // Written by another program: the record layer would not store these.
+    TScheda scheda = SchedaVuota();
+    std::memcpy(scheda.Parola,
+                "riga\r\nseguente\tcol\x7F"
+                "onna",
+                24);
+    QFile file(Dizionario());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+    file.close();
+    TTabellaSchede tabella;
+    tabella.Carica(Dizionario());
+    QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
+    QCOMPARE(Leggi(Foglio()),
+             apertura + Riga({"riga  seguente col onna", "", "", "", "", "", ""}) + chiusura);
 }
 
 void TestEsportazione::letturaConLibreOffice()

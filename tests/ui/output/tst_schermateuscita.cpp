@@ -277,7 +277,8 @@ void TestSchermateUscita::esportazione()
         QCOMPARE(avvisi[1].pulsanti, PulsantiMessaggio::SiNo);
         const QByteArray foglio = Leggi(Foglio());
         QCOMPARE(foglio.count("<tr>"), 4);
-        QVERIFY(foglio.contains("<td style=\"text-align: left;\">Anamnesi</td>"));
+        QVERIFY(foglio.contains("<td style=\"text-align: left; mso-number-format:'\\@';\" "
+                                "sdnum=\"1040;0;@\">Anamnesi</td>"));
         QVERIFY(foglio.contains("R&amp;D") && foglio.contains("x &lt; y"));
         QVERIFY(foglio.endsWith("</tr></table></body></html>"));
     } else {
@@ -340,9 +341,11 @@ void TestSchermateUscita::modificheNellaGriglia()
     QTest::mouseClick(C(schermata.get(), "cmdEsporta"), Qt::LeftButton);
 
     const QByteArray foglio = Leggi(Foglio());
-    QVERIFY(foglio.contains("<tr><td style=\"text-align: left;\">Anamnesi remota</td>"));
+    QVERIFY(foglio.contains("<tr><td style=\"text-align: left; mso-number-format:'\\@';\" "
+                            "sdnum=\"1040;0;@\">Anamnesi remota</td>"));
     QVERIFY(foglio.contains("Ippocrate") && !foglio.contains("Galeno"));
-    QVERIFY(foglio.contains("<td style=\"text-align: left;\">nota &lt;nuova&gt;</td>"));
+    QVERIFY(foglio.contains("<td style=\"text-align: left; mso-number-format:'\\@';\" "
+                            "sdnum=\"1040;0;@\">nota &lt;nuova&gt;</td>"));
     QCOMPARE(griglia->model()->index(1, 6).data().toString(), QStringLiteral("nota <nuova>"));
     QCOMPARE(Leggi(Dizionario()), dizionario);
 }

@@ -1,5 +1,8 @@
 #include "core/data/Archivio.h"
 
+#include "core/common/Salvataggio.h"
+
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -7,7 +10,14 @@
 
 namespace {
 constexpr QIODevice::OpenMode modoApertura = QIODevice::ReadWrite | QIODevice::Unbuffered;
-constexpr int attesaBloccoMs = 15000;
+constexpr int passoAttesaMs = 100;
+
+// Root may write anywhere; a dictionary marked read-only stays as it is all the same.
+bool SegnatoSolaLettura(const QString &percorso)
+{
+    const QFileInfo info(percorso);
+    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+}
 } // namespace
 
 TArchivio::~TArchivio()
@@ -15,12 +25,23 @@ TArchivio::~TArchivio()
     file.close();
 }
 
-void TArchivio::Apri(const QString &percorso)
+void TArchivio::Apri(const QString &percorso, Uso uso)
 {
     file.close();
     indice = 0;
+    scritto = false;
     file.setFileName(percorso);
+    if (SegnatoSolaLettura(percorso)) {
+        if (uso == Uso::Lettura &&
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+            return;
+        throw ErroreArchivio();
+    }
     if (file.open(modoApertura | QIODevice::ExistingOnly))
+        return;
+    // A read-only share refuses writing, not reading.
+    if (uso == Uso::Lettura && QFileInfo::exists(percorso) &&
+        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
         return;
     // NewOnly: a file that appeared meanwhile is never truncated.
     if (!QFileInfo::exists(percorso) && file.open(modoApertura | QIODevice::NewOnly))
@@ -67,12 +88,14 @@ void TArchivio::Scrivi(const TScheda &scheda)
     if (!file.isOpen())
         throw ErroreArchivio();
     PortaCursore();
+    scritto = true;
     if (file.write(reinterpret_cast<const char *>(&scheda), DimensioneScheda) != DimensioneScheda)
         throw ErroreArchivio();
     ++indice;
 }
 
-void TArchivio::Scorri(const std::function<void(const TScheda &, qint64)> &funzione)
+void TArchivio::Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
+                       const TAvanzamento &avanzamento)
 {
     constexpr qint64 schedePerLettura = 183; // about 1 MiB
     const qint64 totale = NumeroSchede();
@@ -89,6 +112,8 @@ void TArchivio::Scorri(const std::function<void(const TScheda &, qint64)> &funzi
             funzione(*reinterpret_cast<const TScheda *>(lettura.constData() + i * DimensioneScheda),
                      indice);
         }
+        if (avanzamento && !avanzamento(indice, totale))
+            throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
     }
 }
 
@@ -101,19 +126,43 @@ void TArchivio::Chiudi()
 {
     if (!file.isOpen())
         return;
+    const bool suDisco = !scritto || Salvataggio::SuDisco(file);
+    scritto = false;
     file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!suDisco || file.error() != QFileDevice::NoError)
         throw ErroreArchivio();
 }
 
-qint64 TArchivio::Accoda(const TScheda &scheda)
+qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
 {
     if (!file.isOpen())
         throw ErroreArchivio();
     QLockFile blocco(file.fileName() + QStringLiteral(".lock"));
-    if (!blocco.tryLock(attesaBloccoMs))
+    QElapsedTimer tempo;
+    tempo.start();
+    // Short tries, so whoever waits can be told and can give up.
+    while (!blocco.tryLock(passoAttesaMs)) {
+        if (blocco.error() != QLockFile::LockFailedError)
+            throw ErroreArchivio();
+        if (tempo.elapsed() >= attesaBloccoMs)
+            throw ErroreArchivio(ErroreArchivio::Motivo::Bloccato);
+        if (attesa && !attesa(tempo.elapsed(), attesaBloccoMs))
+            throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+    }
+    if (attesa)
+        attesa(attesaBloccoMs, attesaBloccoMs);
+    const qint64 fine = NumeroSchede();
+    Posiziona(fine);
+    try {
+        Scrivi(scheda);
+    } catch (const ErroreArchivio &) {
+        // A full disk may have taken part of the record: the file goes back to what it was.
+        file.resize(fine * DimensioneScheda);
+        throw;
+    }
+    // On the disk before the lock is let go and before anyone is told it is saved.
+    if (!Salvataggio::SuDisco(file))
         throw ErroreArchivio();
-    Posiziona(NumeroSchede());
-    Scrivi(scheda);
+    scritto = false;
     return Posizione();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Avanzamento.h"
 #include "core/data/Scheda.h"
 
 #include <QFile>
@@ -12,7 +13,15 @@
 class ErroreArchivio : public std::exception
 {
 public:
+    enum class Motivo
+    {
+        Accesso,   // the file cannot be opened, read or written
+        Bloccato,  // another workstation kept the file locked for the whole wait
+        Annullato, // the user stopped a long pass or the wait
+    };
+    explicit ErroreArchivio(Motivo perche = Motivo::Accesso) : motivo(perche) {}
     const char *what() const noexcept override { return "ErroreArchivio"; }
+    Motivo motivo;
 };
 
 // One dictionary file, opened for one command. Record k starts at byte k * 5734; there is
@@ -25,28 +34,45 @@ public:
     TArchivio(const TArchivio &) = delete;
     TArchivio &operator=(const TArchivio &) = delete;
 
+    enum class Uso
+    {
+        Lettura,
+        Scrittura
+    };
+
     // Opens the file for reading and writing; creates it empty when there is none, but never
-    // empties one that exists and cannot be opened.
-    void Apri(const QString &percorso);
+    // empties one that exists and cannot be opened. A file that cannot be written (marked
+    // read-only, or on a read-only share) is opened for reading when only reading is asked,
+    // and refused otherwise.
+    void Apri(const QString &percorso, Uso uso = Uso::Scrittura);
     qint64 NumeroSchede();
     void Posiziona(qint64 indice);
     qint64 Posizione() const { return indice; }
     void Leggi(TScheda &scheda);
     void Scrivi(const TScheda &scheda);
     bool FineArchivio();
+    // After a write, returns only once the written records are on the disk.
     void Chiudi();
 
     // Hands every record from the current index to the end to the function, in file order,
     // with its position; reads in large blocks and copies nothing. The index ends past the last.
-    void Scorri(const std::function<void(const TScheda &, qint64)> &funzione);
+    // avanzamento hears of each block read; its false stops the pass with Motivo::Annullato.
+    void Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
+                const TAvanzamento &avanzamento = {});
 
-    // Appends the record at the end and returns its position. The count and the write happen
-    // under an exclusive lock, so two workstations saving at once never take the same index.
-    qint64 Accoda(const TScheda &scheda);
+    // Appends the record at the end and returns its position, on the disk. The count and the
+    // write happen under an exclusive lock, so two workstations saving at once never take the
+    // same index. While another holds the lock, attesa hears of the time waited against the
+    // longest wait (in milliseconds); its false stops with Motivo::Annullato, and the end of
+    // the wait gives Motivo::Bloccato. Once the lock is taken, attesa hears the whole wait.
+    qint64 Accoda(const TScheda &scheda, const TAvanzamento &attesa = {});
+
+    static constexpr int attesaBloccoMs = 15000;
 
 private:
     void PortaCursore();
 
     QFile file;
     qint64 indice = 0;
+    bool scritto = false;
 };

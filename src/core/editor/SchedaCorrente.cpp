@@ -34,6 +34,14 @@ const QString &TSchedaCorrente::TestoErroreAccesso()
     return testo;
 }
 
+const QString &TSchedaCorrente::TestoBloccato()
+{
+    static const QString testo = QStringLiteral(
+        "Attenzione: il dizionario \u00E8 in fase di salvataggio da un'altra postazione.\n\r\n\r"
+        "Riprovare tra qualche istante: la scheda corrente non \u00E8 stata salvata.");
+    return testo;
+}
+
 void TSchedaCorrente::Fuoco(CampoEditor campo)
 {
     if (SpostaFuoco)
@@ -96,7 +104,7 @@ void TSchedaCorrente::Primo()
 {
     try {
         TArchivio archivio;
-        archivio.Apri(Percorso());
+        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
         if (archivio.NumeroSchede() == 0) {
             archivio.Chiudi();
             ArchivioVuoto();
@@ -115,7 +123,7 @@ void TSchedaCorrente::Ultimo()
 {
     try {
         TArchivio archivio;
-        archivio.Apri(Percorso());
+        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
         const qint64 n = archivio.NumeroSchede();
         if (n == 0) {
             archivio.Chiudi();
@@ -137,7 +145,7 @@ void TSchedaCorrente::Avanti()
     try {
         const qint64 q = PosizioneCorrente();
         TArchivio archivio;
-        archivio.Apri(Percorso());
+        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
         const qint64 n = archivio.NumeroSchede();
         if (n == 0) {
             Carta.Posizione.clear();
@@ -164,7 +172,7 @@ void TSchedaCorrente::Indietro()
     try {
         const qint64 q = PosizioneCorrente();
         TArchivio archivio;
-        archivio.Apri(Percorso());
+        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
         if (q == 1) {
             archivio.Chiudi();
             return;
@@ -236,12 +244,22 @@ void TSchedaCorrente::Salva()
             Informa(QStringLiteral(
                 "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
         } else {
-            const qint64 posizione = archivio.Accoda(buffer);
+            const qint64 posizione = archivio.Accoda(buffer, AttesaBlocco);
             archivio.Chiudi();
             Carta.Posizione = QString::number(posizione);
             Informa(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
         }
-    } catch (const ErroreArchivio &) {
-        Messaggio(TestoErroreAccesso(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+    } catch (const ErroreArchivio &errore) {
+        switch (errore.motivo) {
+        case ErroreArchivio::Motivo::Annullato:
+            // The user chose to stop waiting; the card stays on screen, unsaved.
+            break;
+        case ErroreArchivio::Motivo::Bloccato:
+            Messaggio(TestoBloccato(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+            break;
+        case ErroreArchivio::Motivo::Accesso:
+            Messaggio(TestoErroreAccesso(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+            break;
+        }
     }
 }

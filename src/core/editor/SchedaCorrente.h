@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Avanzamento.h"
 #include "core/data/Scheda.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ public:
     QString Nome = QStringLiteral("Nome Dizionario");
     TCarta Carta;
     std::function<void(CampoEditor)> SpostaFuoco;
+    // Hears of the wait while another workstation saves into the dictionary.
+    TAvanzamento AttesaBlocco;
 
     void PulisciScheda();
     void MostraScheda(const TScheda &scheda, qint64 posizione);
@@ -56,6 +59,7 @@ public:
     void Salva();
 
     static const QString &TestoErroreAccesso();
+    static const QString &TestoBloccato();
 
 private:
     void Fuoco(CampoEditor campo);

@@ -165,7 +165,7 @@ QString NomeFile()
     return QStringLiteral("Dizionario.xls");
 }
 
-bool Scrivi(const QString &percorso, const TTabellaSchede &tabella)
+bool Scrivi(const QString &percorso, const TTabellaSchede &tabella, const TAvanzamento &avanzamento)
 {
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
@@ -196,6 +196,9 @@ bool Scrivi(const QString &percorso, const TTabellaSchede &tabella)
             }
             massimo += MassimoCella(celle[c].size());
         }
+        // Told every so many rows: often enough to answer at once, rarely enough to cost nothing.
+        if (avanzamento && riga % 1024 == 0 && !avanzamento(riga, quante))
+            return false;
         if (!uscita.Spazio(massimo))
             return false;
         uscita.Aggiungi(inizioRiga);

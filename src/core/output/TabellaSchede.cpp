@@ -19,22 +19,25 @@ bool Modificabile(int colonna)
 
 TTabellaSchede::TTabellaSchede(QObject *parent) : QAbstractTableModel(parent) {}
 
-void TTabellaSchede::Carica(const QString &percorso)
+bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzamento)
 {
     beginResetModel();
     righe.clear();
     testo.clear();
     modifiche.clear();
+    bool annullato = false;
     try {
         TArchivio archivio;
-        archivio.Apri(percorso);
-        righe.reserve(std::size_t(archivio.NumeroSchede()));
-        archivio.Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); });
+        archivio.Apri(percorso, TArchivio::Uso::Lettura);
+        // Nothing reserved from the file's size: a huge file would claim it all up front.
+        archivio.Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
         archivio.Chiudi();
-    } catch (const ErroreArchivio &) {
+    } catch (const ErroreArchivio &errore) {
         // Filling the grid reports nothing; the rows read so far are shown.
+        annullato = errore.motivo == ErroreArchivio::Motivo::Annullato;
     }
     endResetModel();
+    return !annullato;
 }
 
 void TTabellaSchede::Aggiungi(const TScheda &scheda)

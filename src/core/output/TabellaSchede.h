@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Avanzamento.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
@@ -35,8 +37,9 @@ public:
     explicit TTabellaSchede(QObject *parent = nullptr);
 
     // Reads every entry of the dictionary file, creating it empty when missing. A failure of
-    // the file ends the reading silently; the rows read so far stay.
-    void Carica(const QString &percorso);
+    // the file ends the reading silently; the rows read so far stay. False when avanzamento
+    // stopped it.
+    bool Carica(const QString &percorso, const TAvanzamento &avanzamento = {});
 
     // The text of a cell, as shown.
     QString Cella(int riga, int colonna) const;

@@ -138,30 +138,35 @@ TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri)
     return voci;
 }
 
-void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci)
+void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
+           const TAvanzamento &avanzamento)
 {
     const int soglia = Soglia(filtri);
     const TConfronto confronto(filtri);
     voci.Svuota();
     TArchivio archivio;
-    archivio.Apri(percorso);
-    if (soglia == 0)
-        voci.Riserva(archivio.NumeroSchede());
-    archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
-        if (confronto.Raggiunge(scheda, soglia))
-            voci.Aggiungi(scheda, posizione);
-    });
+    archivio.Apri(percorso, TArchivio::Uso::Lettura);
+    // Nothing is reserved from the file's size: a huge or damaged file would claim memory
+    // for lines that may never be listed.
+    archivio.Scorri(
+        [&](const TScheda &scheda, qint64 posizione) {
+            if (confronto.Raggiunge(scheda, soglia))
+                voci.Aggiungi(scheda, posizione);
+        },
+        avanzamento);
     archivio.Chiudi();
 }
 
-void DaCompletare(const QString &percorso, TElencoVoci &voci)
+void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento &avanzamento)
 {
     TArchivio archivio;
-    archivio.Apri(percorso);
-    archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
-        if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
-            voci.Aggiungi(scheda, posizione);
-    });
+    archivio.Apri(percorso, TArchivio::Uso::Lettura);
+    archivio.Scorri(
+        [&](const TScheda &scheda, qint64 posizione) {
+            if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
+                voci.Aggiungi(scheda, posizione);
+        },
+        avanzamento);
     archivio.Chiudi();
 }
 
@@ -196,7 +201,7 @@ qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const 
 TScheda LeggiScheda(const QString &percorso, qint64 posizione)
 {
     TArchivio archivio;
-    archivio.Apri(percorso);
+    archivio.Apri(percorso, TArchivio::Uso::Lettura);
     archivio.Posiziona(posizione - 1);
     TScheda scheda;
     archivio.Leggi(scheda);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/Avanzamento.h"
 #include "core/data/Scheda.h"
 
 #include <QList>
@@ -20,7 +21,6 @@ public:
     // Adds the entry's result line: headword and sector in 30-character columns, then the
     // definition.
     void Aggiungi(const TScheda &scheda, qint64 posizione);
-    void Riserva(qsizetype quante) { voci.reserve(std::size_t(quante)); }
     // Empties the list but keeps its storage for the next search.
     void Svuota();
 
@@ -90,13 +90,14 @@ private:
 };
 
 // The entries that reach the threshold, in file order, in place of what voci held. Throws
-// ErroreArchivio.
-void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci);
+// ErroreArchivio, with Motivo::Annullato when avanzamento stops it.
+void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
+           const TAvanzamento &avanzamento = {});
 TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri);
 
 // Adds the entries whose completed mark reads "No" once trimmed, in file order. Throws
 // ErroreArchivio; the lines gathered so far stay in voci.
-void DaCompletare(const QString &percorso, TElencoVoci &voci);
+void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento &avanzamento = {});
 
 // Find in list. ricordato is the text of the last find: the same text again steps on from
 // the selected line, a new text starts from line 0. Returns the line to select, or the

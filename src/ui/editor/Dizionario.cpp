@@ -5,6 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Testo.h"
 #include "ui/common/EventiCampo.h"
+#include "ui/common/Progresso.h"
 #include "ui/common/Suggerimenti.h"
 
 #include <QKeyEvent>
@@ -242,7 +243,11 @@ void TfrmDizionario::cmdNuovoClick()
 
 void TfrmDizionario::cmdSalvaClick()
 {
+    TProgresso attesa(this, QStringLiteral("Un'altra postazione sta salvando nel dizionario: "
+                                           "attendere il proprio turno..."));
+    scheda.AttesaBlocco = attesa.Avanzamento();
     Esegui([this] { scheda.Salva(); });
+    scheda.AttesaBlocco = nullptr;
 }
 
 void TfrmDizionario::cmdPrimoClick()

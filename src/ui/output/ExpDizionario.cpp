@@ -7,6 +7,7 @@
 #include "core/common/Programma.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
+#include "ui/common/Progresso.h"
 #include "ui/common/Suggerimenti.h"
 
 #include <QHeaderView>
@@ -68,7 +69,10 @@ void TfrmExpDizionario::paintEvent(QPaintEvent *)
 
 void TfrmExpDizionario::FormShow()
 {
-    tabella->Carica(percorso);
+    TProgresso progresso(this, QStringLiteral("Lettura delle schede in corso..."));
+    // Stopped by the user: a part of the dictionary is no export of it.
+    if (!tabella->Carica(percorso, progresso.Avanzamento()))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmExpDizionario::cmdEsportaClick()
@@ -84,7 +88,11 @@ void TfrmExpDizionario::cmdEsportaClick()
                   TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) == RispostaMessaggio::No)
         return;
     const QString percorso = CartellaProgramma() + Esportazione::NomeFile();
-    if (!Esportazione::Scrivi(percorso, *tabella)) {
+    TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
+    const bool scritto = Esportazione::Scrivi(percorso, *tabella, progresso.Avanzamento());
+    if (progresso.Annullato())
+        return;
+    if (!scritto) {
         Messaggio(QStringLiteral("Attenzione: il sistema non permette di esportare i dati."
                                  "\n\r\n\rAccertarsi che il file di Excel non sia gi\u00E0 "
                                  "aperto."),

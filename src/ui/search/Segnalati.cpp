@@ -5,6 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/data/Archivio.h"
 #include "core/search/Ricerca.h"
+#include "ui/common/Progresso.h"
 #include "ui/search/GestoreRisultati.h"
 
 #include <QGuiApplication>
@@ -34,11 +35,12 @@ void TfrmSegnalati::FormShow()
     ricordato.clear();
     ui->txtTrova->clear();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    risultati->Mostra([this](TElencoVoci &voci) {
+    TProgresso progresso(this, QStringLiteral("Ricerca delle schede da completare in corso..."));
+    risultati->Mostra([&](TElencoVoci &voci) {
         try {
-            Ricerca::DaCompletare(risultati->Percorso(), voci);
+            Ricerca::DaCompletare(risultati->Percorso(), voci, progresso.Avanzamento());
         } catch (const ErroreArchivio &) {
-            // The screen opens with the lines gathered so far.
+            // The screen opens with the lines gathered so far, stopped by the user or not.
         }
     });
     QGuiApplication::restoreOverrideCursor();

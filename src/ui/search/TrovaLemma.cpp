@@ -9,6 +9,7 @@
 #include "core/editor/SchedaCorrente.h"
 #include "core/search/Ricerca.h"
 #include "ui/common/EventiCampo.h"
+#include "ui/common/Progresso.h"
 #include "ui/search/GestoreRisultati.h"
 
 #include <QGuiApplication>
@@ -89,11 +90,16 @@ void TfrmTrovaLemma::btnCercaClick()
     ui->lblConta->setText(QString::number(Ricerca::Soglia(filtri)));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        risultati->Mostra(
-            [&](TElencoVoci &voci) { Ricerca::Cerca(risultati->Percorso(), filtri, voci); });
-    } catch (const ErroreArchivio &) {
+        TProgresso progresso(this, QStringLiteral("Ricerca delle schede in corso..."));
+        risultati->Mostra([&](TElencoVoci &voci) {
+            Ricerca::Cerca(risultati->Percorso(), filtri, voci, progresso.Avanzamento());
+        });
+    } catch (const ErroreArchivio &errore) {
         risultati->Svuota();
         QGuiApplication::restoreOverrideCursor();
+        // Stopped by the user: the filters stay as typed, for another try.
+        if (errore.motivo == ErroreArchivio::Motivo::Annullato)
+            return;
         Messaggio(TSchedaCorrente::TestoErroreAccesso(), TipoMessaggio::Semplice,
                   PulsantiMessaggio::Ok);
         return;

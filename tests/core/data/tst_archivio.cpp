@@ -1,9 +1,16 @@
+#include "LimiteFile.h"
 #include "core/data/Archivio.h"
+#include "core/output/TabellaSchede.h"
+#include "core/search/Ricerca.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +31,20 @@ void ScriviFile(const QString &percorso, const QByteArray &dati)
     QFile f(percorso);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(dati), dati.size());
+}
+
+// The most address space the process has ever held, in KiB: memory claimed up front shows
+// here even when it is never touched.
+qint64 PiccoMemoria()
+{
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (!stato.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : stato.readAll().split('\n')) {
+        if (riga.startsWith("VmPeak:"))
+            return riga.mid(7).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
 }
 
 QByteArray LeggiFile(const QString &percorso)
@@ -51,6 +72,13 @@ private slots:
     void sovrascritturaInPosto();
     void letturaInBlocchi();
     void accodaDueProcessi();
+    void fileInSolaLettura();
+    void accodaSuDiscoPieno();
+    void bloccoDiUnAltro_data();
+    void bloccoDiUnAltro();
+    void passaggiLunghiSiFermano();
+    void salvataggioSulDisco_data();
+    void salvataggioSulDisco();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -232,6 +260,162 @@ void TestArchivio::accodaDueProcessi()
     QCOMPARE(parole.size(), 2 * quante);
     QVERIFY(parole.contains("A0") && parole.contains("B299"));
     QVERIFY(!QFile::exists(percorso + ".lock"));
+}
+
+void TestArchivio::fileInSolaLettura()
+{
+    // A reference glossary on a read-only share: reading works, only writing is refused.
+    const QString percorso = Percorso("riferimento.diz");
+    const QByteArray dati = RecordDi("prima") + RecordDi("seconda");
+    ScriviFile(percorso, dati);
+    QVERIFY(QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    TArchivio a;
+    a.Apri(percorso, TArchivio::Uso::Lettura);
+    QCOMPARE(a.NumeroSchede(), 2);
+    a.Posiziona(1);
+    TScheda s;
+    a.Leggi(s);
+    QCOMPARE(LeggiCampo(s.Parola), QStringLiteral("seconda"));
+    a.Chiudi();
+    QCOMPARE(Ricerca::Cerca(percorso, {"prima", "", "", "", "", ""}).Quante(), 1);
+
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri(percorso));
+    QCOMPARE(LeggiFile(percorso), dati);
+}
+
+void TestArchivio::accodaSuDiscoPieno()
+{
+    const QString percorso = Percorso("pieno.diz");
+    const QByteArray dati = RecordDi("unica");
+    ScriviFile(percorso, dati);
+    TArchivio a;
+    a.Apri(percorso);
+    {
+        // Room for a part of the next record only.
+        const TLimiteFile limite(rlim_t(dati.size() + 1000));
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Accoda(SchedaVuota()));
+    }
+    a.Chiudi();
+    QCOMPARE(LeggiFile(percorso), dati);
+}
+
+void TestArchivio::bloccoDiUnAltro_data()
+{
+    QTest::addColumn<bool>("vivo");
+    QTest::newRow("left by a process that ended") << false;
+    QTest::newRow("held by a live process") << true;
+}
+
+void TestArchivio::bloccoDiUnAltro()
+{
+    QFETCH(bool, vivo);
+    const QString percorso = Percorso("condiviso.diz");
+    const QByteArray dati = RecordDi("unica");
+    ScriviFile(percorso, dati);
+    QLockFile altro(percorso + ".lock");
+    if (vivo) {
+        QVERIFY(altro.tryLock(0));
+    } else {
+        // What a process that died while saving leaves behind.
+        ScriviFile(percorso + ".lock",
+                   "999999999\nglossora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    QList<qint64> attese;
+    QList<qint64> totali;
+    TArchivio a;
+    a.Apri(percorso);
+    try {
+        a.Accoda(SchedaVuota(), [&](qint64 fatte, qint64 totale) {
+            attese << fatte;
+            totali << totale;
+            return attese.size() < 3;
+        });
+        QVERIFY(!vivo);
+        QCOMPARE(a.NumeroSchede(), 2);
+    } catch (const ErroreArchivio &errore) {
+        QVERIFY(vivo);
+        QCOMPARE(totali, QList<qint64>(3, TArchivio::attesaBloccoMs));
+        QCOMPARE(errore.motivo, ErroreArchivio::Motivo::Annullato);
+        QCOMPARE(attese.size(), 3);
+        QVERIFY(attese[0] <= attese[1] && attese[1] <= attese[2]);
+        QCOMPARE(LeggiFile(percorso), dati);
+    }
+    a.Chiudi();
+}
+
+void TestArchivio::passaggiLunghiSiFermano()
+{
+    // A billion empty records that take no room on the disk: a pass must neither claim
+    // memory for all of them up front nor run to the end once told to stop.
+    const QString percorso = Percorso("enorme.diz");
+    QFile file(percorso);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.resize(qint64(1000000000) * DimensioneScheda))
+        QSKIP("this file system holds no file that large");
+    file.close();
+    const qint64 piccoPrima = PiccoMemoria();
+    qint64 annunciato = 0;
+    const auto fermati = [&](qint64, qint64 totale) {
+        annunciato = totale;
+        return false;
+    };
+    TElencoVoci voci;
+    try {
+        Ricerca::Cerca(percorso, {}, voci, fermati);
+        QFAIL("the search ran to the end");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, ErroreArchivio::Motivo::Annullato);
+    }
+    QCOMPARE(annunciato, qint64(1000000000));
+    QVERIFY(voci.Quante() < 1000);
+    TTabellaSchede tabella;
+    QVERIFY(!tabella.Carica(percorso, fermati));
+    QVERIFY(tabella.rowCount() < 1000);
+    QVERIFY2(PiccoMemoria() - piccoPrima < 512 * 1024, "memory was claimed for the whole file");
+}
+
+void TestArchivio::salvataggioSulDisco_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::newRow("a new entry") << QStringList{"N", "1"};
+    QTest::newRow("an entry saved in its place") << QStringList{"P", "1", "posto"};
+}
+
+void TestArchivio::salvataggioSulDisco()
+{
+    QFETCH(QStringList, argomenti);
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        QFAIL("strace is missing: scripts/dipendenze installs it");
+    const QString percorso = Percorso("disco.diz");
+    ScriviFile(percorso, RecordDi("prima"));
+    const QString registro = Percorso("chiamate.txt");
+    QProcess processo;
+    processo.start(strace, QStringList{"-f", "-e", "trace=write,fsync,fdatasync", "-o", registro,
+                                       ACCODA_EXE, percorso} +
+                               argomenti);
+    QVERIFY(processo.waitForFinished(60000));
+    QCOMPARE(processo.exitCode(), 0);
+    // The record's write, then its file put on the disk, then the report "salvata".
+    const QStringList chiamate = QString::fromUtf8(LeggiFile(registro)).split(u'\n');
+    const QRegularExpression scrittura(QStringLiteral(R"(write\((\d+), .*\) = 5734$)"));
+    QString descrittore;
+    bool suDisco = false;
+    for (const QString &riga : chiamate) {
+        const QRegularExpressionMatch record = scrittura.match(riga);
+        if (record.hasMatch()) {
+            descrittore = record.captured(1);
+            suDisco = false;
+        } else if (!descrittore.isEmpty() && (riga.contains("fdatasync(" + descrittore + ")") ||
+                                              riga.contains("fsync(" + descrittore + ")"))) {
+            suDisco = true;
+        } else if (riga.contains(R"(write(1, "salvata\n")")) {
+            QVERIFY2(!descrittore.isEmpty(), "no record was written");
+            QVERIFY2(suDisco, "reported as saved before the record was on the disk");
+            return;
+        }
+    }
+    QFAIL("no save was reported");
 }
 
 QTEST_APPLESS_MAIN(TestArchivio)

@@ -17,13 +17,15 @@ struct TRegistratore
 
     QList<Avviso> avvisi;
     RispostaMessaggio risposta = RispostaMessaggio::Si;
+    // Answers to the next questions, in turn, before risposta.
+    QList<RispostaMessaggio> risposte;
 
     TRegistratore()
     {
         ImpostaGestoreMessaggi([this](const QString &t, TipoMessaggio k, PulsantiMessaggio p) {
             avvisi << Avviso{t, k, p};
             if (p == PulsantiMessaggio::SiNo)
-                return risposta;
+                return risposte.isEmpty() ? risposta : risposte.takeFirst();
             return RispostaMessaggio::Ok;
         });
     }

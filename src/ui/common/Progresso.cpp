@@ -39,11 +39,12 @@ bool TProgresso::Avanza(qint64 fatte, qint64 totale)
     if (!dialogo && trascorsi >= attesaPrimaDiMostrareMs) {
         dialogo = new QProgressDialog(testo, QStringLiteral("Annulla"), 0, scala, finestra);
         dialogo->setObjectName(QStringLiteral("dlgProgresso"));
-        dialogo->setWindowTitle(QCoreApplication::applicationName());
+        dialogo->setWindowTitle(QStringLiteral("Operazione in corso"));
         dialogo->setWindowModality(Qt::ApplicationModal);
         dialogo->setAutoClose(false);
         dialogo->setAutoReset(false);
         dialogo->setMinimumDuration(0);
+        dialogo->setMinimumWidth(420);
         // The busy pointer would hide that Annulla can be pressed.
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();

@@ -151,13 +151,13 @@ qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
     }
     if (attesa)
         attesa(attesaBloccoMs, attesaBloccoMs);
-    const qint64 fine = NumeroSchede();
-    Posiziona(fine);
+    const qint64 dimensione = file.size();
+    Posiziona(NumeroSchede());
     try {
         Scrivi(scheda);
     } catch (const ErroreArchivio &) {
-        // A full disk may have taken part of the record: the file goes back to what it was.
-        file.resize(fine * DimensioneScheda);
+        // A full disk may have taken part of the record: the file goes back to its length.
+        file.resize(dimensione);
         throw;
     }
     // On the disk before the lock is let go and before anyone is told it is saved.

@@ -1,5 +1,7 @@
 #include "core/access/Profilo.h"
 
+#include "core/common/Salvataggio.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -136,9 +138,11 @@ bool ScriviValore(const QString &percorso, const QString &sezione, const QString
         return false;
     const QString fine = fineFinale || dati.isEmpty() ? fineRiga : QString();
     const QByteArray testo = (righe.join(fineRiga) + fine).toLatin1();
-    if (file.write(testo) != testo.size())
+    // The old file goes only once the new one is whole and on the disk: a store cut short
+    // by a full disk or a power cut would let no one in.
+    if (file.write(testo) != testo.size() || !Salvataggio::SuDisco(file))
         return false;
-    return file.commit();
+    return Salvataggio::Conferma(file);
 }
 
 } // namespace Profilo

@@ -11,8 +11,8 @@ namespace Profilo {
 QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave);
 
 // Replaces the value, adding the section or the key as needed. The file is replaced whole
-// only once the new one is written, so a failure leaves the old one. A file marked read-only
-// is refused. Returns false on failure.
+// only once the new one is written in full and on the disk, so a failure (a full disk among
+// them) leaves the old one. A file marked read-only is refused. Returns false on failure.
 bool ScriviValore(const QString &percorso, const QString &sezione, const QString &chiave,
                   const QString &valore);
 

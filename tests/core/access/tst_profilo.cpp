@@ -1,8 +1,12 @@
+#include "Istantanea.h"
+#include "LimiteFile.h"
 #include "core/access/Profilo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 void Scrivi(const QString &percorso, const QByteArray &dati)
@@ -29,6 +33,8 @@ private slots:
     void scrittura_data();
     void scrittura();
     void fileInSolaLettura();
+    void scritturaRifiutata_data();
+    void scritturaRifiutata();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -97,6 +103,29 @@ void TestProfilo::fileInSolaLettura()
     // A folder that cannot be written to fails too, and leaves no file behind.
     QVERIFY(
         !Profilo::ScriviValore(cartella->filePath("manca/unins000.dll"), "Accesso", "Valore", "x"));
+}
+
+void TestProfilo::scritturaRifiutata_data()
+{
+    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<bool>("discoPieno");
+    QTest::newRow("full disk") << QByteArray("[Accesso]\r\nValore=vecchio\r\n") << true;
+}
+
+void TestProfilo::scritturaRifiutata()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(bool, discoPieno);
+    const QString percorso = cartella->filePath("unins000.dll");
+    Scrivi(percorso, contenuto);
+    const auto prima = Istantanea(cartella->path());
+    {
+        std::optional<TLimiteFile> limite;
+        if (discoPieno)
+            limite.emplace(16);
+        QVERIFY(!Profilo::ScriviValore(percorso, "Accesso", "Valore", QString(100, u'h')));
+    }
+    QCOMPARE(Istantanea(cartella->path()), prima);
 }
 
 QTEST_APPLESS_MAIN(TestProfilo)

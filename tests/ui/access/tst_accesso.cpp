@@ -1,3 +1,5 @@
+#include "Istantanea.h"
+#include "LimiteFile.h"
 #include "Registratore.h"
 #include "Schermate.h"
 #include "core/access/Accesso.h"
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const QString errata = QStringLiteral("Attenzione: password errata.");
@@ -26,6 +30,14 @@ const QString erroreModifica = QStringLiteral(
     "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password. "
     "Si consiglia di reinstallare il software.");
 const TParametriCifratura parametri{0x5A3C, 0x0805, 0x1F2B};
+
+// A store copied from an earlier installation: the enciphered value and its cipher.
+QByteArray ArchivioCifrato(const QString &password)
+{
+    return "; copia di un'installazione precedente\r\n[Cifratura]\r\nStatoIniziale=23100\r\n"
+           "Moltiplicatore=2053\r\nAddendo=7979\r\n[Accesso]\r\nValore=" +
+           Encrypt(password, parametri).toLatin1() + "\r\n";
+}
 
 } // namespace
 
@@ -39,6 +51,8 @@ private slots:
     void accesso_data();
     void accesso();
     void valoreCifratoDiventaHash();
+    void valoreCifratoNonRiscrivibile_data();
+    void valoreCifratoNonRiscrivibile();
     void sceltaDelTasto();
     void cambio();
     void cambioRifiutato_data();
@@ -152,9 +166,7 @@ void TestAccesso::accesso()
 
 void TestAccesso::valoreCifratoDiventaHash()
 {
-    Archivio("; copia di un'installazione precedente\r\n[Cifratura]\r\nStatoIniziale=23100\r\n"
-             "Moltiplicatore=2053\r\nAddendo=7979\r\n[Accesso]\r\nValore=" +
-             Encrypt("SEGRETO", parametri).toLatin1() + "\r\n");
+    Archivio(ArchivioCifrato("SEGRETO"));
     Accedi("Segreto");
     QVERIFY(registratore->avvisi.isEmpty());
     QVERIFY(programma->frmAvvio->isVisible());
@@ -163,6 +175,30 @@ void TestAccesso::valoreCifratoDiventaHash()
     QVERIFY(!valore.contains("SEGRETO"));
     QCOMPARE(Profilo::LeggiValore(Accesso::PercorsoArchivio(), "Cifratura", "Addendo"),
              QStringLiteral("7979"));
+    QCOMPARE(Accesso::Verifica("segreto"), Accesso::Esito::Corretta);
+}
+
+void TestAccesso::valoreCifratoNonRiscrivibile_data()
+{
+    QTest::addColumn<bool>("discoPieno");
+    QTest::newRow("full disk") << true;
+}
+
+// The login goes ahead; the enciphered store stays whole for the next one.
+void TestAccesso::valoreCifratoNonRiscrivibile()
+{
+    QFETCH(bool, discoPieno);
+    Archivio(ArchivioCifrato("SEGRETO"));
+    const auto prima = Istantanea(cartella.path());
+    {
+        std::optional<TLimiteFile> limite;
+        if (discoPieno)
+            limite.emplace(16);
+        Accedi("segreto");
+    }
+    QVERIFY(registratore->avvisi.isEmpty());
+    QVERIFY(programma->frmAvvio->isVisible());
+    QCOMPARE(Istantanea(cartella.path()), prima);
     QCOMPARE(Accesso::Verifica("segreto"), Accesso::Esito::Corretta);
 }
 
@@ -232,23 +268,28 @@ void TestAccesso::cambioRifiutato_data()
     QTest::addColumn<QString>("conferma");
     QTest::addColumn<QString>("messaggio");
     QTest::addColumn<QStringList>("campiRimasti"); // old, new, confirmation afterwards
+    QTest::addColumn<bool>("discoPieno");
     const QByteArray conHash = "[Accesso]\r\nValore=" + hashSegreto.toLatin1() + "\r\n";
     QTest::newRow("wrong old") << conHash << "sbagliata"
                                << "nuova"
                                << "nuova"
                                << "Attenzione: vecchia password errata."
-                               << QStringList{"", "nuova", "nuova"};
+                               << QStringList{"", "nuova", "nuova"} << false;
     QTest::newRow("confirmation differs in case")
         << conHash << "segreto"
         << "nuova"
         << "NUOVA"
         << "Attenzione: la nuova password non \u00E8 stata confermata correttamente. E' "
            "necessario reinserire entrambi i valori."
-        << QStringList{"segreto", "", ""};
+        << QStringList{"segreto", "", ""} << false;
     QTest::newRow("damaged store")
         << QByteArray("[Accesso]\nValore=nonesadecimale") << "segreto"
         << "nuova"
-        << "nuova" << erroreModifica << QStringList{"segreto", "nuova", "nuova"};
+        << "nuova" << erroreModifica << QStringList{"segreto", "nuova", "nuova"} << false;
+    const QStringList tutti{"segreto", "nuova", "nuova"};
+    QTest::newRow("full disk") << conHash << "segreto"
+                               << "nuova"
+                               << "nuova" << erroreModifica << tutti << true;
 }
 
 void TestAccesso::cambioRifiutato()
@@ -259,12 +300,19 @@ void TestAccesso::cambioRifiutato()
     QFETCH(QString, conferma);
     QFETCH(QString, messaggio);
     QFETCH(QStringList, campiRimasti);
+    QFETCH(bool, discoPieno);
     Archivio(archivio);
+    const auto prima = Istantanea(cartella.path());
     programma->frmPassword->findChild<QPushButton *>("btnCambiaPassword")->click();
     Campo(programma->frmCambiaPassword, "txtPasswordOld")->setText(vecchia);
     Campo(programma->frmCambiaPassword, "txtPasswordNew")->setText(nuova);
     Campo(programma->frmCambiaPassword, "txtConferma")->setText(conferma);
-    programma->frmCambiaPassword->findChild<QPushButton *>("cmdOK")->click();
+    {
+        std::optional<TLimiteFile> limite;
+        if (discoPieno)
+            limite.emplace(16);
+        programma->frmCambiaPassword->findChild<QPushButton *>("cmdOK")->click();
+    }
     QCOMPARE(registratore->Testi(), QStringList{messaggio});
     QVERIFY(programma->frmCambiaPassword->isVisible());
     QCOMPARE((QStringList{Campo(programma->frmCambiaPassword, "txtPasswordOld")->text(),
@@ -274,6 +322,7 @@ void TestAccesso::cambioRifiutato()
     QFile f(Accesso::PercorsoArchivio());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), archivio);
+    QCOMPARE(Istantanea(cartella.path()), prima);
     programma->frmCambiaPassword->close();
 }
 

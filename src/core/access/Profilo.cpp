@@ -88,6 +88,10 @@ QString LeggiValore(const QString &percorso, const QString &sezione, const QStri
 bool ScriviValore(const QString &percorso, const QString &sezione, const QString &chiave,
                   const QString &valore)
 {
+    // Never written through a link, even one to nothing: the file it names may be anyone's,
+    // and the new file would land there.
+    if (QFileInfo(percorso).isSymLink())
+        return false;
     QByteArray dati;
     if (QFileInfo::exists(percorso)) {
         // Root may write anywhere; a store marked read-only stays as it is all the same.

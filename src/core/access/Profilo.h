@@ -12,7 +12,8 @@ QString LeggiValore(const QString &percorso, const QString &sezione, const QStri
 
 // Replaces the value, adding the section or the key as needed. The file is replaced whole
 // only once the new one is written in full and on the disk, so a failure (a full disk among
-// them) leaves the old one. A file marked read-only is refused. Returns false on failure.
+// them) leaves the old one. A file marked read-only or a symbolic link is refused. Returns
+// false on failure.
 bool ScriviValore(const QString &percorso, const QString &sezione, const QString &chiave,
                   const QString &valore);
 

@@ -107,17 +107,28 @@ void TestProfilo::fileInSolaLettura()
 
 void TestProfilo::scritturaRifiutata_data()
 {
-    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<QByteArray>("contenuto"); // of the store, or of the file a link names
+    QTest::addColumn<bool>("collegamento");
     QTest::addColumn<bool>("discoPieno");
-    QTest::newRow("full disk") << QByteArray("[Accesso]\r\nValore=vecchio\r\n") << true;
+    QTest::newRow("full disk") << QByteArray("[Accesso]\r\nValore=vecchio\r\n") << false << true;
+    QTest::newRow("link to a store") << QByteArray("[Accesso]\nValore=vecchio\n") << true << false;
+    QTest::newRow("link to nothing") << QByteArray() << true << false;
 }
 
 void TestProfilo::scritturaRifiutata()
 {
     QFETCH(QByteArray, contenuto);
+    QFETCH(bool, collegamento);
     QFETCH(bool, discoPieno);
     const QString percorso = cartella->filePath("unins000.dll");
-    Scrivi(percorso, contenuto);
+    if (collegamento) {
+        const QString bersaglio = cartella->filePath("altro.ini");
+        if (!contenuto.isEmpty())
+            Scrivi(bersaglio, contenuto);
+        QVERIFY(QFile::link(bersaglio, percorso));
+    } else {
+        Scrivi(percorso, contenuto);
+    }
     const auto prima = Istantanea(cartella->path());
     {
         std::optional<TLimiteFile> limite;

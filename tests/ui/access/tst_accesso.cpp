@@ -60,7 +60,7 @@ private slots:
     void cambioConArchivioNonScrivibile();
 
 private:
-    void Archivio(const QByteArray &contenuto);
+    void Archivio(const QByteArray &contenuto, bool collegamento = false);
     void Accedi(const QString &password);
     QLineEdit *Campo(QWidget *schermata, const char *nome)
     {
@@ -91,11 +91,16 @@ void TestAccesso::init()
     QApplication::setActiveWindow(programma->frmPassword);
 }
 
-void TestAccesso::Archivio(const QByteArray &contenuto)
+// The store, or a link in its place to a file that holds it.
+void TestAccesso::Archivio(const QByteArray &contenuto, bool collegamento)
 {
-    QFile f(Accesso::PercorsoArchivio());
+    const QString bersaglio = cartella.filePath("altro.ini");
+    QFile::remove(bersaglio);
+    QFile f(collegamento ? bersaglio : Accesso::PercorsoArchivio());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(contenuto);
+    if (collegamento)
+        QVERIFY(QFile::link(bersaglio, Accesso::PercorsoArchivio()));
 }
 
 void TestAccesso::Accedi(const QString &password)
@@ -181,14 +186,17 @@ void TestAccesso::valoreCifratoDiventaHash()
 void TestAccesso::valoreCifratoNonRiscrivibile_data()
 {
     QTest::addColumn<bool>("discoPieno");
-    QTest::newRow("full disk") << true;
+    QTest::addColumn<bool>("collegamento");
+    QTest::newRow("full disk") << true << false;
+    QTest::newRow("store is a link") << false << true;
 }
 
 // The login goes ahead; the enciphered store stays whole for the next one.
 void TestAccesso::valoreCifratoNonRiscrivibile()
 {
     QFETCH(bool, discoPieno);
-    Archivio(ArchivioCifrato("SEGRETO"));
+    QFETCH(bool, collegamento);
+    Archivio(ArchivioCifrato("SEGRETO"), collegamento);
     const auto prima = Istantanea(cartella.path());
     {
         std::optional<TLimiteFile> limite;
@@ -269,27 +277,33 @@ void TestAccesso::cambioRifiutato_data()
     QTest::addColumn<QString>("messaggio");
     QTest::addColumn<QStringList>("campiRimasti"); // old, new, confirmation afterwards
     QTest::addColumn<bool>("discoPieno");
+    QTest::addColumn<bool>("collegamento");
     const QByteArray conHash = "[Accesso]\r\nValore=" + hashSegreto.toLatin1() + "\r\n";
     QTest::newRow("wrong old") << conHash << "sbagliata"
                                << "nuova"
                                << "nuova"
                                << "Attenzione: vecchia password errata."
-                               << QStringList{"", "nuova", "nuova"} << false;
+                               << QStringList{"", "nuova", "nuova"} << false << false;
     QTest::newRow("confirmation differs in case")
         << conHash << "segreto"
         << "nuova"
         << "NUOVA"
         << "Attenzione: la nuova password non \u00E8 stata confermata correttamente. E' "
            "necessario reinserire entrambi i valori."
-        << QStringList{"segreto", "", ""} << false;
+        << QStringList{"segreto", "", ""} << false << false;
     QTest::newRow("damaged store")
         << QByteArray("[Accesso]\nValore=nonesadecimale") << "segreto"
         << "nuova"
-        << "nuova" << erroreModifica << QStringList{"segreto", "nuova", "nuova"} << false;
+        << "nuova" << erroreModifica << QStringList{"segreto", "nuova", "nuova"} << false << false;
     const QStringList tutti{"segreto", "nuova", "nuova"};
     QTest::newRow("full disk") << conHash << "segreto"
                                << "nuova"
-                               << "nuova" << erroreModifica << tutti << true;
+                               << "nuova" << erroreModifica << tutti << true << false;
+    // Line ends of its own, which a write through the link would change.
+    QTest::newRow("store is a link") << "[Accesso]\nValore=" + hashSegreto.toLatin1() + "\n"
+                                     << "segreto"
+                                     << "nuova"
+                                     << "nuova" << erroreModifica << tutti << false << true;
 }
 
 void TestAccesso::cambioRifiutato()
@@ -301,7 +315,8 @@ void TestAccesso::cambioRifiutato()
     QFETCH(QString, messaggio);
     QFETCH(QStringList, campiRimasti);
     QFETCH(bool, discoPieno);
-    Archivio(archivio);
+    QFETCH(bool, collegamento);
+    Archivio(archivio, collegamento);
     const auto prima = Istantanea(cartella.path());
     programma->frmPassword->findChild<QPushButton *>("btnCambiaPassword")->click();
     Campo(programma->frmCambiaPassword, "txtPasswordOld")->setText(vecchia);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -50,19 +51,58 @@ bool Uguali(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Lines without their ends; the file's own line end is kept for the rewrite.
-QStringList Righe(const QByteArray &dati, QString *fineRiga)
+// One line and the end it has in the file: "\r\n", "\n", or none for a last line without one.
+struct TRiga
+{
+    QString testo;
+    QString fine;
+};
+
+QList<TRiga> Righe(const QByteArray &dati)
 {
     const QString testo = QString::fromLatin1(dati);
-    *fineRiga = testo.contains(QStringLiteral("\r\n")) || !testo.contains(u'\n')
-                    ? QStringLiteral("\r\n")
-                    : QStringLiteral("\n");
-    QStringList righe = testo.split(u'\n');
-    for (QString &r : righe) {
-        if (r.endsWith(u'\r'))
-            r.chop(1);
+    QList<TRiga> righe;
+    qsizetype inizio = 0;
+    while (inizio < testo.size()) {
+        const qsizetype aCapo = testo.indexOf(u'\n', inizio);
+        if (aCapo < 0) {
+            righe.append({testo.mid(inizio), QString()});
+            break;
+        }
+        const bool cr = aCapo > inizio && testo[aCapo - 1] == u'\r';
+        righe.append({testo.mid(inizio, aCapo - inizio - (cr ? 1 : 0)),
+                      cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        inizio = aCapo + 1;
     }
     return righe;
+}
+
+// The end most lines have, for a line the program adds; Windows' own when none prevails.
+QString FineAbituale(const QList<TRiga> &righe)
+{
+    qsizetype soloLf = 0;
+    qsizetype crLf = 0;
+    for (const TRiga &r : righe) {
+        if (r.fine == u"\n")
+            ++soloLf;
+        else if (!r.fine.isEmpty())
+            ++crLf;
+    }
+    return soloLf > crLf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+}
+
+// Adds lines after the one at dopo (-1: at the start). After a last line without an end, that
+// line takes one and the new last line goes without, as the file did.
+void Inserisci(QList<TRiga> &righe, qsizetype dopo, const QStringList &nuove)
+{
+    const QString fine = FineAbituale(righe);
+    const bool senzaFine = dopo >= 0 && dopo == righe.size() - 1 && righe[dopo].fine.isEmpty();
+    if (senzaFine)
+        righe[dopo].fine = fine;
+    for (qsizetype i = 0; i < nuove.size(); ++i) {
+        const bool ultima = senzaFine && i == nuove.size() - 1;
+        righe.insert(dopo + 1 + i, {nuove[i], ultima ? QString() : fine});
+    }
 }
 
 } // namespace
@@ -72,15 +112,14 @@ QString LeggiValore(const QString &percorso, const QString &sezione, const QStri
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QString fineRiga;
     bool dentro = false;
-    for (const QString &riga : Righe(file.readAll(), &fineRiga)) {
-        if (ESezione(riga)) {
-            dentro = Uguali(Sezione(riga), sezione);
+    for (const TRiga &riga : Righe(file.readAll())) {
+        if (ESezione(riga.testo)) {
+            dentro = Uguali(Sezione(riga.testo), sezione);
             continue;
         }
-        if (dentro && Uguali(Chiave(riga), chiave))
-            return Valore(riga);
+        if (dentro && Uguali(Chiave(riga.testo), chiave))
+            return Valore(riga.testo);
     }
     return QString();
 }
@@ -102,46 +141,44 @@ bool ScriviValore(const QString &percorso, const QString &sezione, const QString
             return false;
         dati = file.readAll();
     }
-    QString fineRiga;
-    QStringList righe = dati.isEmpty() ? QStringList() : Righe(dati, &fineRiga);
-    if (fineRiga.isEmpty())
-        fineRiga = QStringLiteral("\r\n");
-    const bool fineFinale = !righe.isEmpty() && righe.last().isEmpty();
-    if (fineFinale)
-        righe.removeLast();
+    QList<TRiga> righe = Righe(dati);
 
+    // Only the changed line is rewritten; every other keeps its own end.
     const QString nuova = chiave + u'=' + valore;
     qsizetype inizio = -1;
     qsizetype ultimaDellaSezione = -1;
     bool fatto = false;
     for (qsizetype i = 0; i < righe.size() && !fatto; ++i) {
-        if (ESezione(righe[i])) {
+        const QString &testo = righe[i].testo;
+        if (ESezione(testo)) {
             if (inizio >= 0)
                 break;
-            if (Uguali(Sezione(righe[i]), sezione))
+            if (Uguali(Sezione(testo), sezione))
                 inizio = ultimaDellaSezione = i;
             continue;
         }
         if (inizio < 0)
             continue;
-        if (!righe[i].trimmed().isEmpty())
+        if (!testo.trimmed().isEmpty())
             ultimaDellaSezione = i;
-        if (Uguali(Chiave(righe[i]), chiave)) {
-            righe[i] = nuova;
+        if (Uguali(Chiave(testo), chiave)) {
+            righe[i].testo = nuova;
             fatto = true;
         }
     }
     if (!fatto && inizio >= 0) {
-        righe.insert(ultimaDellaSezione + 1, nuova);
+        Inserisci(righe, ultimaDellaSezione, {nuova});
     } else if (!fatto) {
-        righe << u'[' + sezione + u']' << nuova;
+        Inserisci(righe, righe.size() - 1, {u'[' + sezione + u']', nuova});
     }
 
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString fine = fineFinale || dati.isEmpty() ? fineRiga : QString();
-    const QByteArray testo = (righe.join(fineRiga) + fine).toLatin1();
+    QString intero;
+    for (const TRiga &riga : std::as_const(righe))
+        intero += riga.testo + riga.fine;
+    const QByteArray testo = intero.toLatin1();
     // The old file goes only once the new one is whole and on the disk: a store cut short
     // by a full disk or a power cut would let no one in.
     if (file.write(testo) != testo.size() || !Salvataggio::SuDisco(file))

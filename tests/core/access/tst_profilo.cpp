@@ -79,6 +79,12 @@ void TestProfilo::scrittura_data()
     QTest::newRow("section added") << QByteArray("[Altro]\r\nX=1")
                                    << QByteArray("[Altro]\r\nX=1\r\n[Accesso]\r\nValore=nuovo");
     QTest::newRow("new file") << QByteArray() << QByteArray("[Accesso]\r\nValore=nuovo\r\n");
+    QTest::newRow("mixed line ends kept")
+        << QByteArray("[Altro]\nX=1\r\n[Accesso]\r\nValore=vecchio\nY=2\r\n")
+        << QByteArray("[Altro]\nX=1\r\n[Accesso]\r\nValore=nuovo\nY=2\r\n");
+    QTest::newRow("added line takes the usual end")
+        << QByteArray("[Accesso]\nA=1\nB=2\r\n\n[Dopo]\n")
+        << QByteArray("[Accesso]\nA=1\nB=2\r\nValore=nuovo\n\n[Dopo]\n");
 }
 
 void TestProfilo::scrittura()

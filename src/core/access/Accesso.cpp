@@ -103,7 +103,12 @@ QString Hash(const QString &normalizzata)
 Esito Verifica(const QString &digitata, bool aggiorna)
 {
     const QString data = Normalizza(digitata);
-    const QString valore = Testo::Rifila(Profilo::LeggiValore(PercorsoArchivio(), sezione, chiave));
+    const std::optional<QString> letto =
+        Profilo::LeggiValoreIntegro(PercorsoArchivio(), sezione, chiave);
+    // A store that is no text is damaged, not a store that admits no one.
+    if (!letto)
+        return Esito::ErroreLettura;
+    const QString valore = Testo::Rifila(*letto);
     if (EHash(valore))
         return VerificaHash(valore, data);
     // A missing store admits no one until it is put back.

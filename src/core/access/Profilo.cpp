@@ -7,6 +7,10 @@
 #include <QList>
 #include <QSaveFile>
 #include <QStringList>
+#include <QtEndian>
+
+#include <algorithm>
+#include <optional>
 
 namespace Profilo {
 namespace {
@@ -58,23 +62,133 @@ struct TRiga
     QString fine;
 };
 
-QList<TRiga> Righe(const QByteArray &dati)
+// The encoding its byte-order mark names. A file without one is Windows' 8-bit text, taken
+// byte for byte so that a rewrite keeps every byte of the other lines.
+enum class Codifica
 {
-    const QString testo = QString::fromLatin1(dati);
+    Latin1,
+    Utf8,
+    Utf16Le,
+    Utf16Be
+};
+
+constexpr QByteArrayView marcaUtf8("\xEF\xBB\xBF");
+constexpr QByteArrayView marcaUtf16Le("\xFF\xFE");
+constexpr QByteArrayView marcaUtf16Be("\xFE\xFF");
+
+struct TTesto
+{
+    Codifica codifica = Codifica::Latin1;
     QList<TRiga> righe;
+};
+
+// Control characters no text file holds: a file with them is damaged, not a text to read.
+bool Binario(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\v' && u != u'\f' && u != u'\r') ||
+           u == 0x7F;
+}
+
+// Every code unit as it is, so a rewrite gives back the same bytes.
+QString DaUtf16(QByteArrayView dati, bool bigEndian)
+{
+    QString testo(dati.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const auto *coppia = reinterpret_cast<const uchar *>(dati.data() + 2 * i);
+        testo[i] =
+            QChar(bigEndian ? qFromBigEndian<quint16>(coppia) : qFromLittleEndian<quint16>(coppia));
+    }
+    return testo;
+}
+
+QByteArray InUtf16(const QString &testo, bool bigEndian)
+{
+    QByteArray dati(testo.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        auto *coppia = reinterpret_cast<uchar *>(dati.data() + 2 * i);
+        if (bigEndian)
+            qToBigEndian<quint16>(testo[i].unicode(), coppia);
+        else
+            qToLittleEndian<quint16>(testo[i].unicode(), coppia);
+    }
+    return dati;
+}
+
+std::optional<QString> Decodifica(QByteArrayView dati, Codifica *codifica)
+{
+    QString testo;
+    if (dati.startsWith(marcaUtf8)) {
+        *codifica = Codifica::Utf8;
+        const QByteArrayView resto = dati.sliced(marcaUtf8.size());
+        testo = QString::fromUtf8(resto);
+        if (testo.toUtf8() != resto)
+            return std::nullopt;
+    } else if (dati.startsWith(marcaUtf16Le) || dati.startsWith(marcaUtf16Be)) {
+        const bool bigEndian = dati.startsWith(marcaUtf16Be);
+        *codifica = bigEndian ? Codifica::Utf16Be : Codifica::Utf16Le;
+        if (dati.size() % 2 != 0)
+            return std::nullopt;
+        testo = DaUtf16(dati.sliced(2), bigEndian);
+    } else {
+        *codifica = Codifica::Latin1;
+        testo = QString::fromLatin1(dati);
+    }
+    if (std::any_of(testo.cbegin(), testo.cend(), Binario))
+        return std::nullopt;
+    return testo;
+}
+
+QByteArray Codificato(const QString &testo, Codifica codifica)
+{
+    switch (codifica) {
+    case Codifica::Latin1:
+        break;
+    case Codifica::Utf8:
+        return marcaUtf8.toByteArray() + testo.toUtf8();
+    case Codifica::Utf16Le:
+        return marcaUtf16Le.toByteArray() + InUtf16(testo, false);
+    case Codifica::Utf16Be:
+        return marcaUtf16Be.toByteArray() + InUtf16(testo, true);
+    }
+    return testo.toLatin1();
+}
+
+// Whether the text can go into a line of the file as it is: no line break or other control
+// character, and nothing the file's encoding lacks.
+bool Scrivibile(const QString &testo, Codifica codifica)
+{
+    const bool controlli = std::any_of(testo.cbegin(), testo.cend(), [](QChar c) {
+        return c != u'\t' && (c.unicode() < 0x20 || c.unicode() == 0x7F);
+    });
+    if (controlli)
+        return false;
+    if (codifica == Codifica::Latin1)
+        return std::all_of(testo.cbegin(), testo.cend(),
+                           [](QChar c) { return c.unicode() <= 0xFF; });
+    return testo.isValidUtf16();
+}
+
+// The file's lines, or nothing when its bytes are no text.
+std::optional<TTesto> Leggi(const QByteArray &dati)
+{
+    TTesto letto;
+    const std::optional<QString> testo = Decodifica(dati, &letto.codifica);
+    if (!testo)
+        return std::nullopt;
     qsizetype inizio = 0;
-    while (inizio < testo.size()) {
-        const qsizetype aCapo = testo.indexOf(u'\n', inizio);
+    while (inizio < testo->size()) {
+        const qsizetype aCapo = testo->indexOf(u'\n', inizio);
         if (aCapo < 0) {
-            righe.append({testo.mid(inizio), QString()});
+            letto.righe.append({testo->mid(inizio), QString()});
             break;
         }
-        const bool cr = aCapo > inizio && testo[aCapo - 1] == u'\r';
-        righe.append({testo.mid(inizio, aCapo - inizio - (cr ? 1 : 0)),
-                      cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        const bool cr = aCapo > inizio && testo->at(aCapo - 1) == u'\r';
+        letto.righe.append({testo->mid(inizio, aCapo - inizio - (cr ? 1 : 0)),
+                            cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
         inizio = aCapo + 1;
     }
-    return righe;
+    return letto;
 }
 
 // The end most lines have, for a line the program adds; Windows' own when none prevails.
@@ -107,13 +221,17 @@ void Inserisci(QList<TRiga> &righe, qsizetype dopo, const QStringList &nuove)
 
 } // namespace
 
-QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave)
+std::optional<QString> LeggiValoreIntegro(const QString &percorso, const QString &sezione,
+                                          const QString &chiave)
 {
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
+    const std::optional<TTesto> letto = Leggi(file.readAll());
+    if (!letto)
+        return std::nullopt;
     bool dentro = false;
-    for (const TRiga &riga : Righe(file.readAll())) {
+    for (const TRiga &riga : letto->righe) {
         if (ESezione(riga.testo)) {
             dentro = Uguali(Sezione(riga.testo), sezione);
             continue;
@@ -122,6 +240,11 @@ QString LeggiValore(const QString &percorso, const QString &sezione, const QStri
             return Valore(riga.testo);
     }
     return QString();
+}
+
+QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave)
+{
+    return LeggiValoreIntegro(percorso, sezione, chiave).value_or(QString());
 }
 
 bool ScriviValore(const QString &percorso, const QString &sezione, const QString &chiave,
@@ -141,7 +264,15 @@ bool ScriviValore(const QString &percorso, const QString &sezione, const QString
             return false;
         dati = file.readAll();
     }
-    QList<TRiga> righe = Righe(dati);
+    // A damaged file is left for the user to put right; a second section would only hide it.
+    std::optional<TTesto> letto = Leggi(dati);
+    if (!letto)
+        return false;
+    for (const QString &parte : {sezione, chiave, valore}) {
+        if (!Scrivibile(parte, letto->codifica))
+            return false;
+    }
+    QList<TRiga> &righe = letto->righe;
 
     // Only the changed line is rewritten; every other keeps its own end.
     const QString nuova = chiave + u'=' + valore;
@@ -178,7 +309,7 @@ bool ScriviValore(const QString &percorso, const QString &sezione, const QString
     QString intero;
     for (const TRiga &riga : std::as_const(righe))
         intero += riga.testo + riga.fine;
-    const QByteArray testo = intero.toLatin1();
+    const QByteArray testo = Codificato(intero, letto->codifica);
     // The old file goes only once the new one is whole and on the disk: a store cut short
     // by a full disk or a power cut would let no one in.
     if (file.write(testo) != testo.size() || !Salvataggio::SuDisco(file))

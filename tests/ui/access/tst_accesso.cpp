@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,8 @@ const QString erroreModifica = QStringLiteral(
     "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password. "
     "Si consiglia di reinstallare il software.");
 const TParametriCifratura parametri{0x5A3C, 0x0805, 0x1F2B};
+// The first bytes of a Windows program: what a store damaged by a copy might hold.
+const QByteArray eseguibile = QByteArrayLiteral("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0");
 
 // A store copied from an earlier installation: the enciphered value and its cipher.
 QByteArray ArchivioCifrato(const QString &password)
@@ -132,6 +135,15 @@ void TestAccesso::accesso_data()
     const QString accentata = Accesso::Hash(QStringLiteral("\u00C8RA"));
     QTest::newRow("accented letters keep their case")
         << "[Accesso]\nValore=" + accentata.toLatin1() << QStringLiteral("\u00E8ra") << errata;
+    // As a Windows editor saves it in "Unicode".
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("UTF-16 store") << QByteArray(utf16(QString::fromLatin1(conHash))) << "segreto"
+                                  << "";
+    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + conHash << "segreto"
+                                << "";
+    QTest::newRow("a program file in its place") << eseguibile << "segreto" << erroreLettura;
+    QTest::newRow("right password, then NUL bytes")
+        << conHash + QByteArray(4, '\0') << "segreto" << erroreLettura;
 }
 
 void TestAccesso::accesso()
@@ -296,6 +308,10 @@ void TestAccesso::cambioRifiutato_data()
         << "nuova"
         << "nuova" << erroreModifica << QStringList{"segreto", "nuova", "nuova"} << false << false;
     const QStringList tutti{"segreto", "nuova", "nuova"};
+    QTest::newRow("a program file in its place")
+        << eseguibile << "segreto"
+        << "nuova"
+        << "nuova" << erroreModifica << tutti << false << false;
     QTest::newRow("full disk") << conHash << "segreto"
                                << "nuova"
                                << "nuova" << erroreModifica << tutti << true << false;

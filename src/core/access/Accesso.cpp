@@ -5,6 +5,8 @@
 #include "core/common/Programma.h"
 #include "core/common/Testo.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -16,6 +18,14 @@ namespace {
 const QString sezione = QStringLiteral("Accesso");
 const QString chiave = QStringLiteral("Valore");
 const QString sezioneCifratura = QStringLiteral("Cifratura");
+
+// The dearest hash a login computes. A store asking for more is damaged, not slow: its check
+// would hold the screen for minutes or take gigabytes, and the program never writes one.
+constexpr unsigned long long passateMassime = crypto_pwhash_OPSLIMIT_MODERATE;
+constexpr size_t memoriaMassima = crypto_pwhash_MEMLIMIT_MODERATE;
+constexpr quint64 corsie = 1;
+static_assert(crypto_pwhash_OPSLIMIT_INTERACTIVE <= passateMassime &&
+              crypto_pwhash_MEMLIMIT_INTERACTIVE <= memoriaMassima);
 
 bool Sodio()
 {
@@ -59,9 +69,24 @@ std::optional<TParametriCifratura> Parametri()
     return TParametriCifratura{*stato, *moltiplicatore, *addendo};
 }
 
+// Whether the cost a hash names ("$argon2id$v=19$m=65536,t=2,p=1$...", memory in KiB) is one
+// the program would pay; read from the text, before any hashing.
+bool CostoAmmesso(const QString &hash)
+{
+    static const QRegularExpression parametri(
+        QStringLiteral(R"(^\$argon2id?\$v=19\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,10})\$)"));
+    const QRegularExpressionMatch letti = parametri.match(hash);
+    if (!letti.hasMatch())
+        return false;
+    const quint64 memoria = letti.captured(1).toULongLong();
+    const quint64 passate = letti.captured(2).toULongLong();
+    return memoria <= memoriaMassima / 1024 && passate <= passateMassime &&
+           letti.captured(3).toULongLong() == corsie;
+}
+
 Esito VerificaHash(const QString &hash, const QString &normalizzata)
 {
-    if (!Sodio())
+    if (!Sodio() || !CostoAmmesso(hash))
         return Esito::ErroreLettura;
     const QByteArray h = hash.toLatin1();
     // A damaged hash is a damaged store, not a wrong password.

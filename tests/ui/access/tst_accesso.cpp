@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sodium.h>
+
 #include <optional>
 
 namespace {
@@ -40,6 +42,15 @@ QByteArray ArchivioCifrato(const QString &password)
     return "; copia di un'installazione precedente\r\n[Cifratura]\r\nStatoIniziale=23100\r\n"
            "Moltiplicatore=2053\r\nAddendo=7979\r\n[Accesso]\r\nValore=" +
            Encrypt(password, parametri).toLatin1() + "\r\n";
+}
+
+// A store whose hash of "SEGRETO" costs what is given, as another program might write it.
+QByteArray ConHashDiCosto(unsigned long long passate, size_t memoria, int algoritmo)
+{
+    char hash[crypto_pwhash_STRBYTES] = {};
+    if (crypto_pwhash_str_alg(hash, "SEGRETO", 7, passate, memoria, algoritmo) != 0)
+        return QByteArray();
+    return "[Accesso]\r\nValore=" + QByteArray(hash) + "\r\n";
 }
 
 } // namespace
@@ -144,6 +155,35 @@ void TestAccesso::accesso_data()
     QTest::newRow("a program file in its place") << eseguibile << "segreto" << erroreLettura;
     QTest::newRow("right password, then NUL bytes")
         << conHash + QByteArray(4, '\0') << "segreto" << erroreLettura;
+    QTest::newRow("hash at the program's limits")
+        << ConHashDiCosto(crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE,
+                          crypto_pwhash_ALG_ARGON2ID13)
+        << "segreto"
+        << "";
+    QTest::newRow("argon2i hash") << ConHashDiCosto(crypto_pwhash_OPSLIMIT_MODERATE,
+                                                    crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                                    crypto_pwhash_ALG_ARGON2I13)
+                                  << "segreto"
+                                  << "";
+    // A dearer hash is a damaged store: checking it could hold the screen for hours.
+    QTest::newRow("one pass too many")
+        << ConHashDiCosto(crypto_pwhash_OPSLIMIT_MODERATE + 1, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                          crypto_pwhash_ALG_ARGON2ID13)
+        << "segreto" << erroreLettura;
+    QTest::newRow("argon2i, one pass too many")
+        << ConHashDiCosto(crypto_pwhash_OPSLIMIT_MODERATE + 1, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                          crypto_pwhash_ALG_ARGON2I13)
+        << "segreto" << erroreLettura;
+    const auto costo = [&conHash](const QByteArray &parametri) {
+        return QByteArray(conHash).replace("m=65536,t=2,p=1", parametri);
+    };
+    QTest::newRow("1 KiB too much memory")
+        << costo("m=" + QByteArray::number(crypto_pwhash_MEMLIMIT_MODERATE / 1024 + 1) + ",t=2,p=1")
+        << "segreto" << erroreLettura;
+    QTest::newRow("4 GiB of memory") << costo("m=4194304,t=2,p=1") << "segreto" << erroreLettura;
+    QTest::newRow("passes past counting")
+        << costo("m=65536,t=4294967295,p=1") << "segreto" << erroreLettura;
+    QTest::newRow("two lanes") << costo("m=65536,t=2,p=2") << "segreto" << erroreLettura;
 }
 
 void TestAccesso::accesso()

@@ -5,6 +5,9 @@
 #include "core/common/Programma.h"
 #include "core/common/Testo.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -16,6 +19,20 @@ namespace {
 const QString sezione = QStringLiteral("Accesso");
 const QString chiave = QStringLiteral("Valore");
 const QString sezioneCifratura = QStringLiteral("Cifratura");
+
+// The dearest hash a login computes. A store asking for more is damaged, not slow: its check
+// would hold the screen for minutes or take gigabytes, and the program never writes one.
+constexpr unsigned long long passateMassime = crypto_pwhash_OPSLIMIT_MODERATE;
+constexpr size_t memoriaMassima = crypto_pwhash_MEMLIMIT_MODERATE;
+constexpr quint64 corsie = 1;
+static_assert(crypto_pwhash_OPSLIMIT_INTERACTIVE <= passateMassime &&
+              crypto_pwhash_MEMLIMIT_INTERACTIVE <= memoriaMassima);
+
+void Cancella(QByteArray &dati)
+{
+    if (!dati.isEmpty() && dati.data_ptr().isMutable())
+        sodium_memzero(dati.data(), size_t(dati.size()));
+}
 
 bool Sodio()
 {
@@ -59,16 +76,32 @@ std::optional<TParametriCifratura> Parametri()
     return TParametriCifratura{*stato, *moltiplicatore, *addendo};
 }
 
+// Whether the cost a hash names ("$argon2id$v=19$m=65536,t=2,p=1$...", memory in KiB) is one
+// the program would pay; read from the text, before any hashing.
+bool CostoAmmesso(const QString &hash)
+{
+    static const QRegularExpression parametri(
+        QStringLiteral(R"(^\$argon2id?\$v=19\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,10})\$)"));
+    const QRegularExpressionMatch letti = parametri.match(hash);
+    if (!letti.hasMatch())
+        return false;
+    const quint64 memoria = letti.captured(1).toULongLong();
+    const quint64 passate = letti.captured(2).toULongLong();
+    return memoria <= memoriaMassima / 1024 && passate <= passateMassime &&
+           letti.captured(3).toULongLong() == corsie;
+}
+
 Esito VerificaHash(const QString &hash, const QString &normalizzata)
 {
-    if (!Sodio())
+    if (!Sodio() || !CostoAmmesso(hash))
         return Esito::ErroreLettura;
     const QByteArray h = hash.toLatin1();
     // A damaged hash is a damaged store, not a wrong password.
     if (crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) == -1)
         return Esito::ErroreLettura;
-    const QByteArray p = normalizzata.toUtf8();
+    QByteArray p = normalizzata.toUtf8();
+    const auto cancella = qScopeGuard([&p] { Cancella(p); });
     return crypto_pwhash_str_verify(h.constData(), p.constData(),
                                     static_cast<unsigned long long>(p.size())) == 0
                ? Esito::Corretta
@@ -84,14 +117,29 @@ QString PercorsoArchivio()
 
 QString Normalizza(const QString &digitata)
 {
-    return Testo::Rifila(Testo::Maiuscole(digitata));
+    // Made in one new buffer, the only copy the caller has to wipe.
+    const QStringView rifilata = Testo::Rifilato(digitata);
+    QString normalizzata(rifilata.size(), Qt::Uninitialized);
+    std::transform(rifilata.begin(), rifilata.end(), normalizzata.begin(),
+                   [](QChar c) { return QChar(Testo::Maiuscola(c.unicode())); });
+    return normalizzata;
+}
+
+void Cancella(const QString &testo)
+{
+    // Written through the shared buffer on purpose: every holder of the text sees zeros. A
+    // literal lies in read-only memory and holds no typed password.
+    if (testo.isEmpty() || !testo.data_ptr().isMutable())
+        return;
+    sodium_memzero(const_cast<QChar *>(testo.constData()), size_t(testo.size()) * sizeof(QChar));
 }
 
 QString Hash(const QString &normalizzata)
 {
     if (!Sodio())
         return QString();
-    const QByteArray p = normalizzata.toUtf8();
+    QByteArray p = normalizzata.toUtf8();
+    const auto cancella = qScopeGuard([&p] { Cancella(p); });
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, p.constData(), static_cast<unsigned long long>(p.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -103,7 +151,13 @@ QString Hash(const QString &normalizzata)
 Esito Verifica(const QString &digitata, bool aggiorna)
 {
     const QString data = Normalizza(digitata);
-    const QString valore = Testo::Rifila(Profilo::LeggiValore(PercorsoArchivio(), sezione, chiave));
+    const auto cancellaData = qScopeGuard([&data] { Cancella(data); });
+    const std::optional<QString> letto =
+        Profilo::LeggiValoreIntegro(PercorsoArchivio(), sezione, chiave);
+    // A store that is no text is damaged, not a store that admits no one.
+    if (!letto)
+        return Esito::ErroreLettura;
+    const QString valore = Testo::Rifila(*letto);
     if (EHash(valore))
         return VerificaHash(valore, data);
     // A missing store admits no one until it is put back.
@@ -114,13 +168,15 @@ Esito Verifica(const QString &digitata, bool aggiorna)
     const auto parametri = Parametri();
     if (!parametri)
         return Esito::ErroreLettura;
+    // The deciphered value is the password itself.
     QString attesa;
+    const auto cancellaAttesa = qScopeGuard([&attesa] { Cancella(attesa); });
     try {
-        attesa = Testo::Rifila(Decrypt(valore, *parametri));
+        attesa = Decrypt(valore, *parametri);
     } catch (const ErroreConversione &) {
         return Esito::ErroreLettura;
     }
-    if (attesa != data)
+    if (Testo::Rifilato(attesa) != data)
         return Esito::Errata;
     // The enciphered value gives way to its hash; if the store cannot be written now, the
     // next login tries again.
@@ -131,7 +187,9 @@ Esito Verifica(const QString &digitata, bool aggiorna)
 
 bool Imposta(const QString &digitata)
 {
-    const QString hash = Hash(Normalizza(digitata));
+    const QString normalizzata = Normalizza(digitata);
+    const QString hash = Hash(normalizzata);
+    Cancella(normalizzata);
     if (hash.isEmpty())
         return false;
     return Profilo::ScriviValore(PercorsoArchivio(), sezione, chiave, hash);

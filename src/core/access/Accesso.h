@@ -18,7 +18,9 @@ enum class Esito
 };
 
 // Compares the text typed (upper-cased, then trimmed) with the stored password. Only a
-// login passes aggiorna: then an enciphered value gives way to its hash.
+// login passes aggiorna: then an enciphered value gives way to its hash. A store that holds
+// no text, a value that is neither hash nor cipher, and a hash dearer to check than the
+// program's own limits are ErroreLettura; a missing store or value admits no one (Errata).
 Esito Verifica(const QString &digitata, bool aggiorna = false);
 
 // Stores the hash of the text typed, upper-cased and trimmed. False when the store cannot
@@ -30,5 +32,10 @@ QString Normalizza(const QString &digitata);
 
 // The hash written to the store, for the first-access store of an installation.
 QString Hash(const QString &normalizzata);
+
+// Overwrites a text that held a password in the buffer all its copies share (a field's own
+// text among them), so that it does not outlive its use in freed memory. Verifica and
+// Imposta wipe every copy they make; the caller wipes what it holds.
+void Cancella(const QString &testo);
 
 } // namespace Accesso

@@ -1,9 +1,16 @@
 #include "core/access/Profilo.h"
 
+#include "core/common/Salvataggio.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
 #include <QStringList>
+#include <QtEndian>
+
+#include <algorithm>
+#include <optional>
 
 namespace Profilo {
 namespace {
@@ -48,44 +55,205 @@ bool Uguali(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Lines without their ends; the file's own line end is kept for the rewrite.
-QStringList Righe(const QByteArray &dati, QString *fineRiga)
+// One line and the end it has in the file: "\r\n", "\n", or none for a last line without one.
+struct TRiga
 {
-    const QString testo = QString::fromLatin1(dati);
-    *fineRiga = testo.contains(QStringLiteral("\r\n")) || !testo.contains(u'\n')
-                    ? QStringLiteral("\r\n")
-                    : QStringLiteral("\n");
-    QStringList righe = testo.split(u'\n');
-    for (QString &r : righe) {
-        if (r.endsWith(u'\r'))
-            r.chop(1);
+    QString testo;
+    QString fine;
+};
+
+// The encoding its byte-order mark names. A file without one is Windows' 8-bit text, taken
+// byte for byte so that a rewrite keeps every byte of the other lines.
+enum class Codifica
+{
+    Latin1,
+    Utf8,
+    Utf16Le,
+    Utf16Be
+};
+
+constexpr QByteArrayView marcaUtf8("\xEF\xBB\xBF");
+constexpr QByteArrayView marcaUtf16Le("\xFF\xFE");
+constexpr QByteArrayView marcaUtf16Be("\xFE\xFF");
+
+struct TTesto
+{
+    Codifica codifica = Codifica::Latin1;
+    QList<TRiga> righe;
+};
+
+// Control characters no text file holds: a file with them is damaged, not a text to read.
+bool Binario(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\v' && u != u'\f' && u != u'\r') ||
+           u == 0x7F;
+}
+
+// Every code unit as it is, so a rewrite gives back the same bytes.
+QString DaUtf16(QByteArrayView dati, bool bigEndian)
+{
+    QString testo(dati.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const auto *coppia = reinterpret_cast<const uchar *>(dati.data() + 2 * i);
+        testo[i] =
+            QChar(bigEndian ? qFromBigEndian<quint16>(coppia) : qFromLittleEndian<quint16>(coppia));
     }
-    return righe;
+    return testo;
+}
+
+QByteArray InUtf16(const QString &testo, bool bigEndian)
+{
+    QByteArray dati(testo.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        auto *coppia = reinterpret_cast<uchar *>(dati.data() + 2 * i);
+        if (bigEndian)
+            qToBigEndian<quint16>(testo[i].unicode(), coppia);
+        else
+            qToLittleEndian<quint16>(testo[i].unicode(), coppia);
+    }
+    return dati;
+}
+
+std::optional<QString> Decodifica(QByteArrayView dati, Codifica *codifica)
+{
+    QString testo;
+    if (dati.startsWith(marcaUtf8)) {
+        *codifica = Codifica::Utf8;
+        const QByteArrayView resto = dati.sliced(marcaUtf8.size());
+        testo = QString::fromUtf8(resto);
+        if (testo.toUtf8() != resto)
+            return std::nullopt;
+    } else if (dati.startsWith(marcaUtf16Le) || dati.startsWith(marcaUtf16Be)) {
+        const bool bigEndian = dati.startsWith(marcaUtf16Be);
+        *codifica = bigEndian ? Codifica::Utf16Be : Codifica::Utf16Le;
+        if (dati.size() % 2 != 0)
+            return std::nullopt;
+        testo = DaUtf16(dati.sliced(2), bigEndian);
+    } else {
+        *codifica = Codifica::Latin1;
+        testo = QString::fromLatin1(dati);
+    }
+    if (std::any_of(testo.cbegin(), testo.cend(), Binario))
+        return std::nullopt;
+    return testo;
+}
+
+QByteArray Codificato(const QString &testo, Codifica codifica)
+{
+    switch (codifica) {
+    case Codifica::Latin1:
+        break;
+    case Codifica::Utf8:
+        return marcaUtf8.toByteArray() + testo.toUtf8();
+    case Codifica::Utf16Le:
+        return marcaUtf16Le.toByteArray() + InUtf16(testo, false);
+    case Codifica::Utf16Be:
+        return marcaUtf16Be.toByteArray() + InUtf16(testo, true);
+    }
+    return testo.toLatin1();
+}
+
+// Whether the text can go into a line of the file as it is: no line break or other control
+// character, and nothing the file's encoding lacks.
+bool Scrivibile(const QString &testo, Codifica codifica)
+{
+    const bool controlli = std::any_of(testo.cbegin(), testo.cend(), [](QChar c) {
+        return c != u'\t' && (c.unicode() < 0x20 || c.unicode() == 0x7F);
+    });
+    if (controlli)
+        return false;
+    if (codifica == Codifica::Latin1)
+        return std::all_of(testo.cbegin(), testo.cend(),
+                           [](QChar c) { return c.unicode() <= 0xFF; });
+    return testo.isValidUtf16();
+}
+
+// The file's lines, or nothing when its bytes are no text.
+std::optional<TTesto> Leggi(const QByteArray &dati)
+{
+    TTesto letto;
+    const std::optional<QString> testo = Decodifica(dati, &letto.codifica);
+    if (!testo)
+        return std::nullopt;
+    qsizetype inizio = 0;
+    while (inizio < testo->size()) {
+        const qsizetype aCapo = testo->indexOf(u'\n', inizio);
+        if (aCapo < 0) {
+            letto.righe.append({testo->mid(inizio), QString()});
+            break;
+        }
+        const bool cr = aCapo > inizio && testo->at(aCapo - 1) == u'\r';
+        letto.righe.append({testo->mid(inizio, aCapo - inizio - (cr ? 1 : 0)),
+                            cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        inizio = aCapo + 1;
+    }
+    return letto;
+}
+
+// The end most lines have, for a line the program adds; Windows' own when none prevails.
+QString FineAbituale(const QList<TRiga> &righe)
+{
+    qsizetype soloLf = 0;
+    qsizetype crLf = 0;
+    for (const TRiga &r : righe) {
+        if (r.fine == u"\n")
+            ++soloLf;
+        else if (!r.fine.isEmpty())
+            ++crLf;
+    }
+    return soloLf > crLf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+}
+
+// Adds lines after the one at dopo (-1: at the start). After a last line without an end, that
+// line takes one and the new last line goes without, as the file did.
+void Inserisci(QList<TRiga> &righe, qsizetype dopo, const QStringList &nuove)
+{
+    const QString fine = FineAbituale(righe);
+    const bool senzaFine = dopo >= 0 && dopo == righe.size() - 1 && righe[dopo].fine.isEmpty();
+    if (senzaFine)
+        righe[dopo].fine = fine;
+    for (qsizetype i = 0; i < nuove.size(); ++i) {
+        const bool ultima = senzaFine && i == nuove.size() - 1;
+        righe.insert(dopo + 1 + i, {nuove[i], ultima ? QString() : fine});
+    }
 }
 
 } // namespace
 
-QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave)
+std::optional<QString> LeggiValoreIntegro(const QString &percorso, const QString &sezione,
+                                          const QString &chiave)
 {
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QString fineRiga;
+    const std::optional<TTesto> letto = Leggi(file.readAll());
+    if (!letto)
+        return std::nullopt;
     bool dentro = false;
-    for (const QString &riga : Righe(file.readAll(), &fineRiga)) {
-        if (ESezione(riga)) {
-            dentro = Uguali(Sezione(riga), sezione);
+    for (const TRiga &riga : letto->righe) {
+        if (ESezione(riga.testo)) {
+            dentro = Uguali(Sezione(riga.testo), sezione);
             continue;
         }
-        if (dentro && Uguali(Chiave(riga), chiave))
-            return Valore(riga);
+        if (dentro && Uguali(Chiave(riga.testo), chiave))
+            return Valore(riga.testo);
     }
     return QString();
+}
+
+QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave)
+{
+    return LeggiValoreIntegro(percorso, sezione, chiave).value_or(QString());
 }
 
 bool ScriviValore(const QString &percorso, const QString &sezione, const QString &chiave,
                   const QString &valore)
 {
+    // Never written through a link, even one to nothing: the file it names may be anyone's,
+    // and the new file would land there.
+    if (QFileInfo(percorso).isSymLink())
+        return false;
     QByteArray dati;
     if (QFileInfo::exists(percorso)) {
         // Root may write anywhere; a store marked read-only stays as it is all the same.
@@ -96,49 +264,57 @@ bool ScriviValore(const QString &percorso, const QString &sezione, const QString
             return false;
         dati = file.readAll();
     }
-    QString fineRiga;
-    QStringList righe = dati.isEmpty() ? QStringList() : Righe(dati, &fineRiga);
-    if (fineRiga.isEmpty())
-        fineRiga = QStringLiteral("\r\n");
-    const bool fineFinale = !righe.isEmpty() && righe.last().isEmpty();
-    if (fineFinale)
-        righe.removeLast();
+    // A damaged file is left for the user to put right; a second section would only hide it.
+    std::optional<TTesto> letto = Leggi(dati);
+    if (!letto)
+        return false;
+    for (const QString &parte : {sezione, chiave, valore}) {
+        if (!Scrivibile(parte, letto->codifica))
+            return false;
+    }
+    QList<TRiga> &righe = letto->righe;
 
+    // Only the changed line is rewritten; every other keeps its own end.
     const QString nuova = chiave + u'=' + valore;
     qsizetype inizio = -1;
     qsizetype ultimaDellaSezione = -1;
     bool fatto = false;
     for (qsizetype i = 0; i < righe.size() && !fatto; ++i) {
-        if (ESezione(righe[i])) {
+        const QString &testo = righe[i].testo;
+        if (ESezione(testo)) {
             if (inizio >= 0)
                 break;
-            if (Uguali(Sezione(righe[i]), sezione))
+            if (Uguali(Sezione(testo), sezione))
                 inizio = ultimaDellaSezione = i;
             continue;
         }
         if (inizio < 0)
             continue;
-        if (!righe[i].trimmed().isEmpty())
+        if (!testo.trimmed().isEmpty())
             ultimaDellaSezione = i;
-        if (Uguali(Chiave(righe[i]), chiave)) {
-            righe[i] = nuova;
+        if (Uguali(Chiave(testo), chiave)) {
+            righe[i].testo = nuova;
             fatto = true;
         }
     }
     if (!fatto && inizio >= 0) {
-        righe.insert(ultimaDellaSezione + 1, nuova);
+        Inserisci(righe, ultimaDellaSezione, {nuova});
     } else if (!fatto) {
-        righe << u'[' + sezione + u']' << nuova;
+        Inserisci(righe, righe.size() - 1, {u'[' + sezione + u']', nuova});
     }
 
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString fine = fineFinale || dati.isEmpty() ? fineRiga : QString();
-    const QByteArray testo = (righe.join(fineRiga) + fine).toLatin1();
-    if (file.write(testo) != testo.size())
+    QString intero;
+    for (const TRiga &riga : std::as_const(righe))
+        intero += riga.testo + riga.fine;
+    const QByteArray testo = Codificato(intero, letto->codifica);
+    // The old file goes only once the new one is whole and on the disk: a store cut short
+    // by a full disk or a power cut would let no one in.
+    if (file.write(testo) != testo.size() || !Salvataggio::SuDisco(file))
         return false;
-    return file.commit();
+    return Salvataggio::Conferma(file);
 }
 
 } // namespace Profilo

@@ -5,6 +5,7 @@
 #include "core/access/Accesso.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "ui/access/CampoPassword.h"
 #include "ui/common/Attesa.h"
 #include "ui/common/EventiCampo.h"
 #include "ui/common/Rettangolo.h"
@@ -39,28 +40,27 @@ TfrmCambiaPassword::~TfrmCambiaPassword() = default;
 
 void TfrmCambiaPassword::FormShow()
 {
-    ui->txtPasswordOld->clear();
-    ui->txtPasswordNew->clear();
-    ui->txtConferma->clear();
+    for (QLineEdit *campo : {ui->txtPasswordOld, ui->txtPasswordNew, ui->txtConferma})
+        SvuotaPassword(campo);
     ui->lblMemory->clear();
     ui->txtPasswordOld->setFocus();
 }
 
 void TfrmCambiaPassword::FormClose()
 {
-    // No password stays behind in the hidden screen.
-    ui->txtPasswordOld->clear();
-    ui->txtPasswordNew->clear();
-    ui->txtConferma->clear();
+    // No password stays behind in the hidden screen, nor in the memory its text had.
+    for (QLineEdit *campo : {ui->txtPasswordOld, ui->txtPasswordNew, ui->txtConferma})
+        SvuotaPassword(campo);
     ui->lblMemory->clear();
     emit chiusa();
 }
 
 void TfrmCambiaPassword::txtPasswordOldChange()
 {
-    ui->cmdOK->setEnabled(!Testo::Rifila(ui->txtPasswordOld->text()).isEmpty() &&
-                          !Testo::Rifila(ui->txtPasswordNew->text()).isEmpty() &&
-                          !Testo::Rifila(ui->txtConferma->text()).isEmpty());
+    // Views, not trimmed copies: no copy of a password is made at each key.
+    ui->cmdOK->setEnabled(!Testo::Rifilato(ui->txtPasswordOld->text()).isEmpty() &&
+                          !Testo::Rifilato(ui->txtPasswordNew->text()).isEmpty() &&
+                          !Testo::Rifilato(ui->txtConferma->text()).isEmpty());
 }
 
 void TfrmCambiaPassword::txtPasswordOldKeyDown(QKeyEvent *evento)
@@ -97,17 +97,17 @@ void TfrmCambiaPassword::cmdOKClick()
         return;
     case Accesso::Esito::Errata:
         avvisa(QStringLiteral("Attenzione: vecchia password errata."));
-        ui->txtPasswordOld->clear();
+        SvuotaPassword(ui->txtPasswordOld);
         ui->txtPasswordOld->setFocus();
         return;
     case Accesso::Esito::Corretta:
         break;
     }
-    if (Testo::Rifila(ui->txtPasswordNew->text()) != Testo::Rifila(ui->txtConferma->text())) {
+    if (Testo::Rifilato(ui->txtPasswordNew->text()) != Testo::Rifilato(ui->txtConferma->text())) {
         avvisa(QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata "
                               "correttamente. E' necessario reinserire entrambi i valori."));
-        ui->txtPasswordNew->clear();
-        ui->txtConferma->clear();
+        SvuotaPassword(ui->txtPasswordNew);
+        SvuotaPassword(ui->txtConferma);
         ui->txtPasswordNew->setFocus();
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/access/Accesso.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "ui/access/CampoPassword.h"
 #include "ui/common/Attesa.h"
 #include "ui/common/EventiCampo.h"
 
@@ -13,6 +14,7 @@
 TfrmPassword::TfrmPassword(QWidget *parent) : TDialogoFisso(parent), ui(new Ui::TfrmPassword)
 {
     ui->setupUi(this);
+    SvuotaPassword(ui->txtPassword);
     auto *eventi = TEventiCampo::Di(ui->txtPassword);
     connect(ui->txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
     connect(eventi, &TEventiCampo::tastoSu, this, &TfrmPassword::txtPasswordKeyUp);
@@ -34,6 +36,7 @@ void TfrmPassword::FormShow()
 
 void TfrmPassword::FormClose()
 {
+    SvuotaPassword(ui->txtPassword);
     emit fineRichiesta();
 }
 
@@ -49,7 +52,7 @@ void TfrmPassword::keyPressEvent(QKeyEvent *event)
 
 void TfrmPassword::Riprendi()
 {
-    ui->txtPassword->clear();
+    SvuotaPassword(ui->txtPassword);
     ui->lblMemory->clear();
     show();
     activateWindow();
@@ -58,7 +61,8 @@ void TfrmPassword::Riprendi()
 
 void TfrmPassword::txtPasswordChange()
 {
-    ui->cmdOK->setEnabled(!Testo::Rifila(ui->txtPassword->text()).isEmpty());
+    // Views, not trimmed copies: no copy of the password is made at each key.
+    ui->cmdOK->setEnabled(!Testo::Rifilato(ui->txtPassword->text()).isEmpty());
 }
 
 void TfrmPassword::txtPasswordKeyUp()
@@ -68,7 +72,7 @@ void TfrmPassword::txtPasswordKeyUp()
 
 void TfrmPassword::txtPasswordKeyDown(QKeyEvent *evento)
 {
-    if (TastoInvio(evento) && !Testo::Rifila(ui->txtPassword->text()).isEmpty())
+    if (TastoInvio(evento) && !Testo::Rifilato(ui->txtPassword->text()).isEmpty())
         cmdOKClick();
 }
 
@@ -88,13 +92,13 @@ void TfrmPassword::cmdOKClick()
         InAttesa(this, [this] { return Accesso::Verifica(ui->txtPassword->text(), true); });
     switch (esito) {
     case Accesso::Esito::Corretta:
-        ui->txtPassword->clear();
+        SvuotaPassword(ui->txtPassword);
         emit accessoConsentito();
         break;
     case Accesso::Esito::Errata:
         Messaggio(QStringLiteral("Attenzione: password errata."), TipoMessaggio::Semplice,
                   PulsantiMessaggio::Ok);
-        ui->txtPassword->clear();
+        SvuotaPassword(ui->txtPassword);
         ui->txtPassword->setFocus();
         break;
     case Accesso::Esito::ErroreLettura:

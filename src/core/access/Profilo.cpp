@@ -225,8 +225,13 @@ std::optional<QString> LeggiValoreIntegro(const QString &percorso, const QString
                                           const QString &chiave)
 {
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Missing is one thing; there but unreadable (a folder in its place, no right to
+        // read it) is a damaged store.
+        if (QFileInfo::exists(percorso))
+            return std::nullopt;
         return QString();
+    }
     const std::optional<TTesto> letto = Leggi(file.readAll());
     if (!letto)
         return std::nullopt;

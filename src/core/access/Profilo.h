@@ -13,7 +13,8 @@ namespace Profilo {
 // written back, as its mark says; a file without one is 8-bit text. A file with bytes no text
 // holds (NUL and other control characters, or bytes its mark rules out) is damaged.
 
-// The value, or the empty text for a missing file, section or key. Nothing for a damaged file.
+// The value, or the empty text for a missing file, section or key. Nothing for a damaged file,
+// or one that is there but cannot be read.
 std::optional<QString> LeggiValoreIntegro(const QString &percorso, const QString &sezione,
                                           const QString &chiave);
 

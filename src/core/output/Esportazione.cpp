@@ -63,7 +63,9 @@ constexpr std::string_view fineRiga = "</tr>";
 constexpr std::string_view inizioCella = "<td style=\"text-align: left;\">";
 constexpr std::string_view fineCella = "</td>";
 
-// The entity each byte HTML would read as markup is written as; empty for the rest.
+// The entity each byte HTML would read as markup is written as; empty for the rest. A line
+// break inside a field (a file from another system) goes as a character reference, so the
+// page stays one line.
 constexpr std::array<std::string_view, 256> Entita()
 {
     std::array<std::string_view, 256> entita{};
@@ -71,6 +73,8 @@ constexpr std::array<std::string_view, 256> Entita()
     entita['<'] = "&lt;";
     entita['>'] = "&gt;";
     entita['"'] = "&quot;";
+    entita['\r'] = "&#13;";
+    entita['\n'] = "&#10;";
     return entita;
 }
 constexpr std::array<std::string_view, 256> entita = Entita();

@@ -14,7 +14,8 @@ QString NomeFile();
 
 // Writes the sheet to percorso through a temporary file that takes the old one's place only
 // when complete, so a failure leaves the old file as it was. Cell text is trimmed and its
-// "&", "<", ">" and '"' written as entities, so the spreadsheet shows the field as it is.
+// "&", "<", ">" and '"' written as entities, so the spreadsheet shows the field as it is; a
+// CR or LF inside it as a character reference.
 bool Scrivi(const QString &percorso, const TTabellaSchede &tabella);
 
 } // namespace Esportazione

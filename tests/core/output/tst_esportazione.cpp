@@ -232,6 +232,9 @@ void TestEsportazione::caratteriDelCodiceHtml_data()
     QTest::newRow("double quotes") << "\"citato\"" << QByteArray("&quot;citato&quot;");
     QTest::newRow("an entity already") << "&amp;" << QByteArray("&amp;amp;");
     QTest::newRow("apostrophe stays") << "l'arte" << QByteArray("l'arte");
+    // From a file made elsewhere: the page stays one line.
+    QTest::newRow("line breaks inside")
+        << "prima riga\r\nseconda\nterza" << QByteArray("prima riga&#13;&#10;seconda&#10;terza");
     // Markup, and a character beyond Latin-1, after a long plain run.
     QTest::newRow("markup after a long run")
         << "definizione piuttosto lunga: x < y e R&D"

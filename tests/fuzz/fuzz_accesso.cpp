@@ -51,23 +51,17 @@ QString Valore(std::string_view byte)
     return valore;
 }
 
-// The store's lines as its rules read them: a line ends at LF, a CR before the LF is part of
-// the end, and a last empty line is the final line end. More CRs at a line's end are no text
-// a name or a value can hold, and a rewrite need not keep them.
+// The store's lines that hold something: a line ends at LF, and CRs at its end are part of
+// the end or no text a name or a value can hold. Blank lines mean nothing to a reader, and a
+// rewrite may turn a line of CRs into one.
 QStringList Righe(const QByteArray &dati)
 {
-    if (dati.isEmpty())
-        return {};
-    QStringList righe = QString::fromLatin1(dati).split(u'\n');
-    for (QString &r : righe) {
-        if (r.endsWith(u'\r'))
-            r.chop(1);
-    }
-    if (righe.last().isEmpty())
-        righe.removeLast();
-    for (QString &r : righe) {
-        while (r.endsWith(u'\r'))
-            r.chop(1);
+    QStringList righe;
+    for (QString riga : QString::fromLatin1(dati).split(u'\n')) {
+        while (riga.endsWith(u'\r'))
+            riga.chop(1);
+        if (!riga.isEmpty())
+            righe << riga;
     }
     return righe;
 }

@@ -85,6 +85,9 @@ QString MemoDaArchivio(const QString &testo)
 {
     QString risultato = testo;
     risultato.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A lone CR is a break as the memo shows it; left alone, one before a CR LF would make a
+    // CR LF on screen, which a save and a read turn into one break.
+    risultato.replace(u'\r', u'\n');
     return risultato;
 }
 

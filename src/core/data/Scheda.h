@@ -95,7 +95,7 @@ void ScriviCompletato(TScheda &scheda, bool completato);
 StatoCompletato LeggiCompletato(const TScheda &scheda);
 
 // The explanation's line breaks: CR LF on disk, as files written on Windows hold them;
-// a line break on screen. A lone LF read from a file is a line break too.
+// a line break on screen. A lone LF or CR read from a file is a line break too.
 QString MemoPerArchivio(const QString &testo);
 QString MemoDaArchivio(const QString &testo);
 

@@ -16,7 +16,8 @@ QString NomeFile();
 
 // Writes the sheet to percorso through a temporary file that takes the old one's place only
 // when complete, so a failure leaves the old file as it was. Cell text is trimmed and its
-// "&", "<", ">" and '"' written as entities, so the spreadsheet shows the field as it is.
+// "&", "<", ">" and '"' written as entities, so the spreadsheet shows the field as it is; a
+// control character (a line break from a file written elsewhere) is written as a blank.
 // avanzamento hears of the rows written; its false stops and keeps the old file.
 bool Scrivi(const QString &percorso, const TTabellaSchede &tabella,
             const TAvanzamento &avanzamento = {});

@@ -27,6 +27,8 @@ private slots:
     void scritturaCompletato();
     void memo_data();
     void memo();
+    void memoAcapiSoli_data();
+    void memoAcapiSoli();
     void memoLunghezza();
     void controlliMaiNelFile_data();
     void controlliMaiNelFile();
@@ -138,6 +140,24 @@ void TestScheda::memo()
     // Already CR LF (pasted from Windows) stays one break; a lone LF from a file is one too.
     QCOMPARE(MemoPerArchivio(archivio), archivio);
     QCOMPARE(MemoDaArchivio(QStringLiteral("a\nb")), QStringLiteral("a\nb"));
+}
+
+void TestScheda::memoAcapiSoli_data()
+{
+    QTest::addColumn<QString>("archivio");
+    QTest::addColumn<QString>("schermo");
+    QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\nb");
+    QTest::newRow("lone CR before CR LF") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\n\nb");
+    QTest::newRow("LF CR") << QStringLiteral("a\n\rb") << QStringLiteral("a\n\nb");
+}
+
+void TestScheda::memoAcapiSoli()
+{
+    QFETCH(QString, archivio);
+    QFETCH(QString, schermo);
+    QCOMPARE(MemoDaArchivio(archivio), schermo);
+    // Saved and read again, the explanation comes back as it was shown.
+    QCOMPARE(MemoDaArchivio(MemoPerArchivio(schermo)), schermo);
 }
 
 void TestScheda::memoLunghezza()

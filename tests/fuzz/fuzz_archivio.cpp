@@ -261,7 +261,9 @@ void ControllaScrittura(TScheda &s, const TCampo &c, const QString &testo)
 {
     const TScheda prima = s;
     char *campo = reinterpret_cast<char *>(&s) + c.scostamento;
-    Scheda::ScriviCampo(campo, qsizetype(c.larghezza), testo);
+    // Only the explanation keeps its line breaks.
+    const bool righe = c.scostamento == offsetof(TScheda, Spiegazione);
+    Scheda::ScriviCampo(campo, qsizetype(c.larghezza), testo, righe);
     const char *byteDopo = reinterpret_cast<const char *>(&s);
     const char *bytePrima = reinterpret_cast<const char *>(&prima);
     const std::size_t fine = c.scostamento + c.larghezza;
@@ -270,15 +272,21 @@ void ControllaScrittura(TScheda &s, const TCampo &c, const QString &testo)
     CONTROLLA(std::memcmp(byteDopo + fine, bytePrima + fine, sizeof s - fine) == 0);
     // The text as the code page stores it, cut at the width less one; zeros after it, so a
     // zero always ends it within the width.
+    // No control character but the explanation's line breaks reaches the field.
+    const QString pulito = Scheda::TestoPerCampo(testo, righe);
+    CONTROLLA(std::none_of(pulito.cbegin(), pulito.cend(), [righe](QChar ch) {
+        return (ch.unicode() < 0x20 || ch.unicode() == 0x7F) &&
+               !(righe && (ch == u'\r' || ch == u'\n'));
+    }));
     QByteArray codificati;
-    const bool esatto = Cp1252::CodificaEsatta(testo, codificati);
-    CONTROLLA(Cp1252::LunghezzaCodificata(testo) == codificati.size());
+    const bool esatto = Cp1252::CodificaEsatta(pulito, codificati);
+    CONTROLLA(Cp1252::LunghezzaCodificata(pulito) == codificati.size());
     const std::size_t tenuti = std::min(std::size_t(codificati.size()), c.larghezza - 1);
     CONTROLLA(std::memcmp(campo, codificati.constData(), tenuti) == 0);
     CONTROLLA(std::all_of(campo + tenuti, campo + c.larghezza, [](char b) { return b == 0; }));
     const qsizetype zero = codificati.indexOf('\0');
     if (esatto && zero < 0 && codificati.size() < qsizetype(c.larghezza))
-        CONTROLLA(Campo(s, c) == testo);
+        CONTROLLA(Campo(s, c) == Cp1252::Composto(pulito));
 }
 
 // Every record rewritten field by field with texts cut from the input, put back in its place,

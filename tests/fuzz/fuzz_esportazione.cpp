@@ -16,7 +16,8 @@ namespace {
 // a column (1 to 7, any of them: only three take edits) and 8 bytes of UTF-8 text.
 constexpr std::size_t dimensioneTesta = 31;
 
-constexpr std::string_view inizioCella = "<td style=\"text-align: left;\">";
+constexpr std::string_view inizioCella =
+    "<td style=\"text-align: left; mso-number-format:'\\@';\" sdnum=\"1040;0;@\">";
 constexpr std::string_view fineCella = "</td>";
 constexpr std::string_view chiusura = "</table></body></html>";
 

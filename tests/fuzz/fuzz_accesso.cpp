@@ -140,20 +140,32 @@ void ControllaScrittura(const QString &percorso, const QString &sezione, const Q
     for (std::size_t i = 0; i < voci.size(); ++i)
         letti[i] = Profilo::LeggiValore(percorso, voci[i].first, voci[i].second);
 
-    CONTROLLA(Profilo::ScriviValore(percorso, sezione, chiave, valore));
+    const bool integro = Profilo::LeggiValoreIntegro(percorso, sezione, chiave).has_value();
+    if (!Profilo::ScriviValore(percorso, sezione, chiave, valore)) {
+        // Refused (a damaged store, or a value the file cannot hold): the file is untouched.
+        CONTROLLA(Fuzz::LeggiFile(percorso) == prima);
+        return;
+    }
+    // A damaged store is never rewritten.
+    CONTROLLA(integro);
     CONTROLLA(Profilo::LeggiValore(percorso, sezione, chiave) == valore);
     for (std::size_t i = 0; i < voci.size(); ++i) {
         if (!StessaVoce(voci[i], sezione, chiave))
             CONTROLLA(Profilo::LeggiValore(percorso, voci[i].first, voci[i].second) == letti[i]);
     }
     const QByteArray dopo = Fuzz::LeggiFile(percorso);
+    // The line checks read 8-bit text; a store with a byte-order mark is written in its own
+    // encoding, which the unit tests cover.
+    if (prima.startsWith("\xEF\xBB\xBF") || prima.startsWith("\xFF\xFE") ||
+        prima.startsWith("\xFE\xFF"))
+        return;
     CONTROLLA(SoloLaVoce(Righe(prima), Righe(dopo), sezione, chiave + u'=' + valore));
-    // The file's own line end is kept; a CR anywhere but before an LF leaves that unsure.
+    // Each line keeps its own end; a CR anywhere but before an LF leaves that unsure.
     if (prima.count('\r') != prima.count("\r\n"))
         return;
     if (prima.contains('\n') && !prima.contains("\r\n"))
         CONTROLLA(!dopo.contains("\r\n"));
-    else
+    else if (prima.count("\r\n") == prima.count('\n'))
         CONTROLLA(dopo.count("\r\n") == dopo.count('\n'));
 }
 

@@ -30,8 +30,11 @@ static_assert(crypto_pwhash_OPSLIMIT_INTERACTIVE <= passateMassime &&
 
 void Cancella(QByteArray &dati)
 {
-    if (!dati.isEmpty() && dati.data_ptr().isMutable())
-        sodium_memzero(dati.data(), size_t(dati.size()));
+    const auto &d = dati.data_ptr();
+    if (!d.isMutable() || d.constAllocatedCapacity() == 0)
+        return;
+    char *inizio = const_cast<char *>(dati.constData()) - d.freeSpaceAtBegin();
+    sodium_memzero(inizio, size_t(d.constAllocatedCapacity()));
 }
 
 bool Sodio()
@@ -129,9 +132,13 @@ void Cancella(const QString &testo)
 {
     // Written through the shared buffer on purpose: every holder of the text sees zeros. A
     // literal lies in read-only memory and holds no typed password.
-    if (testo.isEmpty() || !testo.data_ptr().isMutable())
+    // The whole allocation: a text shortened or cut at its start by editing keeps the old
+    // characters before and after what it now holds.
+    const auto &dati = testo.data_ptr();
+    if (!dati.isMutable() || dati.constAllocatedCapacity() == 0)
         return;
-    sodium_memzero(const_cast<QChar *>(testo.constData()), size_t(testo.size()) * sizeof(QChar));
+    QChar *inizio = const_cast<QChar *>(testo.constData()) - dati.freeSpaceAtBegin();
+    sodium_memzero(inizio, size_t(dati.constAllocatedCapacity()) * sizeof(QChar));
 }
 
 QString Hash(const QString &normalizzata)

@@ -319,6 +319,11 @@ bool ScriviValore(const QString &percorso, const QString &sezione, const QString
     // by a full disk or a power cut would let no one in.
     if (file.write(testo) != testo.size() || !Salvataggio::SuDisco(file))
         return false;
+    // A link put in the store's place while it was being written is refused too.
+    if (QFileInfo(percorso).isSymLink()) {
+        file.cancelWriting();
+        return false;
+    }
     return Salvataggio::Conferma(file);
 }
 

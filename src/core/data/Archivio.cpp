@@ -12,11 +12,13 @@ namespace {
 constexpr QIODevice::OpenMode modoApertura = QIODevice::ReadWrite | QIODevice::Unbuffered;
 constexpr int passoAttesaMs = 100;
 
-// Root may write anywhere; a dictionary marked read-only stays as it is all the same.
+// Root may write anywhere; a dictionary that nobody may write stays as it is all the same.
 bool SegnatoSolaLettura(const QString &percorso)
 {
     const QFileInfo info(percorso);
-    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+    return info.exists() &&
+           !(info.permissions() &
+             (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 } // namespace
 
@@ -31,17 +33,13 @@ void TArchivio::Apri(const QString &percorso, Uso uso)
     indice = 0;
     scritto = false;
     file.setFileName(percorso);
-    if (SegnatoSolaLettura(percorso)) {
-        if (uso == Uso::Lettura &&
-            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
-            return;
-        throw ErroreArchivio();
-    }
-    if (file.open(modoApertura | QIODevice::ExistingOnly))
-        return;
-    // A read-only share refuses writing, not reading.
-    if (uso == Uso::Lettura && QFileInfo::exists(percorso) &&
+    // Reading holds no write handle, so a read-only share or file reads as any other.
+    if (uso == Uso::Lettura &&
         file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        return;
+    if (SegnatoSolaLettura(percorso))
+        throw ErroreArchivio();
+    if (file.open(modoApertura | QIODevice::ExistingOnly))
         return;
     // NewOnly: a file that appeared meanwhile is never truncated.
     if (!QFileInfo::exists(percorso) && file.open(modoApertura | QIODevice::NewOnly))
@@ -144,8 +142,12 @@ qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
     while (!blocco.tryLock(passoAttesaMs)) {
         if (blocco.error() != QLockFile::LockFailedError)
             throw ErroreArchivio();
-        if (tempo.elapsed() >= attesaBloccoMs)
+        if (tempo.elapsed() >= attesaBloccoMs) {
+            // The wait is over either way: whoever shows it can put it away.
+            if (attesa)
+                attesa(attesaBloccoMs, attesaBloccoMs);
             throw ErroreArchivio(ErroreArchivio::Motivo::Bloccato);
+        }
         if (attesa && !attesa(tempo.elapsed(), attesaBloccoMs))
             throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
     }
@@ -160,9 +162,12 @@ qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
         file.resize(dimensione);
         throw;
     }
-    // On the disk before the lock is let go and before anyone is told it is saved.
-    if (!Salvataggio::SuDisco(file))
+    // On the disk before the lock is let go and before anyone is told it is saved; an entry
+    // the disk did not take is taken back, so a failed save never leaves it in the file.
+    if (!Salvataggio::SuDisco(file)) {
+        file.resize(dimensione);
         throw ErroreArchivio();
+    }
     scritto = false;
     return Posizione();
 }

@@ -40,10 +40,9 @@ public:
         Scrittura
     };
 
-    // Opens the file for reading and writing; creates it empty when there is none, but never
-    // empties one that exists and cannot be opened. A file that cannot be written (marked
-    // read-only, or on a read-only share) is opened for reading when only reading is asked,
-    // and refused otherwise.
+    // Opens the file, for reading only when only reading is asked, so a read-only file or
+    // share reads as any other; creates it empty when there is none, but never empties one that
+    // exists and cannot be opened. For writing, a file that nobody may write is refused.
     void Apri(const QString &percorso, Uso uso = Uso::Scrittura);
     qint64 NumeroSchede();
     void Posiziona(qint64 indice);

@@ -20,6 +20,11 @@ TProgresso::~TProgresso()
     delete dialogo;
 }
 
+void TProgresso::Chiudi()
+{
+    delete dialogo;
+}
+
 TAvanzamento TProgresso::Avanzamento()
 {
     return [this](qint64 fatte, qint64 totale) { return Avanza(fatte, totale); };

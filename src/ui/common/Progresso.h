@@ -23,6 +23,8 @@ public:
     // What the work calls; valid while this object lives.
     TAvanzamento Avanzamento();
     bool Annullato() const { return annullato; }
+    // Puts the window away before a message, so the message is not behind it.
+    void Chiudi();
 
     static constexpr int attesaPrimaDiMostrareMs = 500;
 

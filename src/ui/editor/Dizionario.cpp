@@ -9,6 +9,7 @@
 #include "ui/common/Suggerimenti.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 TfrmDizionario::TfrmDizionario(QWidget *parent)
     : TSchermataMassimizzata(parent), ui(new Ui::TfrmDizionario)
@@ -246,8 +247,8 @@ void TfrmDizionario::cmdSalvaClick()
     TProgresso attesa(this, QStringLiteral("Un'altra postazione sta salvando nel dizionario: "
                                            "attendere il proprio turno..."));
     scheda.AttesaBlocco = attesa.Avanzamento();
+    const auto dimentica = qScopeGuard([this] { scheda.AttesaBlocco = nullptr; });
     Esegui([this] { scheda.Salva(); });
-    scheda.AttesaBlocco = nullptr;
 }
 
 void TfrmDizionario::cmdPrimoClick()

@@ -90,6 +90,7 @@ void TfrmExpDizionario::cmdEsportaClick()
     const QString percorso = CartellaProgramma() + Esportazione::NomeFile();
     TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
     const bool scritto = Esportazione::Scrivi(percorso, *tabella, progresso.Avanzamento());
+    progresso.Chiudi();
     if (progresso.Annullato())
         return;
     if (!scritto) {

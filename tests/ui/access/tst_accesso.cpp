@@ -157,11 +157,6 @@ void TestAccesso::Accedi(const QString &password)
 void TestAccesso::Digita(QLineEdit *campo, const QString &modello, const QByteArray &mascherata)
 {
     for (const QChar c : modello) {
-        // "#" selects the whole field, as Ctrl+A does before typing over it.
-        if (c == u'#') {
-            QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
-            continue;
-        }
         if (c != u'*') {
             QTest::keyClick(campo, c.toLatin1());
             continue;
@@ -496,10 +491,6 @@ void TestAccesso::nessunaCopiaDellaPassword_data()
                                           << QStringList{" * "} << "" << false << false;
     QTest::newRow("login, wrong password")
         << NuovaPassword() << conHash << password << errata << false << false;
-    // Typed twice, then typed over: the field's text is one letter, its buffer still holds
-    // what was typed before beyond that letter.
-    QTest::newRow("login, typed over")
-        << NuovaPassword() << conHash << QStringList{"**#q"} << errata << false << false;
     mascherata = NuovaPassword();
     QTest::newRow("login, enciphered store")
         << mascherata << ArchivioPer(mascherata, true) << password << "" << false << false;

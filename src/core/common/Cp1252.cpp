@@ -88,6 +88,34 @@ bool CodificaEsatta(const QString &testo, QByteArray &byte)
     return Decodifica(byte.constData(), byte.size()) == composto;
 }
 
+QList<std::pair<qsizetype, qsizetype>> PosizioniMancanti(const QString &composto)
+{
+    QList<std::pair<qsizetype, qsizetype>> posizioni;
+    const qsizetype n = composto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = composto.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && composto.at(i + 1).isLowSurrogate()) {
+            posizioni.append({i, 2});
+            ++i;
+        } else if (ByteDi(c.unicode()) == '?' && c != u'?') {
+            posizioni.append({i, 1});
+        }
+    }
+    return posizioni;
+}
+
+QStringList CaratteriMancanti(const QString &testo)
+{
+    const QString composto = Composto(testo);
+    QStringList caratteri;
+    for (const auto &[inizio, lunghezza] : PosizioniMancanti(composto)) {
+        const QString carattere = composto.mid(inizio, lunghezza);
+        if (!caratteri.contains(carattere))
+            caratteri << carattere;
+    }
+    return caratteri;
+}
+
 qsizetype LunghezzaCodificata(const QString &testoDato)
 {
     const QString testo = Composto(testoDato);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <string_view>
+#include <utility>
 
 // Windows-1252 exactly as Windows converts it. The five bytes the code page leaves
 // undefined (81, 8D, 8F, 90, 9D) map to the control characters of the same value and
@@ -26,6 +29,12 @@ QString Composto(const QString &testo);
 // Whether the code page holds every character of the text, that is Codifica loses nothing;
 // the bytes go to byte either way.
 bool CodificaEsatta(const QString &testo, QByteArray &byte);
+
+// Where the composed text holds characters the code page lacks: start and length of each
+// (a surrogate pair is one character of length 2).
+QList<std::pair<qsizetype, qsizetype>> PosizioniMancanti(const QString &composto);
+// Those characters, each once, in the order they first appear.
+QStringList CaratteriMancanti(const QString &testo);
 
 // How many bytes Codifica would produce: what a field of the file stores.
 qsizetype LunghezzaCodificata(const QString &testo);

@@ -195,6 +195,43 @@ void TSchedaCorrente::Indietro()
     }
 }
 
+bool TSchedaCorrente::ConfermaCaratteriMancanti()
+{
+    const std::pair<CampoEditor, const QString *> campi[] = {
+        {CampoEditor::Parola, &Carta.Parola},
+        {CampoEditor::Settore, &Carta.Settore},
+        {CampoEditor::Creatore, &Carta.Creatore},
+        {CampoEditor::Anno, &Carta.Anno},
+        {CampoEditor::Spiegazione, &Carta.Spiegazione},
+        {CampoEditor::Definizione, &Carta.Definizione},
+        {CampoEditor::Note, &Carta.Note}};
+    QStringList mancanti;
+    CampoEditor primo = CampoEditor::BtnFocus;
+    for (const auto &[campo, testo] : campi) {
+        for (const QString &carattere : Cp1252::CaratteriMancanti(*testo)) {
+            if (primo == CampoEditor::BtnFocus)
+                primo = campo;
+            if (!mancanti.contains(carattere))
+                mancanti << carattere;
+        }
+    }
+    if (mancanti.isEmpty())
+        return true;
+    if (Messaggio(TestoCaratteriMancanti(mancanti), TipoMessaggio::Conferma,
+                  PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
+        return true;
+    Fuoco(primo);
+    return false;
+}
+
+QString TSchedaCorrente::TestoCaratteriMancanti(const QStringList &caratteri)
+{
+    return QStringLiteral("Attenzione: la scheda contiene caratteri che il dizionario non pu\u00F2 "
+                          "conservare: %1\r\n\r\nSalvando, ciascuno diventer\u00E0 \"?\". Si "
+                          "vuole salvare comunque?")
+        .arg(caratteri.join(QStringLiteral(" ")));
+}
+
 void TSchedaCorrente::CompilaScheda()
 {
     ScriviCampo(buffer.Parola, Carta.Parola);
@@ -230,6 +267,8 @@ void TSchedaCorrente::Salva()
         Fuoco(CampoEditor::Definizione);
         return;
     }
+    if (!ConfermaCaratteriMancanti())
+        return;
     try {
         const qint64 p = PosizioneCorrente();
         TArchivio archivio;

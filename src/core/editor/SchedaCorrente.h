@@ -4,6 +4,7 @@
 #include "core/data/Scheda.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -60,6 +61,8 @@ public:
 
     static const QString &TestoErroreAccesso();
     static const QString &TestoBloccato();
+    // The question asked before characters the dictionary cannot hold become "?".
+    static QString TestoCaratteriMancanti(const QStringList &caratteri);
 
 private:
     void Fuoco(CampoEditor campo);
@@ -67,6 +70,8 @@ private:
     // 0 for no position; throws ErroreArchivio for a text that is no position.
     qint64 PosizioneCorrente() const;
     void CompilaScheda();
+    // False when the user chose not to save characters that would become "?".
+    bool ConfermaCaratteriMancanti();
 
     TScheda buffer = SchedaVuota();
 };

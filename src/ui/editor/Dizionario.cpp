@@ -7,6 +7,7 @@
 #include "ui/common/EventiCampo.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/Suggerimenti.h"
+#include "ui/editor/GuardiaCaratteri.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -28,6 +29,11 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     scheda.SpostaFuoco = [this](CampoEditor campo) { DaiFuoco(campo); };
     ImpostaCampi();
     ImpostaSuggerimenti();
+    auto *guardia = new TGuardiaCaratteri(ui->panInfo, this);
+    for (QLineEdit *campo : {ui->txtParola, ui->txtSettore, ui->txtCreatore, ui->txtAnno,
+                             ui->txtDefinizione, ui->txtNote})
+        guardia->Aggiungi(campo);
+    guardia->Aggiungi(ui->txtSpiegazione);
 
     connect(ui->cmdNuovo, &TImmagine::clic, this, &TfrmDizionario::cmdNuovoClick);
     connect(ui->cmdSalva, &TImmagine::clic, this, &TfrmDizionario::cmdSalvaClick);

@@ -12,6 +12,8 @@ private slots:
     void decodifica();
     void codifica_data();
     void codifica();
+    void caratteriMancanti_data();
+    void caratteriMancanti();
 };
 
 void TestCp1252::ogniByteTornaUguale()
@@ -80,6 +82,33 @@ void TestCp1252::codifica()
     QByteArray byte;
     QCOMPARE(Cp1252::CodificaEsatta(testo, byte), !atteso.contains('?'));
     QCOMPARE(byte, atteso);
+}
+
+void TestCp1252::caratteriMancanti_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QStringList>("mancanti");
+    QTest::newRow("all in the page")
+        << QStringLiteral("Perch\u00E9 \u20AC 5? s\u00EC") << QStringList();
+    QTest::newRow("decomposed, composes into the page")
+        << QStringLiteral("e\u0301") << QStringList();
+    QTest::newRow("greek, twice") << QStringLiteral("\u03A3 e \u03A3, \u03C0")
+                                  << QStringList{"\u03A3", "\u03C0"};
+    QTest::newRow("surrogate pair is one")
+        << QStringLiteral("a\U0001F600b") << QStringList{QStringLiteral("\U0001F600")};
+    QTest::newRow("accent with no composed form")
+        << QStringLiteral("q\u0301") << QStringList{"\u0301"};
+    QTest::newRow("undefined byte's own character") << QStringLiteral("\u0081") << QStringList();
+}
+
+void TestCp1252::caratteriMancanti()
+{
+    QFETCH(QString, testo);
+    QFETCH(QStringList, mancanti);
+    QCOMPARE(Cp1252::CaratteriMancanti(testo), mancanti);
+    // Exactly the characters that would become "?".
+    QByteArray byte;
+    QCOMPARE(Cp1252::CodificaEsatta(testo, byte), mancanti.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestCp1252)

@@ -54,6 +54,8 @@ private slots:
     void fileRimossoVieneRicreato();
     void errori_data();
     void errori();
+    void caratteriFuoriDalCodice_data();
+    void caratteriFuoriDalCodice();
 
 private:
     void Sposta(const QString &comando);
@@ -358,6 +360,59 @@ void TestSchedaCorrente::errori()
     QCOMPARE(scheda.Carta.Parola, QStringLiteral("parola"));
     if (!cartellaAlPosto)
         QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+}
+
+void TestSchedaCorrente::caratteriFuoriDalCodice_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("spiegazione");
+    QTest::addColumn<RispostaMessaggio>("risposta");
+    QTest::addColumn<QStringList>("chiesto"); // the characters named, none: no question
+    QTest::addColumn<bool>("salvata");
+    QTest::newRow("all in the page")
+        << "nota \u20AC"
+        << "Perch\u00E9" << RispostaMessaggio::No << QStringList() << true;
+    QTest::newRow("composed into the page") << "e\u0301"
+                                            << "" << RispostaMessaggio::No << QStringList() << true;
+    QTest::newRow("greek, saved anyway") << "\u03A3"
+                                         << "\u03C0 e \u03A3"
+                                         << RispostaMessaggio::Si
+                                         // In the card's order: explanation before notes.
+                                         << QStringList{"\u03C0", "\u03A3"} << true;
+    QTest::newRow("greek, not saved")
+        << ""
+        << "\u03C0" << RispostaMessaggio::No << QStringList{"\u03C0"} << false;
+}
+
+// Saving never turns a character into "?" without asking first.
+void TestSchedaCorrente::caratteriFuoriDalCodice()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, spiegazione);
+    QFETCH(RispostaMessaggio, risposta);
+    QFETCH(QStringList, chiesto);
+    QFETCH(bool, salvata);
+    CreaDizionario(percorso, 1);
+    scheda.Nuovo();
+    scheda.Carta.Parola = QStringLiteral("voce");
+    scheda.Carta.Definizione = QStringLiteral("definizione");
+    scheda.Carta.Note = note;
+    scheda.Carta.Spiegazione = spiegazione;
+    registratore->risposta = risposta;
+    fuochi.clear();
+    scheda.Salva();
+    QStringList domande;
+    for (const TRegistratore::Avviso &a : registratore->avvisi) {
+        if (a.pulsanti == PulsantiMessaggio::SiNo)
+            domande << a.testo;
+    }
+    QCOMPARE(domande, chiesto.isEmpty()
+                          ? QStringList()
+                          : QStringList{TSchedaCorrente::TestoCaratteriMancanti(chiesto)});
+    QCOMPARE(QFileInfo(percorso).size(), (salvata ? 2 : 1) * 5734);
+    // Not saved: the writer is taken to the first field that holds one.
+    if (!salvata)
+        QCOMPARE(fuochi.last(), CampoEditor::Spiegazione);
 }
 
 QTEST_APPLESS_MAIN(TestSchedaCorrente)

@@ -29,4 +29,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.glossora.example")
 # with are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
+# The editor checks spelling with the Italian word list when it is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-it")
 include(CPack)

@@ -3,7 +3,9 @@
 #include "ui_Dizionario.h"
 
 #include "core/common/Formati.h"
+#include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "core/editor/Ortografia.h"
 #include "ui/common/EventiCampo.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/Suggerimenti.h"
@@ -13,7 +15,8 @@
 #include <QScopeGuard>
 
 TfrmDizionario::TfrmDizionario(QWidget *parent)
-    : TSchermataMassimizzata(parent), ui(new Ui::TfrmDizionario)
+    : TSchermataMassimizzata(parent), ui(new Ui::TfrmDizionario),
+      ortografia(std::make_unique<TOrtografia>())
 {
     ui->setupUi(this);
     ImpostaColoreSfondo(QColor(0x42, 0x7A, 0xA8));
@@ -29,11 +32,13 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     scheda.SpostaFuoco = [this](CampoEditor campo) { DaiFuoco(campo); };
     ImpostaCampi();
     ImpostaSuggerimenti();
-    auto *guardia = new TGuardiaCaratteri(ui->panInfo, this);
-    for (QLineEdit *campo : {ui->txtParola, ui->txtSettore, ui->txtCreatore, ui->txtAnno,
-                             ui->txtDefinizione, ui->txtNote})
+    guardia = new TGuardiaCaratteri(ui->panInfo, ortografia.get(), this);
+    for (QLineEdit *campo : {ui->txtParola, ui->txtSettore, ui->txtCreatore, ui->txtAnno})
         guardia->Aggiungi(campo);
-    guardia->Aggiungi(ui->txtSpiegazione);
+    // Spelling where the writer writes prose.
+    guardia->Aggiungi(ui->txtSpiegazione, true);
+    guardia->Aggiungi(ui->txtDefinizione, true);
+    guardia->Aggiungi(ui->txtNote, true);
 
     connect(ui->cmdNuovo, &TImmagine::clic, this, &TfrmDizionario::cmdNuovoClick);
     connect(ui->cmdSalva, &TImmagine::clic, this, &TfrmDizionario::cmdSalvaClick);
@@ -129,6 +134,8 @@ void TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
     nome = nomeDizionario;
     ui->lblFile->setText(percorso);
     ui->lblNome->setText(nome);
+    ortografia->ImpostaDizionario(PercorsoDizionario());
+    guardia->Ricontrolla();
 }
 
 QString TfrmDizionario::PercorsoDizionario() const
@@ -236,6 +243,15 @@ void TfrmDizionario::MostraScheda(const TScheda &record, qint64 posizione)
 void TfrmDizionario::FormShow()
 {
     Esegui([this] { scheda.PulisciScheda(); });
+    // Said once a run: the editor works all the same.
+    static bool detto = false;
+    if (!ortografia->Disponibile() && !detto) {
+        detto = true;
+        Messaggio(QStringLiteral("Il vocabolario italiano per il controllo ortografico non "
+                                 "\u00E8 installato: le schede si scrivono senza controllo "
+                                 "ortografico."),
+                  TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+    }
 }
 
 void TfrmDizionario::FormClose()
@@ -255,6 +271,11 @@ void TfrmDizionario::cmdSalvaClick()
     scheda.AttesaBlocco = attesa.Avanzamento();
     const auto dimentica = qScopeGuard([this] { scheda.AttesaBlocco = nullptr; });
     Esegui([this] { scheda.Salva(); });
+    // A headword once saved is a word of the dictionary.
+    if (!scheda.Carta.Posizione.isEmpty()) {
+        ortografia->Conosci(scheda.Carta.Parola);
+        guardia->Ricontrolla();
+    }
 }
 
 void TfrmDizionario::cmdPrimoClick()

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class TGuardiaCaratteri;
+class TOrtografia;
+
 namespace Ui {
 class TfrmDizionario;
 }
@@ -69,6 +72,8 @@ private:
     template <class Comando> void Esegui(Comando comando);
 
     std::unique_ptr<Ui::TfrmDizionario> ui;
+    std::unique_ptr<TOrtografia> ortografia;
+    TGuardiaCaratteri *guardia = nullptr;
     TSchedaCorrente scheda;
     QString percorso;
     QString nome;

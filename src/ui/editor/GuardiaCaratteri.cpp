@@ -1,28 +1,37 @@
 #include "ui/editor/GuardiaCaratteri.h"
 
 #include "core/common/Cp1252.h"
+#include "core/editor/Ortografia.h"
 #include "ui/editor/CampoMemo.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QVariant>
 
+#include <memory>
+
 namespace {
 
 using TPosizioni = QList<std::pair<qsizetype, qsizetype>>;
 const char *const proprieta = "caratteriMancanti";
+const char *const proprietaOrtografia = "paroleSconosciute";
+const char *const proprietaAttiva = "ortografiaAttiva";
+constexpr int suggerimentiMassimi = 6;
 
-QTextCharFormat Formato()
+// A character the file cannot hold: a tinted background as well, so it shows in any word.
+QTextCharFormat Formato(bool carattere = true)
 {
     QTextCharFormat formato;
     formato.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     formato.setUnderlineColor(Qt::red);
-    formato.setBackground(QColor(0xFF, 0xD8, 0xD8));
+    if (carattere)
+        formato.setBackground(QColor(0xFF, 0xD8, 0xD8));
     return formato;
 }
 
@@ -43,21 +52,110 @@ QString TestoDi(QPlainTextEdit *campo)
 
 } // namespace
 
-TGuardiaCaratteri::TGuardiaCaratteri(QLabel *rigaStato, QObject *parent)
-    : QObject(parent), rigaStato(rigaStato)
+TGuardiaCaratteri::TGuardiaCaratteri(QLabel *rigaStato, TOrtografia *ortografia, QObject *parent)
+    : QObject(parent), rigaStato(rigaStato), ortografia(ortografia)
 {
 }
 
-void TGuardiaCaratteri::Aggiungi(QLineEdit *campo)
+bool TGuardiaCaratteri::ConOrtografia(QObject *campo) const
+{
+    return ortografia && ortografia->Disponibile() && campo->property(proprietaAttiva).toBool();
+}
+
+void TGuardiaCaratteri::Aggiungi(QLineEdit *campo, bool conOrtografia)
 {
     righe << campo;
+    campo->setProperty(proprietaAttiva, conOrtografia);
     connect(campo, &QLineEdit::textChanged, this, [this, campo] { Controlla(campo); });
+    if (conOrtografia) {
+        campo->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(campo, &QWidget::customContextMenuRequested, this,
+                [this, campo](const QPoint &punto) { MenuContestuale(campo, punto); });
+    }
 }
 
-void TGuardiaCaratteri::Aggiungi(QPlainTextEdit *campo)
+void TGuardiaCaratteri::Aggiungi(QPlainTextEdit *campo, bool conOrtografia)
 {
     memo << campo;
+    campo->setProperty(proprietaAttiva, conOrtografia);
     connect(campo, &QPlainTextEdit::textChanged, this, [this, campo] { Controlla(campo); });
+    if (conOrtografia) {
+        campo->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(campo, &QWidget::customContextMenuRequested, this,
+                [this, campo](const QPoint &punto) { MenuContestuale(campo, punto); });
+    }
+}
+
+void TGuardiaCaratteri::Ricontrolla()
+{
+    for (const QPointer<QLineEdit> &campo : std::as_const(righe)) {
+        if (campo)
+            Controlla(campo);
+    }
+    for (const QPointer<QPlainTextEdit> &campo : std::as_const(memo)) {
+        if (campo)
+            Controlla(campo);
+    }
+}
+
+void TGuardiaCaratteri::MenuContestuale(QWidget *campo, const QPoint &punto)
+{
+    auto *riga = qobject_cast<QLineEdit *>(campo);
+    auto *testoLungo = qobject_cast<QPlainTextEdit *>(campo);
+    const QString testo = riga ? riga->text() : TestoDi(testoLungo);
+    const qsizetype posizione =
+        riga ? riga->cursorPositionAt(punto) : testoLungo->cursorForPosition(punto).position();
+    std::unique_ptr<QMenu> menu(riga ? riga->createStandardContextMenu()
+                                     : testoLungo->createStandardContextMenu(punto));
+    QList<QAction *> proprie;
+    if (ConOrtografia(campo)) {
+        for (const auto &[inizio, lunghezza] : ortografia->Sconosciute(testo)) {
+            if (posizione < inizio || posizione > inizio + lunghezza)
+                continue;
+            const QString parola = testo.mid(inizio, lunghezza);
+            const auto sostituisci = [riga, testoLungo, inizio = inizio,
+                                      lunghezza = lunghezza](const QString &con) {
+                if (riga) {
+                    riga->setSelection(int(inizio), int(lunghezza));
+                    riga->insert(con);
+                } else {
+                    QTextCursor cursore(testoLungo->document());
+                    cursore.setPosition(int(inizio));
+                    cursore.setPosition(int(inizio + lunghezza), QTextCursor::KeepAnchor);
+                    cursore.insertText(con);
+                }
+            };
+            const QStringList suggerimenti = ortografia->Suggerimenti(parola);
+            if (suggerimenti.isEmpty()) {
+                QAction *nessuno = new QAction(QStringLiteral("(nessun suggerimento)"), menu.get());
+                nessuno->setEnabled(false);
+                proprie << nessuno;
+            }
+            for (const QString &s : suggerimenti.mid(0, suggerimentiMassimi)) {
+                QAction *azione = new QAction(s, menu.get());
+                QFont grassetto = azione->font();
+                grassetto.setBold(true);
+                azione->setFont(grassetto);
+                connect(azione, &QAction::triggered, this, [sostituisci, s] { sostituisci(s); });
+                proprie << azione;
+            }
+            QAction *aggiungi = new QAction(QStringLiteral("Aggiungi al dizionario"), menu.get());
+            aggiungi->setObjectName(QStringLiteral("actAggiungiAlDizionario"));
+            connect(aggiungi, &QAction::triggered, this, [this, parola] {
+                ortografia->Aggiungi(parola);
+                Ricontrolla();
+            });
+            proprie << aggiungi;
+            QAction *separatore = new QAction(menu.get());
+            separatore->setSeparator(true);
+            proprie << separatore;
+            break;
+        }
+    }
+    if (!proprie.isEmpty())
+        menu->insertActions(menu->actions().value(0), proprie);
+    menu->setObjectName(QStringLiteral("mnuOrtografia"));
+    menu->exec(campo->mapToGlobal(punto));
 }
 
 void TGuardiaCaratteri::Controlla(QLineEdit *campo)
@@ -72,16 +170,22 @@ void TGuardiaCaratteri::Controlla(QLineEdit *campo)
         return;
     }
     const TPosizioni posizioni = Cp1252::PosizioniMancanti(testo);
+    const TPosizioni sconosciute =
+        ConOrtografia(campo) ? ortografia->Sconosciute(testo) : TPosizioni();
     // A line edit takes formats only from an input method event, placed from the cursor.
     QList<QInputMethodEvent::Attribute> attributi;
-    const QTextCharFormat formato = Formato();
+    for (const auto &[inizio, lunghezza] : sconosciute)
+        attributi << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat,
+                                                  int(inizio) - campo->cursorPosition(),
+                                                  int(lunghezza), Formato(false));
     for (const auto &[inizio, lunghezza] : posizioni)
         attributi << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat,
                                                   int(inizio) - campo->cursorPosition(),
-                                                  int(lunghezza), formato);
+                                                  int(lunghezza), Formato());
     QInputMethodEvent evento(QString(), attributi);
     QCoreApplication::sendEvent(campo, &evento);
     campo->setProperty(proprieta, Elenco(posizioni));
+    campo->setProperty(proprietaOrtografia, Elenco(sconosciute));
     AggiornaStato();
 }
 
@@ -107,16 +211,23 @@ void TGuardiaCaratteri::Controlla(QPlainTextEdit *campo)
     }
     QList<QTextEdit::ExtraSelection> segni;
     const TPosizioni posizioni = Cp1252::PosizioniMancanti(testo);
-    for (const auto &[inizio, lunghezza] : posizioni) {
-        QTextEdit::ExtraSelection segno;
-        segno.cursor = QTextCursor(campo->document());
-        segno.cursor.setPosition(int(inizio));
-        segno.cursor.setPosition(int(inizio + lunghezza), QTextCursor::KeepAnchor);
-        segno.format = Formato();
-        segni << segno;
-    }
+    const TPosizioni sconosciute =
+        ConOrtografia(campo) ? ortografia->Sconosciute(testo) : TPosizioni();
+    const auto segna = [&](const TPosizioni &dove, bool carattere) {
+        for (const auto &[inizio, lunghezza] : dove) {
+            QTextEdit::ExtraSelection segno;
+            segno.cursor = QTextCursor(campo->document());
+            segno.cursor.setPosition(int(inizio));
+            segno.cursor.setPosition(int(inizio + lunghezza), QTextCursor::KeepAnchor);
+            segno.format = Formato(carattere);
+            segni << segno;
+        }
+    };
+    segna(sconosciute, false);
+    segna(posizioni, true);
     campo->setExtraSelections(segni);
     campo->setProperty(proprieta, Elenco(posizioni));
+    campo->setProperty(proprietaOrtografia, Elenco(sconosciute));
     AggiornaStato();
 }
 

@@ -8,27 +8,37 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPoint;
+class QWidget;
+class TOrtografia;
 
 // Keeps the editor's fields composed (NFC) as text is typed or pasted, so a letter and its
 // accent typed apart are the one letter the dictionary holds, and marks the characters the
 // dictionary's file cannot hold, naming them in the status line before a save turns them
-// into "?". Each field carries the places marked in its property "caratteriMancanti".
+// into "?". Each field carries the places marked in its property "caratteriMancanti". Fields
+// added with spelling also get their unknown words underlined (property "paroleSconosciute")
+// and a context menu with suggestions and "Aggiungi al dizionario".
 class TGuardiaCaratteri : public QObject
 {
     Q_OBJECT
 
 public:
-    TGuardiaCaratteri(QLabel *rigaStato, QObject *parent);
+    TGuardiaCaratteri(QLabel *rigaStato, TOrtografia *ortografia, QObject *parent);
 
-    void Aggiungi(QLineEdit *campo);
-    void Aggiungi(QPlainTextEdit *campo);
+    void Aggiungi(QLineEdit *campo, bool ortografia = false);
+    void Aggiungi(QPlainTextEdit *campo, bool ortografia = false);
+    // Marks every field again: the known words have changed.
+    void Ricontrolla();
 
 private:
     void Controlla(QLineEdit *campo);
     void Controlla(QPlainTextEdit *campo);
     void AggiornaStato();
+    void MenuContestuale(QWidget *campo, const QPoint &punto);
+    bool ConOrtografia(QObject *campo) const;
 
     QPointer<QLabel> rigaStato;
+    TOrtografia *ortografia;
     QList<QPointer<QLineEdit>> righe;
     QList<QPointer<QPlainTextEdit>> memo;
     QString ultimoStato;

@@ -53,24 +53,37 @@ void TestGuardia::campi_data()
     QTest::addColumn<QByteArray>("campo");
     QTest::addColumn<QString>("scritto");
     QTest::addColumn<QString>("atteso");
-    QTest::addColumn<QVariantList>("segnati"); // start and length of each mark
-    QTest::addColumn<QString>("nominati");     // in the status line, none: nothing there
+    QTest::addColumn<QVariantList>("segnati");     // start and length of each mark
+    QTest::addColumn<QString>("nominati");         // in the status line, none: nothing there
+    QTest::addColumn<QVariantList>("sconosciute"); // the words spelling underlines
     const auto segno = [](int inizio, int lunghezza) {
         return QVariant::fromValue(QPoint(inizio, lunghezza));
     };
-    QTest::newRow("headword, plain") << QByteArray("txtParola") << "Perch\u00E9 \u20AC"
-                                     << "Perch\u00E9 \u20AC" << QVariantList() << "";
-    QTest::newRow("headword, accent typed apart") << QByteArray("txtParola") << "perche\u0301 no"
-                                                  << "perch\u00E9 no" << QVariantList() << "";
+    QTest::newRow("headword, plain")
+        << QByteArray("txtParola") << "Perch\u00E9 \u20AC"
+        << "Perch\u00E9 \u20AC" << QVariantList() << "" << QVariantList();
+    QTest::newRow("headword, accent typed apart")
+        << QByteArray("txtParola") << "perche\u0301 no"
+        << "perch\u00E9 no" << QVariantList() << "" << QVariantList();
     QTest::newRow("definition, greek")
         << QByteArray("txtDefinizione") << "area \u03C0 r\u00B2"
-        << "area \u03C0 r\u00B2" << QVariantList{segno(5, 1)} << "\u03C0";
+        << "area \u03C0 r\u00B2" << QVariantList{segno(5, 1)} << "\u03C0" << QVariantList();
     QTest::newRow("notes, a pair and a letter")
         << QByteArray("txtNote") << "ok \U0001F600 \u0141"
-        << "ok \U0001F600 \u0141" << QVariantList{segno(3, 2), segno(6, 1)} << "\U0001F600 \u0141";
+        << "ok \U0001F600 \u0141" << QVariantList{segno(3, 2), segno(6, 1)} << "\U0001F600 \u0141"
+        << QVariantList();
     QTest::newRow("explanation, accent typed apart and greek")
         << QByteArray("txtSpiegazione") << "caffe\u0300\n\u03A3 somma"
-        << "caff\u00E8\n\u03A3 somma" << QVariantList{segno(6, 1)} << "\u03A3";
+        << "caff\u00E8\n\u03A3 somma" << QVariantList{segno(6, 1)} << "\u03A3" << QVariantList();
+    // Spelling in the prose fields only; the headword is a term, not prose.
+    QTest::newRow("definition, a slip")
+        << QByteArray("txtDefinizione") << "la memoira del paziente"
+        << "la memoira del paziente" << QVariantList() << "" << QVariantList{segno(3, 7)};
+    QTest::newRow("explanation, a slip on the second line")
+        << QByteArray("txtSpiegazione") << "storia clinica\ndel pazeinte"
+        << "storia clinica\ndel pazeinte" << QVariantList() << "" << QVariantList{segno(19, 8)};
+    QTest::newRow("headword, not checked") << QByteArray("txtParola") << "memoira"
+                                           << "memoira" << QVariantList() << "" << QVariantList();
 }
 
 void TestGuardia::campi()
@@ -80,6 +93,7 @@ void TestGuardia::campi()
     QFETCH(QString, atteso);
     QFETCH(QVariantList, segnati);
     QFETCH(QString, nominati);
+    QFETCH(QVariantList, sconosciute);
     QWidget *controllo = C<QWidget>(campo.constData());
     controllo->setFocus();
     // As the user pastes it.
@@ -93,6 +107,7 @@ void TestGuardia::campi()
         QCOMPARE(memo->Testo(), atteso);
     }
     QCOMPARE(controllo->property("caratteriMancanti").toList(), segnati);
+    QCOMPARE(controllo->property("paroleSconosciute").toList(), sconosciute);
     const QString stato = C<QLabel>("panInfo")->text();
     if (nominati.isEmpty())
         QVERIFY2(!stato.contains(QStringLiteral("non pu\u00F2 conservare")), qPrintable(stato));

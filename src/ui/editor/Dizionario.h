@@ -4,6 +4,9 @@
 #include "core/editor/SchedaCorrente.h"
 #include "ui/common/Schermata.h"
 
+#include <QHash>
+#include <QKeySequence>
+
 #include <memory>
 
 namespace Ui {
@@ -41,6 +44,7 @@ signals:
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void FormClose() override;
 
 private slots:
@@ -61,7 +65,11 @@ private slots:
 
 private:
     void ImpostaSuggerimenti();
+    void ImpostaTasti();
     void ImpostaCampi();
+    void ImpostaAiuti();
+    void AggiornaMancanti();
+    void DisponiMancanti();
     void LeggiControlli();
     void ScriviControlli();
     void DaiFuoco(CampoEditor campo);
@@ -72,4 +80,7 @@ private:
     TSchedaCorrente scheda;
     QString percorso;
     QString nome;
+    // The first key of each command, told in its hover hint.
+    QHash<QWidget *, QKeySequence> tastiComandi;
+    QString testoMancanti;
 };

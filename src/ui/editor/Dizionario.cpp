@@ -201,11 +201,9 @@ void TfrmDizionario::ImpostaTasti()
         tutti += sequenze;
     }
     auto *precedenza = new TPrecedenzaTasti(tutti, ui->txtSpiegazione, this);
-    for (QWidget *campo :
-         {static_cast<QWidget *>(ui->txtParola), static_cast<QWidget *>(ui->txtSettore),
-          static_cast<QWidget *>(ui->txtCreatore), static_cast<QWidget *>(ui->txtAnno),
-          static_cast<QWidget *>(ui->txtSpiegazione), static_cast<QWidget *>(ui->txtDefinizione),
-          static_cast<QWidget *>(ui->txtNote), static_cast<QWidget *>(ui->chkCompletato)})
+    QWidget *campi[] = {ui->txtParola,      ui->txtSettore,     ui->txtCreatore, ui->txtAnno,
+                        ui->txtSpiegazione, ui->txtDefinizione, ui->txtNote,     ui->chkCompletato};
+    for (QWidget *campo : campi)
         campo->installEventFilter(precedenza);
 }
 

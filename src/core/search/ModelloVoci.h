@@ -19,6 +19,8 @@ public:
     void Svuota();
     const TElencoVoci &Voci() const { return voci; }
     void ImpostaDimensioneRiga(const QSize &dimensione) { dimensioneRiga = dimensione; }
+    // Each line's tooltip names the fields its entry still lacks.
+    void ImpostaMancanti(bool mostra) { mancanti = mostra; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const override;
@@ -27,6 +29,7 @@ private:
     struct TReset;
     TElencoVoci voci;
     QSize dimensioneRiga;
+    bool mancanti = false;
 };
 
 struct TModelloVoci::TReset

@@ -3,6 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/editor/CampiMancanti.h"
 
 #include <algorithm>
 #include <array>
@@ -164,7 +165,7 @@ void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento
     archivio.Scorri(
         [&](const TScheda &scheda, qint64 posizione) {
             if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
-                voci.Aggiungi(scheda, posizione);
+                voci.Aggiungi(scheda, posizione, Mancanti::DellaScheda(scheda));
         },
         avanzamento);
     archivio.Chiudi();
@@ -211,7 +212,7 @@ TScheda LeggiScheda(const QString &percorso, qint64 posizione)
 
 } // namespace Ricerca
 
-void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
+void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione, quint8 mancanti)
 {
     static_assert(Ricerca::TPartiRiga::massimo <= dimensioneBlocco);
     const Ricerca::TPartiRiga parti(scheda);
@@ -225,7 +226,7 @@ void TElencoVoci::Aggiungi(const TScheda &scheda, qint64 posizione)
     std::string &blocco = blocchi[bloccoCorrente];
     const std::size_t inizio = (bloccoCorrente << bitBlocco) + blocco.size();
     parti.Scrivi(blocco);
-    voci.push_back({inizio, lunghezza, posizione});
+    voci.push_back({inizio, std::uint32_t(lunghezza), mancanti, posizione});
 }
 
 void TElencoVoci::Svuota()

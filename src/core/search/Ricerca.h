@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,8 @@ class TElencoVoci
 {
 public:
     // Adds the entry's result line: headword and sector in 30-character columns, then the
-    // definition.
-    void Aggiungi(const TScheda &scheda, qint64 posizione);
+    // definition. mancanti goes with the line (the list to complete tells them).
+    void Aggiungi(const TScheda &scheda, qint64 posizione, quint8 mancanti = 0);
     // Empties the list but keeps its storage for the next search.
     void Svuota();
 
@@ -28,6 +29,8 @@ public:
     bool Vuoto() const { return voci.empty(); }
     QString Riga(qsizetype i) const;
     qint64 Posizione(qsizetype i) const { return voci[std::size_t(i)].posizione; }
+    // The fields the entry of line i still lacks (Mancanti::Campo bits).
+    quint8 Mancanti(qsizetype i) const { return voci[std::size_t(i)].mancanti; }
 
     // The list order; equal lines in the order of their positions, which is the file's.
     void Ordina();
@@ -45,9 +48,13 @@ private:
     struct TVoce
     {
         std::size_t inizio; // block number times dimensioneBlocco, plus the place in the block
-        std::size_t lunghezza;
+        // A line is shorter than a block: its length and the missing fields share the room
+        // one size_t took, so a line costs no more than before.
+        std::uint32_t lunghezza;
+        quint8 mancanti;
         qint64 posizione;
     };
+    static_assert(sizeof(TVoce) <= 3 * sizeof(qint64));
     std::string_view Byte(const TVoce &voce) const
     {
         return {blocchi[voce.inizio >> bitBlocco].data() + (voce.inizio & (dimensioneBlocco - 1)),

@@ -5,7 +5,9 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "core/editor/CampiMancanti.h"
 #include "core/editor/Ortografia.h"
+#include "core/editor/SpazioRimasto.h"
 #include "ui/common/EventiCampo.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/Suggerimenti.h"
@@ -13,6 +15,45 @@
 
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QShortcut>
+
+namespace {
+
+// The editor's keys win over the fields' own (Ctrl+Home in a line edit, Ctrl+End in the
+// memo), so every command works from wherever the cursor is; Page Up and Page Down stay
+// the memo's, which scrolls a long explanation with them.
+class TPrecedenzaTasti : public QObject
+{
+public:
+    TPrecedenzaTasti(QList<QKeySequence> tasti, QWidget *memo, QObject *parent)
+        : QObject(parent), tasti(std::move(tasti)), memo(memo)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *tasto = static_cast<QKeyEvent *>(evento);
+        const QKeySequence sequenza(tasto->keyCombination());
+        if (!tasti.contains(sequenza))
+            return false;
+        const bool pagina = tasto->modifiers() == Qt::NoModifier &&
+                            (tasto->key() == Qt::Key_PageUp || tasto->key() == Qt::Key_PageDown);
+        if (oggetto == memo && pagina)
+            evento->accept();
+        else
+            evento->ignore();
+        return true;
+    }
+
+private:
+    QList<QKeySequence> tasti;
+    QWidget *memo;
+};
+
+} // namespace
 
 TfrmDizionario::TfrmDizionario(QWidget *parent)
     : TSchermataMassimizzata(parent), ui(new Ui::TfrmDizionario),
@@ -31,6 +72,7 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     ui->txtNote->setMaxLength(int(sizeof TScheda::Note) - 1);
     scheda.SpostaFuoco = [this](CampoEditor campo) { DaiFuoco(campo); };
     ImpostaCampi();
+    ImpostaTasti();
     ImpostaSuggerimenti();
     guardia = new TGuardiaCaratteri(ui->panInfo, ortografia.get(), this);
     for (QLineEdit *campo : {ui->txtParola, ui->txtSettore, ui->txtCreatore, ui->txtAnno})
@@ -39,6 +81,7 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     guardia->Aggiungi(ui->txtSpiegazione, true);
     guardia->Aggiungi(ui->txtDefinizione, true);
     guardia->Aggiungi(ui->txtNote, true);
+    ImpostaAiuti();
 
     connect(ui->cmdNuovo, &TImmagine::clic, this, &TfrmDizionario::cmdNuovoClick);
     connect(ui->cmdSalva, &TImmagine::clic, this, &TfrmDizionario::cmdSalvaClick);
@@ -98,8 +141,12 @@ void TfrmDizionario::ImpostaSuggerimenti()
         {ui->cmdGuida, "Visualizza la pagina della guida in linea sensibile al contesto."},
         {ui->cmdEsci, "Esci da questa schermata di lavoro."},
         {ui->chkCompletato, "Spunta questa casella per annotare di aver completato la scheda."}};
-    for (const auto &[controllo, testo] : comandi)
-        suggerimenti->Aggiungi(controllo, QString::fromUtf8(testo));
+    for (const auto &[controllo, testo] : comandi) {
+        QString suggerimento = QString::fromUtf8(testo);
+        if (const QKeySequence tasto = tastiComandi.value(controllo); !tasto.isEmpty())
+            suggerimento += QStringLiteral(" (%1)").arg(tasto.toString(QKeySequence::NativeText));
+        suggerimenti->Aggiungi(controllo, suggerimento);
+    }
     // The background: moving over it empties the status line.
     QWidget *sfondo[] = {this,
                          ui->panContainer,
@@ -123,6 +170,113 @@ void TfrmDizionario::ImpostaSuggerimenti()
                          ui->icoCompletato};
     for (QWidget *controllo : sfondo)
         suggerimenti->Aggiungi(controllo, QString());
+}
+
+void TfrmDizionario::ImpostaTasti()
+{
+    using Gestore = void (TfrmDizionario::*)();
+    const auto tasti = [](QKeySequence::StandardKey standard) {
+        return QKeySequence::keyBindings(standard);
+    };
+    const auto tasto = [](QKeyCombination combinazione) {
+        return QList<QKeySequence>{QKeySequence(combinazione)};
+    };
+    // The platform's own keys where it has them; the others use Ctrl with Shift or a
+    // letter that no line edit or memo takes.
+    const std::tuple<QWidget *, QList<QKeySequence>, Gestore> comandi[] = {
+        {ui->cmdNuovo, tasti(QKeySequence::New), &TfrmDizionario::cmdNuovoClick},
+        {ui->cmdSalva, tasti(QKeySequence::Save), &TfrmDizionario::cmdSalvaClick},
+        {ui->cmdTrova, tasti(QKeySequence::Find), &TfrmDizionario::cmdTrovaClick},
+        {ui->cmdAnteprima, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+         &TfrmDizionario::cmdAnteprimaClick},
+        {ui->cmdStampa, tasti(QKeySequence::Print), &TfrmDizionario::cmdStampaClick},
+        {ui->cmdPrimo, tasto(Qt::CTRL | Qt::Key_Home), &TfrmDizionario::cmdPrimoClick},
+        {ui->cmdIndietro, tasto(QKeyCombination(Qt::Key_PageUp)),
+         &TfrmDizionario::cmdIndietroClick},
+        {ui->cmdAvanti, tasto(QKeyCombination(Qt::Key_PageDown)), &TfrmDizionario::cmdAvantiClick},
+        {ui->cmdUltimo, tasto(Qt::CTRL | Qt::Key_End), &TfrmDizionario::cmdUltimoClick},
+        {ui->cmdExcel, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &TfrmDizionario::cmdExcelClick},
+        {ui->cmdNonCompletati, tasto(Qt::CTRL | Qt::Key_L), &TfrmDizionario::cmdNonCompletatiClick},
+        {ui->cmdGuida, tasti(QKeySequence::HelpContents), &TfrmDizionario::cmdGuidaClick},
+        {ui->cmdEsci, tasti(QKeySequence::Close), &TfrmDizionario::cmdEsciClick}};
+    QList<QKeySequence> tutti;
+    for (const auto &[comando, sequenze, gestore] : comandi) {
+        if (sequenze.isEmpty())
+            continue;
+        auto *scorciatoia = new QShortcut(this);
+        scorciatoia->setKeys(sequenze);
+        // An init-capture: Clang before 16 cannot capture a structured binding.
+        connect(scorciatoia, &QShortcut::activated, this,
+                [this, gestore = gestore] { (this->*gestore)(); });
+        tastiComandi.insert(comando, sequenze.first());
+        tutti += sequenze;
+    }
+    auto *precedenza = new TPrecedenzaTasti(tutti, ui->txtSpiegazione, this);
+    QWidget *campi[] = {ui->txtParola,      ui->txtSettore,     ui->txtCreatore, ui->txtAnno,
+                        ui->txtSpiegazione, ui->txtDefinizione, ui->txtNote,     ui->chkCompletato};
+    for (QWidget *campo : campi)
+        campo->installEventFilter(precedenza);
+}
+
+void TfrmDizionario::ImpostaAiuti()
+{
+    // Room left, under each field once it is nearly full. Not the year's: four digits fill
+    // it, and a warning under every year would be noise.
+    const std::pair<QLineEdit *, QLabel *> campi[] = {{ui->txtParola, ui->lblRestoParola},
+                                                      {ui->txtSettore, ui->lblRestoSettore},
+                                                      {ui->txtCreatore, ui->lblRestoCreatore},
+                                                      {ui->txtDefinizione, ui->lblRestoDefinizione},
+                                                      {ui->txtNote, ui->lblRestoNote}};
+    connect(ui->txtAnno, &QLineEdit::textChanged, this, &TfrmDizionario::AggiornaMancanti);
+    for (const auto &[campo, resto] : campi) {
+        connect(campo, &QLineEdit::textChanged, resto,
+                [campo = campo, resto = resto](const QString &testo) {
+                    resto->setText(SpazioRimasto::AvvisoCampo(testo, campo->maxLength()));
+                });
+        connect(campo, &QLineEdit::textChanged, this, &TfrmDizionario::AggiornaMancanti);
+    }
+    connect(ui->txtSpiegazione, &QPlainTextEdit::textChanged, this, [this] {
+        ui->lblRestoSpiegazione->setText(
+            SpazioRimasto::AvvisoMemo(ui->txtSpiegazione->Testo(), ui->txtSpiegazione->Limite()));
+        AggiornaMancanti();
+    });
+    // The labels lie over the card's background, whose hover empties the status line.
+    for (QLabel *etichetta :
+         {ui->lblRestoParola, ui->lblRestoSettore, ui->lblRestoCreatore, ui->lblRestoAnno,
+          ui->lblRestoSpiegazione, ui->lblRestoDefinizione, ui->lblRestoNote, ui->lblMancanti})
+        etichetta->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The hints and the missing fields share the status bar: the fields give way to a hint.
+    ui->panInfo->installEventFilter(this);
+    AggiornaMancanti();
+}
+
+void TfrmDizionario::AggiornaMancanti()
+{
+    testoMancanti = Mancanti::Testo(Mancanti::DellaCarta(CartaMostrata()));
+    DisponiMancanti();
+}
+
+void TfrmDizionario::DisponiMancanti()
+{
+    QLabel *etichetta = ui->lblMancanti;
+    const int destra = ui->shpInfo->geometry().right() - 8;
+    const QString suggerimento = ui->panInfo->text();
+    const int sinistra =
+        ui->panInfo->x() + (suggerimento.isEmpty()
+                                ? 0
+                                : ui->panInfo->fontMetrics().horizontalAdvance(suggerimento) + 24);
+    etichetta->setGeometry(sinistra, etichetta->y(), qMax(0, destra - sinistra),
+                           etichetta->height());
+    etichetta->setText(
+        etichetta->fontMetrics().elidedText(testoMancanti, Qt::ElideRight, etichetta->width()));
+    etichetta->setToolTip(testoMancanti);
+}
+
+bool TfrmDizionario::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == ui->panInfo && evento->type() == QEvent::Resize)
+        DisponiMancanti();
+    return TSchermataMassimizzata::eventFilter(oggetto, evento);
 }
 
 TfrmDizionario::~TfrmDizionario() = default;

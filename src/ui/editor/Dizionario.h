@@ -4,6 +4,9 @@
 #include "core/editor/SchedaCorrente.h"
 #include "ui/common/Schermata.h"
 
+#include <QHash>
+#include <QKeySequence>
+
 #include <memory>
 
 class TGuardiaCaratteri;
@@ -44,6 +47,7 @@ signals:
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void FormClose() override;
 
 private slots:
@@ -64,7 +68,11 @@ private slots:
 
 private:
     void ImpostaSuggerimenti();
+    void ImpostaTasti();
     void ImpostaCampi();
+    void ImpostaAiuti();
+    void AggiornaMancanti();
+    void DisponiMancanti();
     void LeggiControlli();
     void ScriviControlli();
     void DaiFuoco(CampoEditor campo);
@@ -77,4 +85,7 @@ private:
     TSchedaCorrente scheda;
     QString percorso;
     QString nome;
+    // The first key of each command, told in its hover hint.
+    QHash<QWidget *, QKeySequence> tastiComandi;
+    QString testoMancanti;
 };

@@ -38,6 +38,8 @@ public:
     // riempi throws passes on.
     template <class Funzione> void Mostra(Funzione riempi) { modello->Riempi(std::move(riempi)); }
     void Svuota();
+    // Each line's tooltip names the fields its entry still lacks.
+    void MostraMancanti() { modello->ImpostaMancanti(true); }
     qsizetype Quante() const { return modello->Voci().Quante(); }
 
 private slots:

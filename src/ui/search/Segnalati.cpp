@@ -25,6 +25,7 @@ TfrmSegnalati::TfrmSegnalati(QWidget *parent, const QString &percorso)
         {this, ui->lstRecords, ui->txtTrova, ui->btnTrova, ui->btnStampa}, percorso,
         QStringLiteral("Riepilogo schede da completare"), &ricordato,
         [this](const TScheda &scheda, qint64 posizione) { emit schedaScelta(scheda, posizione); });
+    risultati->MostraMancanti();
     connect(ui->btnChiudi, &QPushButton::clicked, this, &QWidget::close);
 }
 

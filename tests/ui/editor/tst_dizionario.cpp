@@ -3,11 +3,13 @@
 #include "core/common/Programma.h"
 #include "ui/editor/CampoMemo.h"
 #include "ui/editor/Dizionario.h"
+#include "ui/shell/Avvio.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -38,6 +40,12 @@ private slots:
     void schedaDaUnaRicerca();
     void campiMostratiDallInizio_data();
     void campiMostratiDallInizio();
+    void tastiRapidi_data();
+    void tastiRapidi();
+    void spazioRimasto_data();
+    void spazioRimasto();
+    void campiMancanti_data();
+    void campiMancanti();
 
 private:
     template <class T = QWidget> T *C(const char *nome) const
@@ -77,26 +85,39 @@ void TestDizionario::init()
 
 void TestDizionario::suggerimenti()
 {
-    const std::pair<const char *, const char *> comandi[] = {
-        {"cmdNuovo", "Prepara la schermata per l'inserimento di una nuova scheda."},
-        {"cmdSalva", "Salva la scheda corrente in archivio."},
-        {"cmdTrova", "Trova una scheda in archivio."},
-        {"cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente."},
-        {"cmdStampa", "Stampa la scheda corrente."},
-        {"cmdPrimo", "Visualizza la prima scheda in archivio."},
-        {"cmdIndietro", "Visualizza la scheda precedente in archivio."},
-        {"cmdAvanti", "Visualizza la scheda successiva in archivio."},
-        {"cmdUltimo", "Visualizza l'ultima scheda in archivio."},
-        {"cmdExcel", "Esporta le schede in archivio in un file di Microsoft Excel."},
-        {"cmdNonCompletati", "Visualizza il riepilogo delle schede da completare."},
-        {"cmdGuida", "Visualizza la pagina della guida in linea sensibile al contesto."},
-        {"cmdEsci", "Esci da questa schermata di lavoro."},
-        {"chkCompletato", "Spunta questa casella per annotare di aver completato la scheda."}};
-    for (const auto &[nome, testo] : comandi) {
+    // Each command's hint ends with its key, as the platform writes it.
+    const auto tasto = [](QKeySequence sequenza) {
+        return QStringLiteral(" (%1)").arg(sequenza.toString(QKeySequence::NativeText));
+    };
+    const auto standard = [&](QKeySequence::StandardKey chiave) {
+        return tasto(QKeySequence::keyBindings(chiave).first());
+    };
+    const std::tuple<const char *, const char *, QString> comandi[] = {
+        {"cmdNuovo", "Prepara la schermata per l'inserimento di una nuova scheda.",
+         standard(QKeySequence::New)},
+        {"cmdSalva", "Salva la scheda corrente in archivio.", standard(QKeySequence::Save)},
+        {"cmdTrova", "Trova una scheda in archivio.", standard(QKeySequence::Find)},
+        {"cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente.",
+         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+        {"cmdStampa", "Stampa la scheda corrente.", standard(QKeySequence::Print)},
+        {"cmdPrimo", "Visualizza la prima scheda in archivio.", tasto(Qt::CTRL | Qt::Key_Home)},
+        {"cmdIndietro", "Visualizza la scheda precedente in archivio.", tasto(Qt::Key_PageUp)},
+        {"cmdAvanti", "Visualizza la scheda successiva in archivio.", tasto(Qt::Key_PageDown)},
+        {"cmdUltimo", "Visualizza l'ultima scheda in archivio.", tasto(Qt::CTRL | Qt::Key_End)},
+        {"cmdExcel", "Esporta le schede in archivio in un file di Microsoft Excel.",
+         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+        {"cmdNonCompletati", "Visualizza il riepilogo delle schede da completare.",
+         tasto(Qt::CTRL | Qt::Key_L)},
+        {"cmdGuida", "Visualizza la pagina della guida in linea sensibile al contesto.",
+         standard(QKeySequence::HelpContents)},
+        {"cmdEsci", "Esci da questa schermata di lavoro.", standard(QKeySequence::Close)},
+        {"chkCompletato", "Spunta questa casella per annotare di aver completato la scheda.",
+         QString()}};
+    for (const auto &[nome, testo, coda] : comandi) {
         Passa("bkgNome");
         QCOMPARE(Stato(), QString());
         Passa(nome);
-        QCOMPARE(Stato(), QString::fromUtf8(testo));
+        QCOMPARE(Stato(), QString::fromUtf8(testo) + coda);
     }
     // The edits, the memo, the position and the field labels leave the status line alone.
     for (const char *neutro : {"txtParola", "txtSpiegazione", "lblPosizione", "lblCampo001",
@@ -386,6 +407,215 @@ void TestDizionario::campiMostratiDallInizio()
         QVERIFY2(C<QLineEdit>(campo)->cursorPosition() == 0, campo);
     }
     programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+}
+
+namespace {
+
+// Entry i holds "voce i" and "definizione i", with every other field filled.
+QString DizionarioDiTre(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (int i = 1; i <= 3; ++i) {
+        TScheda s = SchedaVuota();
+        ScriviCampo(s.Parola, QStringLiteral("voce %1").arg(i));
+        ScriviCampo(s.Definizione, QStringLiteral("definizione %1").arg(i));
+        f.write(reinterpret_cast<const char *>(&s), sizeof s);
+    }
+    return percorso;
+}
+
+} // namespace
+
+void TestDizionario::tastiRapidi_data()
+{
+    QTest::addColumn<QKeySequence>("tasti");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("schermata"); // the screen the key opens, if any
+    QTest::addColumn<QString>("posizione"); // from entry 2
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<bool>("chiusa");
+    const QString nessuna;
+    const QKeySequence primo(Qt::CTRL | Qt::Key_Home), ultimo(Qt::CTRL | Qt::Key_End);
+    QTest::newRow("new") << QKeySequence(QKeySequence::New) << "txtNote" << nessuna << "" << nessuna
+                         << false;
+    QTest::newRow("save") << QKeySequence(QKeySequence::Save) << "txtParola" << nessuna << "2"
+                          << "Le modifiche apportate alla scheda corrente sono state salvate in "
+                             "archivio."
+                          << false;
+    QTest::newRow("find") << QKeySequence(QKeySequence::Find) << "txtAnno"
+                          << "TfrmTrovaLemma"
+                          << "2" << nessuna << false;
+    QTest::newRow("print from the memo") << QKeySequence(QKeySequence::Print) << "txtSpiegazione"
+                                         << "TfrmStampaLemma"
+                                         << "2" << nessuna << false;
+    QTest::newRow("preview") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P) << "txtDefinizione"
+                             << "TfrmAnteprimaLemma"
+                             << "2" << nessuna << false;
+    QTest::newRow("first") << primo << "txtParola" << nessuna << "1" << nessuna << false;
+    QTest::newRow("first from the memo")
+        << primo << "txtSpiegazione" << nessuna << "1" << nessuna << false;
+    QTest::newRow("last") << ultimo << "txtSettore" << nessuna << "3" << nessuna << false;
+    QTest::newRow("last from the memo")
+        << ultimo << "txtSpiegazione" << nessuna << "3" << nessuna << false;
+    QTest::newRow("previous") << QKeySequence(Qt::Key_PageUp) << "txtCreatore" << nessuna << "1"
+                              << nessuna << false;
+    QTest::newRow("next") << QKeySequence(Qt::Key_PageDown) << "txtNote" << nessuna << "3"
+                          << nessuna << false;
+    QTest::newRow("next from the check box")
+        << QKeySequence(Qt::Key_PageDown) << "chkCompletato" << nessuna << "3" << nessuna << false;
+    // The memo keeps Page Down to scroll a long explanation.
+    QTest::newRow("page down in the memo")
+        << QKeySequence(Qt::Key_PageDown) << "txtSpiegazione" << nessuna << "2" << nessuna << false;
+    QTest::newRow("export") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << "txtParola"
+                            << "TfrmExpDizionario"
+                            << "2" << nessuna << false;
+    QTest::newRow("to complete") << QKeySequence(Qt::CTRL | Qt::Key_L) << "txtSettore"
+                                 << "TfrmSegnalati"
+                                 << "2" << nessuna << false;
+    QTest::newRow("help") << QKeySequence(QKeySequence::HelpContents) << "txtNote"
+                          << "TfrmGuida"
+                          << "2" << nessuna << false;
+    QTest::newRow("exit") << QKeySequence(QKeySequence::Close) << "txtAnno" << nessuna << "2"
+                          << nessuna << true;
+}
+
+void TestDizionario::tastiRapidi()
+{
+    QFETCH(QKeySequence, tasti);
+    QFETCH(QString, campo);
+    QFETCH(QString, schermata);
+    QFETCH(QString, posizione);
+    QFETCH(QString, messaggio);
+    QFETCH(bool, chiusa);
+    const QString percorso = DizionarioDiTre(cartella.filePath("Tasti.diz"));
+    QVERIFY(!percorso.isEmpty());
+    TfrmDizionario *editor = programma->frmDizionario;
+    editor->ApriDizionario(percorso, "Tasti");
+    QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+    QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+    QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("2"));
+    C(qPrintable(campo))->setFocus();
+    QCOMPARE(QApplication::focusWidget(), C(qPrintable(campo)));
+
+    QString aperta;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget *modale = QApplication::activeModalWidget()) {
+            aperta = modale->metaObject()->className();
+            modale->close();
+        }
+    });
+    QTest::keySequence(QApplication::focusWidget(), tasti);
+    QCOMPARE(aperta, schermata);
+    QCOMPARE(C<QLabel>("lblPosizione")->text(), posizione);
+    QCOMPARE(registratore->Ultimo(), messaggio);
+    QCOMPARE(editor->isVisible(), !chiusa);
+    if (chiusa) {
+        QVERIFY(programma->frmAvvio->isVisible());
+        programma->frmAvvio->hide();
+    }
+    editor->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+}
+
+void TestDizionario::spazioRimasto_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("etichetta");
+    QTest::addColumn<QString>("testo"); // then one more character is typed
+    QTest::addColumn<QString>("avviso");
+    QTest::newRow("word, not yet") << "txtParola"
+                                   << "lblRestoParola" << QString(106, u'p') << QString();
+    QTest::newRow("word, nearly full")
+        << "txtParola"
+        << "lblRestoParola" << QString(107, u'p') << QStringLiteral("Restano 12 caratteri");
+    // Four digits fill the year: no warning there.
+    QTest::newRow("year") << "txtAnno"
+                          << "lblRestoAnno"
+                          << "185" << QString();
+    QTest::newRow("sector full") << "txtSettore"
+                                 << "lblRestoSettore" << QString(49, u's')
+                                 << QStringLiteral("Campo pieno");
+    QTest::newRow("creator") << "txtCreatore"
+                             << "lblRestoCreatore" << QString(44, u'c')
+                             << QStringLiteral("Restano 5 caratteri");
+    QTest::newRow("definition") << "txtDefinizione"
+                                << "lblRestoDefinizione" << QString(239, u'd')
+                                << QStringLiteral("Restano 10 caratteri");
+    QTest::newRow("notes") << "txtNote"
+                           << "lblRestoNote" << QString(225, u'n')
+                           << QStringLiteral("Restano 24 caratteri");
+    // 4000 + 2 + 498 bytes, and the one typed.
+    QTest::newRow("explanation") << "txtSpiegazione"
+                                 << "lblRestoSpiegazione"
+                                 << QString(4000, u'a') + u'\n' + QString(498, u'b')
+                                 << QStringLiteral("Restano 499 caratteri (un a capo vale due)");
+}
+
+void TestDizionario::spazioRimasto()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, etichetta);
+    QFETCH(QString, testo);
+    QFETCH(QString, avviso);
+    QWidget *controllo = C(qPrintable(campo));
+    if (auto *memo = qobject_cast<TCampoMemo *>(controllo))
+        memo->setPlainText(testo);
+    else
+        qobject_cast<QLineEdit *>(controllo)->setText(testo);
+    controllo->setFocus();
+    QTest::keyClick(controllo, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(controllo, Qt::Key_Right);
+    QTest::keyClicks(controllo, "9");
+    QCOMPARE(C<QLabel>(qPrintable(etichetta))->text(), avviso);
+    // New empties the card, and the warning goes with it.
+    QTest::mouseClick(C("cmdNuovo"), Qt::LeftButton);
+    QCOMPARE(C<QLabel>(qPrintable(etichetta))->text(), QString());
+}
+
+void TestDizionario::campiMancanti_data()
+{
+    QTest::addColumn<QStringList>("testi"); // word, sector, creator, year, explanation,
+                                            // definition, notes
+    QTest::addColumn<QString>("mancano");
+    const QString x = QStringLiteral("x");
+    QTest::newRow("complete") << QStringList{x, x, x, x, x, x, x} << QString();
+    QTest::newRow("sector, year, notes")
+        << QStringList{x, "", x, "", x, x, ""} << QStringLiteral("Mancano: settore, anno, note");
+    QTest::newRow("explanation of blank lines")
+        << QStringList{x, x, x, x, "\r\n  \r\n", x, x} << QStringLiteral("Manca: spiegazione");
+    QTest::newRow("empty") << QStringList{"", "", "", "", "", "", ""}
+                           << QStringLiteral("Mancano tutti i campi");
+}
+
+void TestDizionario::campiMancanti()
+{
+    QFETCH(QStringList, testi);
+    QFETCH(QString, mancano);
+    TScheda scheda = SchedaVuota();
+    ScriviCampo(scheda.Parola, testi[0]);
+    ScriviCampo(scheda.Settore, testi[1]);
+    ScriviCampo(scheda.Creatore, testi[2]);
+    ScriviCampo(scheda.Anno, testi[3]);
+    ScriviCampo(scheda.Spiegazione, testi[4]);
+    ScriviCampo(scheda.Definizione, testi[5]);
+    ScriviCampo(scheda.Note, testi[6]);
+    programma->frmDizionario->MostraScheda(scheda, 7);
+    auto *etichetta = C<QLabel>("lblMancanti");
+    QCOMPARE(etichetta->toolTip(), mancano);
+    // The longest hint leaves the missing fields beside it, cut short rather than over it.
+    Passa("chkCompletato");
+    const QLabel *info = C<QLabel>("panInfo");
+    QVERIFY(etichetta->x() >= info->x() + info->fontMetrics().horizontalAdvance(info->text()));
+    QVERIFY(etichetta->fontMetrics().horizontalAdvance(etichetta->text()) <= etichetta->width());
+    PassaAngolo("shpInfo");
+    QCOMPARE(etichetta->text(), mancano);
+
+    // Typing into the card tells it at once.
+    C<QLineEdit>("txtAnno")->setFocus();
+    QTest::keyClicks(C("txtAnno"), "1850");
+    if (testi[3].isEmpty())
+        QVERIFY(!etichetta->text().contains(u"anno"));
 }
 
 QTEST_MAIN(TestDizionario)

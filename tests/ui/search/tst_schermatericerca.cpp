@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +61,8 @@ private slots:
     void ricercaNonRiuscita();
     void senzaContrassegnoNessunaConsegna();
     void schedeDaCompletare();
+    void mancantiNelSuggerimento_data();
+    void mancantiNelSuggerimento();
     void stampaAnnullata();
     void istruzioniSenzaACapo();
     void richiamoDaiComandiDelloEditor_data();
@@ -253,6 +256,53 @@ void TestSchermateRicerca::schedeDaCompletare()
     QTest::mouseClick(C(&vuota, "btnTrova"), Qt::LeftButton);
     QCOMPARE(registratore->Testi(),
              QStringList{"Ricerca non applicabile: la lista non contiene nessuna voce."});
+}
+
+void TestSchermateRicerca::mancantiNelSuggerimento_data()
+{
+    QTest::addColumn<QStringList>("testi"); // word, sector, creator, year, explanation,
+                                            // definition, notes
+    QTest::addColumn<QString>("suggerimento");
+    const QString x = QStringLiteral("x");
+    QTest::newRow("sector, year, notes") << QStringList{"Bisturi", "", x, "", x, "Lama", ""}
+                                         << QStringLiteral("Mancano: settore, anno, note");
+    QTest::newRow("explanation only") << QStringList{"Bisturi", x, x, x, " \r\n ", "Lama", x}
+                                      << QStringLiteral("Manca: spiegazione");
+    QTest::newRow("nothing written")
+        << QStringList{"", "", "", "", "", "", ""} << QStringLiteral("Mancano tutti i campi");
+    QTest::newRow("only the mark")
+        << QStringList{"Bisturi", x, x, x, x, "Lama", x}
+        << QStringLiteral("Tutti i campi sono compilati: manca solo il segno \"Completato\".");
+}
+
+void TestSchermateRicerca::mancantiNelSuggerimento()
+{
+    QFETCH(QStringList, testi);
+    QFETCH(QString, suggerimento);
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        TScheda s = SchedaVuota();
+        ScriviCampo(s.Parola, testi[0]);
+        ScriviCampo(s.Settore, testi[1]);
+        ScriviCampo(s.Creatore, testi[2]);
+        ScriviCampo(s.Anno, testi[3]);
+        ScriviCampo(s.Spiegazione, testi[4]);
+        ScriviCampo(s.Definizione, testi[5]);
+        ScriviCampo(s.Note, testi[6]);
+        ScriviCompletato(s, false);
+        f.write(reinterpret_cast<const char *>(&s), sizeof s);
+    }
+    TfrmSegnalati segnalati(programma->frmDizionario,
+                            programma->frmDizionario->PercorsoDizionario());
+    segnalati.show();
+    const QModelIndex riga = C<QListView>(&segnalati, "lstRecords")->model()->index(0, 0);
+    QCOMPARE(riga.data(Qt::ToolTipRole).toString(), suggerimento);
+    // The line itself is as it was: the columns and the definition, nothing more.
+    const QString atteso = testi[0].leftJustified(30) +
+                           "  Settore: " + testi[1].trimmed().leftJustified(30) + "  -  " +
+                           testi[5];
+    QCOMPARE(riga.data().toString(), atteso);
 }
 
 void TestSchermateRicerca::stampaAnnullata()

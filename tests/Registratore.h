@@ -17,15 +17,24 @@ struct TRegistratore
 
     QList<Avviso> avvisi;
     RispostaMessaggio risposta = RispostaMessaggio::Si;
-    // Answers to the next questions, in turn, before risposta.
+    // Answers to the next questions, in turn, before risposta (Annulla for the three-way ones).
     QList<RispostaMessaggio> risposte;
 
     TRegistratore()
     {
         ImpostaGestoreMessaggi([this](const QString &t, TipoMessaggio k, PulsantiMessaggio p) {
             avvisi << Avviso{t, k, p};
-            if (p == PulsantiMessaggio::SiNo)
+            switch (p) {
+            case PulsantiMessaggio::SiNo:
                 return risposte.isEmpty() ? risposta : risposte.takeFirst();
+            case PulsantiMessaggio::SiNoAnnulla:
+            case PulsantiMessaggio::MostraSalvaAnnulla:
+                // A question no test expected is left alone: nothing saved, nothing dropped.
+                return risposte.isEmpty() ? RispostaMessaggio::Annulla : risposte.takeFirst();
+            case PulsantiMessaggio::OkAnnulla:
+            case PulsantiMessaggio::Ok:
+                break;
+            }
             return RispostaMessaggio::Ok;
         });
     }

@@ -12,7 +12,18 @@ RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMe
 {
     if (Gestore())
         return Gestore()(testo, tipo, pulsanti);
-    return pulsanti == PulsantiMessaggio::SiNo ? RispostaMessaggio::Si : RispostaMessaggio::Ok;
+    switch (pulsanti) {
+    case PulsantiMessaggio::SiNo:
+        return RispostaMessaggio::Si;
+    case PulsantiMessaggio::SiNoAnnulla:
+    case PulsantiMessaggio::MostraSalvaAnnulla:
+        // With nobody to ask, nothing is saved or dropped.
+        return RispostaMessaggio::Annulla;
+    case PulsantiMessaggio::OkAnnulla:
+    case PulsantiMessaggio::Ok:
+        break;
+    }
+    return RispostaMessaggio::Ok;
 }
 
 void ImpostaGestoreMessaggi(GestoreMessaggi gestore)

@@ -17,7 +17,8 @@ struct TRegistratore
 
     QList<Avviso> avvisi;
     RispostaMessaggio risposta = RispostaMessaggio::Si;
-    // Answers to the next questions, in turn, before risposta (Annulla for the three-way ones).
+    // Answers to the next questions, in turn, before risposta (for the three-way ones: No, Salva
+    // comunque).
     QList<RispostaMessaggio> risposte;
 
     TRegistratore()
@@ -28,9 +29,10 @@ struct TRegistratore
             case PulsantiMessaggio::SiNo:
                 return risposte.isEmpty() ? risposta : risposte.takeFirst();
             case PulsantiMessaggio::SiNoAnnulla:
+                // A test that expects no question gets what came before it: the card dropped.
+                return risposte.isEmpty() ? RispostaMessaggio::No : risposte.takeFirst();
             case PulsantiMessaggio::MostraSalvaAnnulla:
-                // A question no test expected is left alone: nothing saved, nothing dropped.
-                return risposte.isEmpty() ? RispostaMessaggio::Annulla : risposte.takeFirst();
+                return risposte.isEmpty() ? RispostaMessaggio::SalvaComunque : risposte.takeFirst();
             case PulsantiMessaggio::OkAnnulla:
             case PulsantiMessaggio::Ok:
                 break;

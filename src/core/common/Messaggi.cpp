@@ -15,10 +15,11 @@ RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMe
     switch (pulsanti) {
     case PulsantiMessaggio::SiNo:
         return RispostaMessaggio::Si;
+    // With nobody to ask, the card goes as it did before these questions.
     case PulsantiMessaggio::SiNoAnnulla:
+        return RispostaMessaggio::No;
     case PulsantiMessaggio::MostraSalvaAnnulla:
-        // With nobody to ask, nothing is saved or dropped.
-        return RispostaMessaggio::Annulla;
+        return RispostaMessaggio::SalvaComunque;
     case PulsantiMessaggio::OkAnnulla:
     case PulsantiMessaggio::Ok:
         break;

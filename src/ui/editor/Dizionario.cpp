@@ -119,9 +119,11 @@ TfrmDizionario::~TfrmDizionario() = default;
 bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
                                     const QString &nomeDizionario)
 {
-    // A card still held from the dictionary before is saved there, if the user wants it.
+    // A card on screen from the dictionary before is saved there, if the user wants it; a
+    // hidden editor was left through its close, which has asked already.
     bool avanti = true;
-    Esegui([&] { avanti = scheda.LasciaScheda(); });
+    if (isVisible())
+        Esegui([&] { avanti = scheda.LasciaScheda(); });
     if (!avanti)
         return false;
     percorso = percorsoDizionario;

@@ -17,15 +17,26 @@ struct TRegistratore
 
     QList<Avviso> avvisi;
     RispostaMessaggio risposta = RispostaMessaggio::Si;
-    // Answers to the next questions, in turn, before risposta.
+    // Answers to the next questions, in turn, before risposta (for the three-way ones: No, Salva
+    // comunque).
     QList<RispostaMessaggio> risposte;
 
     TRegistratore()
     {
         ImpostaGestoreMessaggi([this](const QString &t, TipoMessaggio k, PulsantiMessaggio p) {
             avvisi << Avviso{t, k, p};
-            if (p == PulsantiMessaggio::SiNo)
+            switch (p) {
+            case PulsantiMessaggio::SiNo:
                 return risposte.isEmpty() ? risposta : risposte.takeFirst();
+            case PulsantiMessaggio::SiNoAnnulla:
+                // A test that expects no question gets what came before it: the card dropped.
+                return risposte.isEmpty() ? RispostaMessaggio::No : risposte.takeFirst();
+            case PulsantiMessaggio::MostraSalvaAnnulla:
+                return risposte.isEmpty() ? RispostaMessaggio::SalvaComunque : risposte.takeFirst();
+            case PulsantiMessaggio::OkAnnulla:
+            case PulsantiMessaggio::Ok:
+                break;
+            }
             return RispostaMessaggio::Ok;
         });
     }

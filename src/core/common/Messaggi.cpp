@@ -12,7 +12,19 @@ RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMe
 {
     if (Gestore())
         return Gestore()(testo, tipo, pulsanti);
-    return pulsanti == PulsantiMessaggio::SiNo ? RispostaMessaggio::Si : RispostaMessaggio::Ok;
+    switch (pulsanti) {
+    case PulsantiMessaggio::SiNo:
+        return RispostaMessaggio::Si;
+    // With nobody to ask, the card goes as it did before these questions.
+    case PulsantiMessaggio::SiNoAnnulla:
+        return RispostaMessaggio::No;
+    case PulsantiMessaggio::MostraSalvaAnnulla:
+        return RispostaMessaggio::SalvaComunque;
+    case PulsantiMessaggio::OkAnnulla:
+    case PulsantiMessaggio::Ok:
+        break;
+    }
+    return RispostaMessaggio::Ok;
 }
 
 void ImpostaGestoreMessaggi(GestoreMessaggi gestore)

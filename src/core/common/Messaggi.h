@@ -16,14 +16,20 @@ enum class PulsantiMessaggio
 {
     OkAnnulla,
     SiNo,
-    Ok
+    Ok,
+    // Leaving a card with changes: save them, drop them, or stay.
+    SiNoAnnulla,
+    // A new entry whose word is already in the dictionary.
+    MostraSalvaAnnulla
 };
 enum class RispostaMessaggio
 {
     Ok,
     Annulla,
     Si,
-    No
+    No,
+    Mostra,
+    SalvaComunque
 };
 
 using GestoreMessaggi =

@@ -4,6 +4,7 @@
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/data/Doppioni.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ void ErroreAccesso()
 }
 
 } // namespace
+
+bool StessoContenuto(const TCarta &a, const TCarta &b)
+{
+    return a.Parola == b.Parola && a.Settore == b.Settore && a.Creatore == b.Creatore &&
+           a.Anno == b.Anno && a.Spiegazione == b.Spiegazione && a.Definizione == b.Definizione &&
+           a.Note == b.Note && a.Completato == b.Completato;
+}
 
 const QString &TSchedaCorrente::TestoErroreAccesso()
 {
@@ -70,6 +78,7 @@ void TSchedaCorrente::PulisciScheda()
     const bool completato = false;
     Carta = TCarta();
     Carta.Completato = completato;
+    Mostrata = Carta;
     Fuoco(CampoEditor::Parola);
 }
 
@@ -93,6 +102,36 @@ void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
         break;
     }
     Carta.Posizione = QString::number(posizione);
+    Mostrata = Carta;
+}
+
+bool TSchedaCorrente::Modificata() const
+{
+    return !StessoContenuto(Carta, Mostrata);
+}
+
+bool TSchedaCorrente::LasciaScheda()
+{
+    return LasciaScheda(true);
+}
+
+bool TSchedaCorrente::LasciaScheda(bool controllaDoppioni)
+{
+    if (!Modificata())
+        return true;
+    switch (Messaggio(QStringLiteral("Salvare le modifiche alla scheda?"), TipoMessaggio::Conferma,
+                      PulsantiMessaggio::SiNoAnnulla)) {
+    case RispostaMessaggio::Si:
+        return Registra(controllaDoppioni);
+    case RispostaMessaggio::No: {
+        const QString posizione = Carta.Posizione;
+        Carta = Mostrata;
+        Carta.Posizione = posizione;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TSchedaCorrente::Nuovo()
@@ -252,42 +291,85 @@ void TSchedaCorrente::CompilaScheda()
 
 void TSchedaCorrente::Salva()
 {
+    Registra(true);
+}
+
+bool TSchedaCorrente::SalvaDoppione()
+{
+    qint64 posizione = 0;
+    TScheda trovata;
+    {
+        TArchivio archivio;
+        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
+        posizione = Doppioni::Cerca(archivio, buffer.Parola, trovata, ControlloDoppioni);
+        archivio.Chiudi();
+    }
+    if (posizione == 0)
+        return true;
+    const QString testo =
+        QStringLiteral("Attenzione: la parola o locuzione \u00AB%1\u00BB \u00E8 gi\u00E0 presente "
+                       "in archivio, nella scheda %2.\r\n\r\n"
+                       "\u00C8 possibile mostrare la scheda esistente, salvare comunque la nuova "
+                       "scheda o annullare.")
+            .arg(Testo::Rifila(LeggiCampo(trovata.Parola)))
+            .arg(posizione);
+    switch (Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::MostraSalvaAnnulla)) {
+    case RispostaMessaggio::SalvaComunque:
+        return true;
+    case RispostaMessaggio::Mostra:
+        // The typed card goes only once the user has said what becomes of it.
+        if (LasciaScheda(false))
+            MostraScheda(trovata, posizione);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TSchedaCorrente::Registra(bool controllaDoppioni)
+{
     Fuoco(CampoEditor::BtnFocus);
     if (Testo::Rifila(Carta.Parola).isEmpty()) {
         Messaggio(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la "
                                  "parola o locuzione."),
                   TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
         Fuoco(CampoEditor::Parola);
-        return;
+        return false;
     }
     if (Testo::Rifila(Carta.Definizione).isEmpty()) {
         Messaggio(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario immettere "
                                  "una definizione concisa della parola o locuzione."),
                   TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
         Fuoco(CampoEditor::Definizione);
-        return;
+        return false;
     }
     if (!ConfermaCaratteriMancanti())
-        return;
+        return false;
     try {
         const qint64 p = PosizioneCorrente();
+        CompilaScheda();
+        // Saving over itself is no duplicate.
+        if (p == 0 && controllaDoppioni && !SalvaDoppione())
+            return false;
         TArchivio archivio;
         archivio.Apri(Percorso());
-        CompilaScheda();
         if (p > 0) {
             archivio.Posiziona(p - 1);
             archivio.Scrivi(buffer);
             const qint64 posizione = archivio.Posizione();
             archivio.Chiudi();
             Carta.Posizione = QString::number(posizione);
+            Mostrata = Carta;
             Informa(QStringLiteral(
                 "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
         } else {
             const qint64 posizione = archivio.Accoda(buffer, AttesaBlocco);
             archivio.Chiudi();
             Carta.Posizione = QString::number(posizione);
+            Mostrata = Carta;
             Informa(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
         }
+        return true;
     } catch (const ErroreArchivio &errore) {
         switch (errore.motivo) {
         case ErroreArchivio::Motivo::Annullato:
@@ -301,4 +383,5 @@ void TSchedaCorrente::Salva()
             break;
         }
     }
+    return false;
 }

@@ -37,6 +37,9 @@ struct TCarta
     QString Posizione;
 };
 
+// Whether two cards hold the same texts and mark; the position does not count.
+bool StessoContenuto(const TCarta &a, const TCarta &b);
+
 // The editor's logic over one dictionary: New, the four moves and Save, with their messages.
 // The screen copies its controls into Carta before a command and back after it.
 class TSchedaCorrente
@@ -45,9 +48,14 @@ public:
     QString File;
     QString Nome = QStringLiteral("Nome Dizionario");
     TCarta Carta;
+    // The card as last shown or saved: a change is measured against it, never against
+    // whether a control was written.
+    TCarta Mostrata;
     std::function<void(CampoEditor)> SpostaFuoco;
     // Hears of the wait while another workstation saves into the dictionary.
     TAvanzamento AttesaBlocco;
+    // Hears of the pass that looks for the new entry's word in the dictionary.
+    TAvanzamento ControlloDoppioni;
 
     void PulisciScheda();
     void MostraScheda(const TScheda &scheda, qint64 posizione);
@@ -58,6 +66,11 @@ public:
     void Avanti();
     void Ultimo();
     void Salva();
+
+    bool Modificata() const;
+    // Before the card gives way to another: with changes, asks whether to save them. Sì saves
+    // as Save does, No puts the card back as it was shown; true when the caller may go on.
+    bool LasciaScheda();
 
     static const QString &TestoErroreAccesso();
     static const QString &TestoBloccato();
@@ -72,6 +85,12 @@ private:
     void CompilaScheda();
     // False when the user chose not to save characters that would become "?".
     bool ConfermaCaratteriMancanti();
+    // Save; true once the card is in the file. The duplicate check is skipped when the user
+    // has already been told of the duplicate.
+    bool Registra(bool controllaDoppioni);
+    bool LasciaScheda(bool controllaDoppioni);
+    // For a new entry whose word is already stored: true to save it anyway.
+    bool SalvaDoppione();
 
     TScheda buffer = SchedaVuota();
 };

@@ -43,6 +43,10 @@ void TSchermataMassimizzata::showEvent(QShowEvent *event)
 
 void TSchermataMassimizzata::closeEvent(QCloseEvent *event)
 {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

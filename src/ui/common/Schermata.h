@@ -17,6 +17,8 @@ protected:
     void ImpostaColoreSfondo(const QColor &colore) { coloreSfondo = colore; }
     // Runs each time the program shows the screen, not when the window system restores it.
     virtual void FormShow() {}
+    // Whether the screen may close now; false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
     // What closing the screen does; the close itself hides it.
     virtual void FormClose() {}
 

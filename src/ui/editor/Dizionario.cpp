@@ -281,15 +281,23 @@ bool TfrmDizionario::eventFilter(QObject *oggetto, QEvent *evento)
 
 TfrmDizionario::~TfrmDizionario() = default;
 
-void TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
+bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
                                     const QString &nomeDizionario)
 {
+    // A card on screen from the dictionary before is saved there, if the user wants it; a
+    // hidden editor was left through its close, which has asked already.
+    bool avanti = true;
+    if (isVisible())
+        Esegui([&] { avanti = scheda.LasciaScheda(); });
+    if (!avanti)
+        return false;
     percorso = percorsoDizionario;
     nome = nomeDizionario;
     ui->lblFile->setText(percorso);
     ui->lblNome->setText(nome);
     ortografia->ImpostaDizionario(PercorsoDizionario());
     guardia->Ricontrolla();
+    return true;
 }
 
 QString TfrmDizionario::PercorsoDizionario() const
@@ -345,6 +353,10 @@ void TfrmDizionario::ScriviControlli()
     scrivi(ui->txtNote, carta.Note);
     ui->chkCompletato->setChecked(carta.Completato);
     ui->lblPosizione->setText(carta.Posizione);
+    // An unchanged card is measured against the controls as they now stand, so what they
+    // make of a text (a memo's line breaks) never counts as an edit.
+    if (!scheda.Modificata())
+        scheda.Mostrata = CartaMostrata();
 }
 
 void TfrmDizionario::DaiFuoco(CampoEditor campo)
@@ -391,7 +403,10 @@ template <class Comando> void TfrmDizionario::Esegui(Comando comando)
 
 void TfrmDizionario::MostraScheda(const TScheda &record, qint64 posizione)
 {
-    Esegui([&] { scheda.MostraScheda(record, posizione); });
+    Esegui([&] {
+        if (scheda.LasciaScheda())
+            scheda.MostraScheda(record, posizione);
+    });
 }
 
 void TfrmDizionario::FormShow()
@@ -408,6 +423,13 @@ void TfrmDizionario::FormShow()
     }
 }
 
+bool TfrmDizionario::FormCloseQuery()
+{
+    bool chiudi = true;
+    Esegui([&] { chiudi = scheda.LasciaScheda(); });
+    return chiudi;
+}
+
 void TfrmDizionario::FormClose()
 {
     emit chiusa();
@@ -415,7 +437,10 @@ void TfrmDizionario::FormClose()
 
 void TfrmDizionario::cmdNuovoClick()
 {
-    Esegui([this] { scheda.Nuovo(); });
+    Esegui([this] {
+        if (scheda.LasciaScheda())
+            scheda.Nuovo();
+    });
 }
 
 void TfrmDizionario::cmdSalvaClick()
@@ -423,7 +448,13 @@ void TfrmDizionario::cmdSalvaClick()
     TProgresso attesa(this, QStringLiteral("Un'altra postazione sta salvando nel dizionario: "
                                            "attendere il proprio turno..."));
     scheda.AttesaBlocco = attesa.Avanzamento();
-    const auto dimentica = qScopeGuard([this] { scheda.AttesaBlocco = nullptr; });
+    TProgresso controllo(this, QStringLiteral("Controllo delle parole gi\u00E0 presenti in "
+                                              "archivio..."));
+    scheda.ControlloDoppioni = controllo.Avanzamento();
+    const auto dimentica = qScopeGuard([this] {
+        scheda.AttesaBlocco = nullptr;
+        scheda.ControlloDoppioni = nullptr;
+    });
     Esegui([this] { scheda.Salva(); });
     // A headword once saved is a word of the dictionary.
     if (!scheda.Carta.Posizione.isEmpty()) {
@@ -434,22 +465,34 @@ void TfrmDizionario::cmdSalvaClick()
 
 void TfrmDizionario::cmdPrimoClick()
 {
-    Esegui([this] { scheda.Primo(); });
+    Esegui([this] {
+        if (scheda.LasciaScheda())
+            scheda.Primo();
+    });
 }
 
 void TfrmDizionario::cmdIndietroClick()
 {
-    Esegui([this] { scheda.Indietro(); });
+    Esegui([this] {
+        if (scheda.LasciaScheda())
+            scheda.Indietro();
+    });
 }
 
 void TfrmDizionario::cmdAvantiClick()
 {
-    Esegui([this] { scheda.Avanti(); });
+    Esegui([this] {
+        if (scheda.LasciaScheda())
+            scheda.Avanti();
+    });
 }
 
 void TfrmDizionario::cmdUltimoClick()
 {
-    Esegui([this] { scheda.Ultimo(); });
+    Esegui([this] {
+        if (scheda.LasciaScheda())
+            scheda.Ultimo();
+    });
 }
 
 void TfrmDizionario::cmdEsciClick()

@@ -25,9 +25,10 @@ public:
     ~TfrmDizionario() override;
 
     // Path and display name of the dictionary to work on, mirrored in lblFile and lblNome;
-    // the card is cleared when shown.
-    void ApriDizionario(const QString &percorso, const QString &nome);
-    // The search and the incomplete list hand a chosen entry back here.
+    // the card is cleared when shown. False when the user chose to stay on an edited card.
+    bool ApriDizionario(const QString &percorso, const QString &nome);
+    // The search and the incomplete list hand a chosen entry back here; an edited card asks
+    // first.
     void MostraScheda(const TScheda &scheda, qint64 posizione);
 
     // What the screens opened from here are given: the path, trimmed, the name and the card
@@ -48,6 +49,7 @@ signals:
 protected:
     void FormShow() override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    bool FormCloseQuery() override;
     void FormClose() override;
 
 private slots:

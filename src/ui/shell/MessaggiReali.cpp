@@ -37,6 +37,8 @@ RispostaMessaggio MostraMessaggio(const QString &testo, TipoMessaggio tipo,
     QPushButton *ok = nullptr;
     QPushButton *annulla = nullptr;
     QPushButton *si = nullptr;
+    QPushButton *no = nullptr;
+    QPushButton *mostra = nullptr;
     switch (pulsanti) {
     case PulsantiMessaggio::OkAnnulla:
         ok = scatola.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -52,11 +54,35 @@ RispostaMessaggio MostraMessaggio(const QString &testo, TipoMessaggio tipo,
         ok = scatola.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         scatola.setDefaultButton(ok);
         break;
+    case PulsantiMessaggio::SiNoAnnulla:
+        si = scatola.addButton(QStringLiteral("S\u00EC"), QMessageBox::YesRole);
+        no = scatola.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        annulla = scatola.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        scatola.setDefaultButton(si);
+        scatola.setEscapeButton(annulla);
+        break;
+    case PulsantiMessaggio::MostraSalvaAnnulla:
+        mostra = scatola.addButton(QStringLiteral("Mostra la scheda esistente"),
+                                   QMessageBox::ActionRole);
+        ok = scatola.addButton(QStringLiteral("Salva comunque"), QMessageBox::AcceptRole);
+        annulla = scatola.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        scatola.setDefaultButton(mostra);
+        scatola.setEscapeButton(annulla);
+        break;
     }
     scatola.exec();
     const auto *premuto = scatola.clickedButton();
     if (pulsanti == PulsantiMessaggio::SiNo)
         return premuto == si ? RispostaMessaggio::Si : RispostaMessaggio::No;
+    // Closing the box without a button stays where the user was.
+    if (pulsanti == PulsantiMessaggio::SiNoAnnulla)
+        return premuto == si   ? RispostaMessaggio::Si
+               : premuto == no ? RispostaMessaggio::No
+                               : RispostaMessaggio::Annulla;
+    if (pulsanti == PulsantiMessaggio::MostraSalvaAnnulla)
+        return premuto == mostra ? RispostaMessaggio::Mostra
+               : premuto == ok   ? RispostaMessaggio::SalvaComunque
+                                 : RispostaMessaggio::Annulla;
     if (annulla && premuto == annulla)
         return RispostaMessaggio::Annulla;
     return RispostaMessaggio::Ok;

@@ -105,8 +105,8 @@ void TSchermate::Collega()
     connect(frmApriArchivio, &TfrmApriArchivio::chiusa, frmAvvio, &QWidget::show);
     connect(frmApriArchivio, &TfrmApriArchivio::dizionarioScelto, this,
             [this](const QString &percorso, const QString &nome) {
-                frmDizionario->ApriDizionario(percorso, nome);
-                frmDizionario->show();
+                if (frmDizionario->ApriDizionario(percorso, nome))
+                    frmDizionario->show();
             });
     connect(frmApriArchivio, &TfrmApriArchivio::guidaRichiesta, this,
             [this] { TfrmGuida::Mostra(frmApriArchivio, ArgomentoGuida::Dizionari); });

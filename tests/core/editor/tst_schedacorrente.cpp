@@ -56,6 +56,10 @@ private slots:
     void errori();
     void caratteriFuoriDalCodice_data();
     void caratteriFuoriDalCodice();
+    void lasciaScheda_data();
+    void lasciaScheda();
+    void doppione_data();
+    void doppione();
 
 private:
     void Sposta(const QString &comando);
@@ -413,6 +417,147 @@ void TestSchedaCorrente::caratteriFuoriDalCodice()
     // Not saved: the writer is taken to the first field that holds one.
     if (!salvata)
         QCOMPARE(fuochi.last(), CampoEditor::Spiegazione);
+}
+
+Q_DECLARE_METATYPE(QList<RispostaMessaggio>)
+
+void TestSchedaCorrente::lasciaScheda_data()
+{
+    QTest::addColumn<QString>("modifica");
+    QTest::addColumn<QList<RispostaMessaggio>>("risposte");
+    QTest::addColumn<bool>("avanti");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("noteInArchivio");
+    using R = RispostaMessaggio;
+    QTest::newRow("unchanged") << "" << QList<R>() << true << ""
+                               << "";
+    QTest::newRow("position only") << "posizione" << QList<R>() << true << ""
+                                   << "";
+    QTest::newRow("typed and taken back") << "ripristinata" << QList<R>() << true << ""
+                                          << "";
+    QTest::newRow("Yes saves") << "note" << QList<R>{R::Si} << true << "rivista"
+                               << "rivista";
+    QTest::newRow("No puts the card back") << "note" << QList<R>{R::No} << true << ""
+                                           << "";
+    QTest::newRow("Cancel stays") << "note" << QList<R>{R::Annulla} << false << "rivista"
+                                  << "";
+    QTest::newRow("the mark alone") << "completato" << QList<R>{R::Si} << true << ""
+                                    << "";
+    QTest::newRow("Yes but the save is refused")
+        << "senza definizione" << QList<R>{R::Si} << false << ""
+        << "";
+}
+
+void TestSchedaCorrente::lasciaScheda()
+{
+    QFETCH(QString, modifica);
+    QFETCH(QList<RispostaMessaggio>, risposte);
+    QFETCH(bool, avanti);
+    QFETCH(QString, note);
+    QFETCH(QString, noteInArchivio);
+    CreaDizionario(percorso, 3);
+    scheda.Avanti();
+    scheda.Avanti();
+    if (modifica == "posizione")
+        scheda.Carta.Posizione = QStringLiteral("3");
+    else if (modifica == "ripristinata")
+        scheda.Carta.Note = scheda.Mostrata.Note;
+    else if (modifica == "note")
+        scheda.Carta.Note = QStringLiteral("rivista");
+    else if (modifica == "completato")
+        scheda.Carta.Completato = true;
+    else if (modifica == "senza definizione")
+        scheda.Carta.Definizione = QStringLiteral(" ");
+    registratore->risposte = risposte;
+    QCOMPARE(scheda.LasciaScheda(), avanti);
+
+    // Asked exactly when the card differs from what was shown.
+    QList<QString> attesi;
+    if (!risposte.isEmpty())
+        attesi << QStringLiteral("Salvare le modifiche alla scheda?");
+    QCOMPARE(registratore->Testi().mid(0, attesi.size()), attesi);
+    if (!risposte.isEmpty()) {
+        QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Conferma);
+        QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::SiNoAnnulla);
+    } else {
+        QVERIFY(registratore->avvisi.isEmpty());
+    }
+    QCOMPARE(scheda.Carta.Note, note);
+    QCOMPARE(scheda.Modificata(), !avanti);
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray dati = f.readAll();
+    QCOMPARE(dati.size(), 3 * 5734);
+    QCOMPARE(LeggiCampo(reinterpret_cast<const TScheda *>(dati.constData() + 5734)->Note),
+             noteInArchivio);
+}
+
+void TestSchedaCorrente::doppione_data()
+{
+    QTest::addColumn<QString>("parola");
+    QTest::addColumn<QString>("posizione");
+    QTest::addColumn<QList<RispostaMessaggio>>("risposte");
+    QTest::addColumn<int>("domande");
+    QTest::addColumn<qint64>("schede");
+    QTest::addColumn<QString>("mostrata");
+    QTest::addColumn<QString>("parolaMostrata");
+    using R = RispostaMessaggio;
+    QTest::newRow("no such word") << "voce 9"
+                                  << "" << QList<R>() << 0 << qint64(4) << "4"
+                                  << "voce 9";
+    QTest::newRow("save anyway") << " VÒCE 2 "
+                                 << "" << QList<R>{R::SalvaComunque} << 1 << qint64(4) << "4"
+                                 << " VÒCE 2 ";
+    QTest::newRow("cancel") << "Voce 2"
+                            << "" << QList<R>{R::Annulla} << 1 << qint64(3) << ""
+                            << "Voce 2";
+    QTest::newRow("show it, drop the card")
+        << "Voce 2"
+        << "" << QList<R>{R::Mostra, R::No} << 2 << qint64(3) << "2"
+        << "voce 2";
+    QTest::newRow("show it, keep the card")
+        << "Voce 2"
+        << "" << QList<R>{R::Mostra, R::Annulla} << 2 << qint64(3) << ""
+        << "Voce 2";
+    QTest::newRow("show it, save the card first")
+        << "Voce 2"
+        << "" << QList<R>{R::Mostra, R::Si} << 2 << qint64(4) << "2"
+        << "voce 2";
+    QTest::newRow("saving over itself asks nothing") << "voce 3"
+                                                     << "2" << QList<R>() << 0 << qint64(3) << "2"
+                                                     << "voce 3";
+}
+
+void TestSchedaCorrente::doppione()
+{
+    QFETCH(QString, parola);
+    QFETCH(QString, posizione);
+    QFETCH(QList<RispostaMessaggio>, risposte);
+    QFETCH(int, domande);
+    QFETCH(qint64, schede);
+    QFETCH(QString, mostrata);
+    QFETCH(QString, parolaMostrata);
+    CreaDizionario(percorso, 3);
+    scheda.Carta.Parola = parola;
+    scheda.Carta.Definizione = QStringLiteral("nuova");
+    scheda.Carta.Posizione = posizione;
+    registratore->risposte = risposte;
+    scheda.Salva();
+    QList<PulsantiMessaggio> chieste;
+    for (const auto &avviso : registratore->avvisi) {
+        if (avviso.pulsanti != PulsantiMessaggio::OkAnnulla)
+            chieste << avviso.pulsanti;
+    }
+    QCOMPARE(chieste.size(), domande);
+    if (domande > 0) {
+        QCOMPARE(chieste[0], PulsantiMessaggio::MostraSalvaAnnulla);
+        QVERIFY(registratore->Testi().first().contains(QStringLiteral("nella scheda 2")));
+    }
+    if (domande > 1)
+        QCOMPARE(chieste[1], PulsantiMessaggio::SiNoAnnulla);
+    QCOMPARE(QFileInfo(percorso).size(), schede * 5734);
+    QCOMPARE(scheda.Carta.Posizione, mostrata);
+    QCOMPARE(scheda.Carta.Parola, parolaMostrata);
 }
 
 QTEST_APPLESS_MAIN(TestSchedaCorrente)

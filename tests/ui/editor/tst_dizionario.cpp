@@ -46,6 +46,9 @@ private slots:
     void spazioRimasto();
     void campiMancanti_data();
     void campiMancanti();
+    void lasciaLaScheda_data();
+    void lasciaLaScheda();
+    void doppioneMostrato();
 
 private:
     template <class T = QWidget> T *C(const char *nome) const
@@ -426,6 +429,27 @@ QString DizionarioDiTre(const QString &percorso)
     return percorso;
 }
 
+TScheda Voce(int i)
+{
+    TScheda scheda = SchedaVuota();
+    ScriviCampo(scheda.Parola, QStringLiteral("voce %1").arg(i));
+    ScriviCampo(scheda.Definizione, QStringLiteral("definizione %1").arg(i));
+    ScriviCampo(scheda.Note, QStringLiteral("nota %1").arg(i));
+    return scheda;
+}
+
+QString NotaInArchivio(const QString &percorso, int posizione)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(unreadable)");
+    const QByteArray dati = f.readAll();
+    if (dati.size() < posizione * 5734)
+        return QStringLiteral("(missing)");
+    return LeggiCampo(
+        reinterpret_cast<const TScheda *>(dati.constData() + (posizione - 1) * 5734)->Note);
+}
+
 } // namespace
 
 void TestDizionario::tastiRapidi_data()
@@ -616,6 +640,145 @@ void TestDizionario::campiMancanti()
     QTest::keyClicks(C("txtAnno"), "1850");
     if (testi[3].isEmpty())
         QVERIFY(!etichetta->text().contains(u"anno"));
+}
+
+void TestDizionario::lasciaLaScheda_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("arrivo"); // the position once the card has given way
+    // Every way of leaving the card, from entry 2 and from a new card.
+    const std::tuple<const char *, const char *, const char *> vie[] = {
+        {"cmdPrimo", "1", "1"},  {"cmdIndietro", "1", "1"}, {"cmdAvanti", "3", "1"},
+        {"cmdUltimo", "3", "3"}, {"cmdNuovo", "", ""},      {"richiamo", "3", "3"},
+        {"cmdEsci", "-", "-"},   {"chiusura", "-", "-"},    {"apertura", "2", ""}};
+    for (const auto &[via, daVoce, daNuova] : vie) {
+        for (const char *caso : {"unchanged", "typed and erased", "Si", "No", "Annulla"})
+            QTest::addRow("%s, %s", via, caso) << via << caso << daVoce;
+        QTest::addRow("%s, new card untouched", via) << via << "new card" << daNuova;
+        QTest::addRow("%s, new card typed, Annulla", via) << via << "new card typed"
+                                                          << "";
+    }
+}
+
+void TestDizionario::lasciaLaScheda()
+{
+    QFETCH(QString, via);
+    QFETCH(QString, caso);
+    QFETCH(QString, arrivo);
+    auto *editor = programma->frmDizionario;
+    const QString percorso = cartella.filePath("Lascia.diz");
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 1; i <= 3; ++i) {
+            const TScheda voce = Voce(i);
+            f.write(reinterpret_cast<const char *>(&voce), sizeof voce);
+        }
+    }
+    QVERIFY(editor->ApriDizionario(percorso, "Lascia"));
+    const bool nuova = caso.startsWith("new card");
+    if (!nuova) {
+        QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+        QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+        QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("2"));
+    }
+    const QString posizionePrima = C<QLabel>("lblPosizione")->text();
+    bool modificata = true;
+    if (caso == "unchanged" || caso == "new card") {
+        modificata = false;
+    } else if (caso == "typed and erased") {
+        QTest::keyClick(C("txtNote"), Qt::Key_End);
+        QTest::keyClick(C("txtNote"), Qt::Key_X);
+        QTest::keyClick(C("txtNote"), Qt::Key_Backspace);
+        modificata = false;
+    } else if (caso == "new card typed") {
+        QTest::keyClicks(C("txtParola"), "nuova");
+        registratore->risposte = {RispostaMessaggio::Annulla};
+    } else {
+        QTest::keyClick(C("txtNote"), Qt::Key_End);
+        QTest::keyClicks(C("txtNote"), " rivista");
+        registratore->risposte = {caso == "Si"   ? RispostaMessaggio::Si
+                                  : caso == "No" ? RispostaMessaggio::No
+                                                 : RispostaMessaggio::Annulla};
+    }
+    const QString parolaPrima = C<QLineEdit>("txtParola")->text();
+    const QString notePrima = C<QLineEdit>("txtNote")->text();
+    registratore->avvisi.clear();
+
+    bool aperto = true;
+    if (via == "richiamo")
+        editor->MostraScheda(Voce(3), 3);
+    else if (via == "chiusura")
+        editor->close();
+    else if (via == "apertura")
+        aperto = editor->ApriDizionario(cartella.filePath("Altro.diz"), "Altro");
+    else
+        QTest::mouseClick(C(qPrintable(via)), Qt::LeftButton);
+
+    // The question comes first and only for a card that differs from what was shown.
+    const QString domanda = QStringLiteral("Salvare le modifiche alla scheda?");
+    QCOMPARE(registratore->Testi().count(domanda), modificata ? 1 : 0);
+    if (modificata) {
+        QCOMPARE(registratore->avvisi.first().testo, domanda);
+        QCOMPARE(registratore->avvisi.first().tipo, TipoMessaggio::Conferma);
+        QCOMPARE(registratore->avvisi.first().pulsanti, PulsantiMessaggio::SiNoAnnulla);
+    }
+    const bool resta = registratore->risposte.isEmpty() && modificata &&
+                       (caso == "Annulla" || caso == "new card typed");
+    if (resta) {
+        QVERIFY(editor->isVisible());
+        QCOMPARE(aperto, via != "apertura");
+        QCOMPARE(C<QLabel>("lblPosizione")->text(), posizionePrima);
+        QCOMPARE(C<QLineEdit>("txtParola")->text(), parolaPrima);
+        QCOMPARE(C<QLineEdit>("txtNote")->text(), notePrima);
+        QCOMPARE(editor->PercorsoDizionario(), percorso);
+        // A refused question leaves the card edited: the next attempt asks again.
+        registratore->risposte = {RispostaMessaggio::No};
+        registratore->avvisi.clear();
+        QTest::mouseClick(C("cmdNuovo"), Qt::LeftButton);
+        QCOMPARE(registratore->Testi(), QStringList{domanda});
+    } else if (arrivo == "-") {
+        QVERIFY(!editor->isVisible());
+    } else {
+        QVERIFY(aperto);
+        QCOMPARE(C<QLabel>("lblPosizione")->text(), arrivo);
+    }
+    QCOMPARE(NotaInArchivio(percorso, 2),
+             caso == "Si" ? QStringLiteral("nota 2 rivista") : QStringLiteral("nota 2"));
+    QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+    registratore->risposte = {RispostaMessaggio::No};
+    QVERIFY(editor->ApriDizionario(cartella.filePath("Prova.diz"), "Prova"));
+}
+
+void TestDizionario::doppioneMostrato()
+{
+    const QString percorso = cartella.filePath("Doppi.diz");
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 1; i <= 3; ++i) {
+            const TScheda voce = Voce(i);
+            f.write(reinterpret_cast<const char *>(&voce), sizeof voce);
+        }
+    }
+    programma->frmDizionario->ApriDizionario(percorso, "Doppi");
+    QTest::keyClicks(C("txtParola"), QStringLiteral(" VÒCE 2"));
+    QTest::keyClicks(C("txtDefinizione"), "altra");
+    registratore->risposte = {RispostaMessaggio::Mostra, RispostaMessaggio::No};
+    QTest::mouseClick(C("cmdSalva"), Qt::LeftButton);
+    QCOMPARE(registratore->avvisi.size(), 2);
+    QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::MostraSalvaAnnulla);
+    QCOMPARE(registratore->avvisi[1].testo, QStringLiteral("Salvare le modifiche alla scheda?"));
+    QCOMPARE(C<QLineEdit>("txtParola")->text(), QStringLiteral("voce 2"));
+    QCOMPARE(C<QLineEdit>("txtDefinizione")->text(), QStringLiteral("definizione 2"));
+    QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("2"));
+    QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+    // The entry shown is unchanged: moving on asks nothing.
+    QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+    QCOMPARE(registratore->avvisi.size(), 2);
+    QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("3"));
+    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
 }
 
 QTEST_MAIN(TestDizionario)

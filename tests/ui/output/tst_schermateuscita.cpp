@@ -406,7 +406,11 @@ void TestSchermateUscita::MostraSchedaSette()
     TScheda scheda = SchedaVuota();
     ScriviCampo(scheda.Parola, QStringLiteral("Emostasi"));
     ScriviCampo(scheda.Spiegazione, QStringLiteral("Arresto\r\n\r\ndel sangue"));
+    // A card typed over in a test before is dropped, as the user answers the question.
+    ImpostaGestoreMessaggi(
+        [](const QString &, TipoMessaggio, PulsantiMessaggio) { return RispostaMessaggio::No; });
     programma->frmDizionario->MostraScheda(scheda, 7);
+    Rispondi(risposte);
     // Unsaved: typed over the shown entry.
     auto *parola = C<QLineEdit>(programma->frmDizionario, "txtParola");
     parola->selectAll();

@@ -244,6 +244,9 @@ void TestSchermateRicerca::schedeDaCompletare()
     QCOMPARE(segnalati.focusWidget(), C(&segnalati, "txtTrova"));
     DoppioClic(elenco, 2);
     QVERIFY(!segnalati.isVisible());
+    // The ticked box is a change: the recall asks first, and the recorder drops it.
+    QCOMPARE(registratore->Testi(), QStringList{"Salvare le modifiche alla scheda?"});
+    registratore->avvisi.clear();
     QCOMPARE(Editor("lblPosizione"), QStringLiteral("4"));
     QVERIFY(!programma->frmDizionario->findChild<QCheckBox *>("chkCompletato")->isChecked());
 

@@ -31,6 +31,9 @@ const TSchermata schermate[] = {
     {"risultati.png", "I risultati della ricerca."},
     {"segnalati.png", "Le schede ancora da completare."},
     {"esporta.png", "L'esportazione del dizionario in un foglio di calcolo."},
+    {"ortografia.png", "Una parola sconosciuta sottolineata e un carattere che il dizionario non "
+                       "pu\u00F2 conservare, nominato nella riga di stato."},
+    {"doppione.png", "L'avviso di una parola gi\u00E0 presente in archivio."},
 };
 
 QString Html(const QString &testo)

@@ -1,6 +1,7 @@
 #include "ui/editor/GuardiaCaratteri.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Messaggi.h"
 #include "core/editor/Ortografia.h"
 #include "ui/editor/CampoMemo.h"
 
@@ -142,7 +143,11 @@ void TGuardiaCaratteri::MenuContestuale(QWidget *campo, const QPoint &punto)
             QAction *aggiungi = new QAction(QStringLiteral("Aggiungi al dizionario"), menu.get());
             aggiungi->setObjectName(QStringLiteral("actAggiungiAlDizionario"));
             connect(aggiungi, &QAction::triggered, this, [this, parola] {
-                ortografia->Aggiungi(parola);
+                if (!ortografia->Aggiungi(parola))
+                    Messaggio(QStringLiteral("Attenzione: non \u00E8 stato possibile salvare la "
+                                             "parola nell'elenco del dizionario. Per ora \u00E8 "
+                                             "riconosciuta solo fino alla chiusura del programma."),
+                              TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
                 Ricontrolla();
             });
             proprie << aggiungi;

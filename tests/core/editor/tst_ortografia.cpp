@@ -1,6 +1,7 @@
 #include "core/data/Archivio.h"
 #include "core/editor/Ortografia.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@ private slots:
     void parole();
     void suggerimenti();
     void paroleAggiunteConservate();
+    void elencoNonScrivibile();
     void senzaVocabolario();
 
 private:
@@ -97,6 +99,16 @@ void TestOrtografia::paroleAggiunteConservate()
     // Another dictionary does not know them.
     ortografia.ImpostaDizionario(cartella->filePath("Altro.diz"));
     QVERIFY(!ortografia.Corretta(QStringLiteral("glossoriano")));
+}
+
+void TestOrtografia::elencoNonScrivibile()
+{
+    // A folder in the word list's place: the word counts for now, and the caller is told.
+    QVERIFY(QDir(cartella->path()).mkdir(QStringLiteral("Medicina.parole")));
+    TOrtografia ortografia;
+    ortografia.ImpostaDizionario(Dizionario());
+    QVERIFY(!ortografia.Aggiungi(QStringLiteral("glossoriano")));
+    QVERIFY(ortografia.Corretta(QStringLiteral("glossoriano")));
 }
 
 void TestOrtografia::senzaVocabolario()

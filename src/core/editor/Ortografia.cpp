@@ -69,7 +69,8 @@ QString TOrtografia::FileParole(const QString &percorsoDiz)
 
 void TOrtografia::AggiungiInMemoria(const QString &parola)
 {
-    const QString chiave = parola.toLower();
+    QString chiave = parola.toLower();
+    chiave.replace(u'\u2019', u'\'');
     if (!chiave.isEmpty())
         aggiunte.insert(chiave);
 }
@@ -151,7 +152,8 @@ QStringList TOrtografia::Suggerimenti(const QString &parola) const
 bool TOrtografia::Aggiungi(const QString &parola)
 {
     AggiungiInMemoria(parola);
-    esiti.remove(parola);
+    // Every spelling of it, "Lemmario" at a sentence's start and "lemmario" alike.
+    esiti.clear();
     if (fileParole.isEmpty())
         return false;
     QFile file(fileParole);

@@ -230,8 +230,9 @@ void TfrmDizionario::ImpostaAiuti()
     connect(ui->txtAnno, &QLineEdit::textChanged, this, &TfrmDizionario::AggiornaMancanti);
     for (const auto &[campo, resto] : campi) {
         connect(campo, &QLineEdit::textChanged, resto,
-                [campo = campo, resto = resto](const QString &testo) {
-                    resto->setText(SpazioRimasto::AvvisoCampo(testo, campo->maxLength()));
+                // The field's text, not the signal's: the guard may have composed it meanwhile.
+                [campo = campo, resto = resto] {
+                    resto->setText(SpazioRimasto::AvvisoCampo(campo->text(), campo->maxLength()));
                 });
         connect(campo, &QLineEdit::textChanged, this, &TfrmDizionario::AggiornaMancanti);
     }
@@ -396,6 +397,18 @@ void TfrmDizionario::DaiFuoco(CampoEditor campo)
 
 template <class Comando> void TfrmDizionario::Esegui(Comando comando)
 {
+    // Any command may save (asked before it leaves an edited card): each shows the wait for
+    // another workstation's lock and the duplicate check, and both can be stopped.
+    TProgresso attesa(this, QStringLiteral("Un'altra postazione sta salvando nel dizionario: "
+                                           "attendere il proprio turno..."));
+    TProgresso controllo(this, QStringLiteral("Controllo delle parole gi\u00E0 presenti in "
+                                              "archivio..."));
+    scheda.AttesaBlocco = attesa.Avanzamento();
+    scheda.ControlloDoppioni = controllo.Avanzamento();
+    const auto dimentica = qScopeGuard([this] {
+        scheda.AttesaBlocco = nullptr;
+        scheda.ControlloDoppioni = nullptr;
+    });
     LeggiControlli();
     comando();
     ScriviControlli();
@@ -445,16 +458,6 @@ void TfrmDizionario::cmdNuovoClick()
 
 void TfrmDizionario::cmdSalvaClick()
 {
-    TProgresso attesa(this, QStringLiteral("Un'altra postazione sta salvando nel dizionario: "
-                                           "attendere il proprio turno..."));
-    scheda.AttesaBlocco = attesa.Avanzamento();
-    TProgresso controllo(this, QStringLiteral("Controllo delle parole gi\u00E0 presenti in "
-                                              "archivio..."));
-    scheda.ControlloDoppioni = controllo.Avanzamento();
-    const auto dimentica = qScopeGuard([this] {
-        scheda.AttesaBlocco = nullptr;
-        scheda.ControlloDoppioni = nullptr;
-    });
     Esegui([this] { scheda.Salva(); });
     // A headword once saved is a word of the dictionary.
     if (!scheda.Carta.Posizione.isEmpty()) {

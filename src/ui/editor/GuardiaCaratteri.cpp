@@ -44,6 +44,19 @@ QVariantList Elenco(const TPosizioni &posizioni)
     return elenco;
 }
 
+// Where two texts differ: the length of their common start and of their common end.
+std::pair<qsizetype, qsizetype> Differenza(const QString &a, const QString &b)
+{
+    qsizetype inizio = 0;
+    while (inizio < a.size() && inizio < b.size() && a[inizio] == b[inizio])
+        ++inizio;
+    qsizetype fine = 0;
+    while (fine < a.size() - inizio && fine < b.size() - inizio &&
+           a[a.size() - 1 - fine] == b[b.size() - 1 - fine])
+        ++fine;
+    return {inizio, fine};
+}
+
 QString TestoDi(QPlainTextEdit *campo)
 {
     if (auto *memo = qobject_cast<TCampoMemo *>(campo))
@@ -66,6 +79,7 @@ bool TGuardiaCaratteri::ConOrtografia(QObject *campo) const
 void TGuardiaCaratteri::Aggiungi(QLineEdit *campo, bool conOrtografia)
 {
     righe << campo;
+    campo->installEventFilter(this);
     campo->setProperty(proprietaAttiva, conOrtografia);
     connect(campo, &QLineEdit::textChanged, this, [this, campo] { Controlla(campo); });
     if (conOrtografia) {
@@ -163,14 +177,41 @@ void TGuardiaCaratteri::MenuContestuale(QWidget *campo, const QPoint &punto)
     menu->exec(campo->mapToGlobal(punto));
 }
 
+bool TGuardiaCaratteri::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    // An input method's uncommitted text would be thrown away by the event that marks the
+    // field: while there is some, the field is left alone.
+    if (evento->type() == QEvent::InputMethod)
+        inComposizione[oggetto] =
+            !static_cast<QInputMethodEvent *>(evento)->preeditString().isEmpty();
+    return false;
+}
+
+bool TGuardiaCaratteri::DaComporre(QObject *campo, const QString &testo, const QString &composto)
+{
+    if (composto == testo)
+        return false;
+    // The text as it was before the last composition is back: the user undid it, and
+    // composing again would take the undo away.
+    if (scomposti.value(campo) == testo)
+        return false;
+    scomposti[campo] = testo;
+    return true;
+}
+
 void TGuardiaCaratteri::Controlla(QLineEdit *campo)
 {
+    if (inComposizione.value(campo))
+        return;
     const QString testo = campo->text();
     const QString composto = Cp1252::Composto(testo);
-    if (composto != testo) {
+    if (DaComporre(campo, testo, composto)) {
+        const auto [inizio, fine] = Differenza(testo, composto);
         // The cursor stays after what was typed, now composed.
         const int cursore = int(Cp1252::Composto(testo.left(campo->cursorPosition())).size());
-        campo->setText(composto); // comes back here with the composed text
+        // An edit of the field's own, so Undo takes it back; it comes back here composed.
+        campo->setSelection(int(inizio), int(testo.size() - fine - inizio));
+        campo->insert(composto.mid(inizio, composto.size() - fine - inizio));
         campo->setCursorPosition(cursore);
         return;
     }
@@ -198,16 +239,9 @@ void TGuardiaCaratteri::Controlla(QPlainTextEdit *campo)
 {
     const QString testo = TestoDi(campo);
     const QString composto = Cp1252::Composto(testo);
-    if (composto != testo) {
+    if (DaComporre(campo, testo, composto)) {
         // Only the part that changed is replaced, so the rest of the text and its undo stay.
-        qsizetype inizio = 0;
-        while (inizio < testo.size() && inizio < composto.size() &&
-               testo[inizio] == composto[inizio])
-            ++inizio;
-        qsizetype fine = 0;
-        while (fine < testo.size() - inizio && fine < composto.size() - inizio &&
-               testo[testo.size() - 1 - fine] == composto[composto.size() - 1 - fine])
-            ++fine;
+        const auto [inizio, fine] = Differenza(testo, composto);
         QTextCursor cursore(campo->document());
         cursore.setPosition(int(inizio));
         cursore.setPosition(int(testo.size() - fine), QTextCursor::KeepAnchor);
@@ -262,7 +296,10 @@ void TGuardiaCaratteri::AggiornaStato()
     if (stato == ultimoStato || !rigaStato)
         return;
     // The line is the hover hints' too: only what this guard wrote is taken back.
-    if (!stato.isEmpty() || rigaStato->text() == ultimoStato)
+    if (!stato.isEmpty() || rigaStato->text() == ultimoStato) {
         rigaStato->setText(stato);
+        // Sized to its text, as the hover hints leave it, so what shares the line moves aside.
+        rigaStato->adjustSize();
+    }
     ultimoStato = stato;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -30,7 +31,11 @@ public:
     // Marks every field again: the known words have changed.
     void Ricontrolla();
 
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
 private:
+    bool DaComporre(QObject *campo, const QString &testo, const QString &composto);
     void Controlla(QLineEdit *campo);
     void Controlla(QPlainTextEdit *campo);
     void AggiornaStato();
@@ -42,4 +47,6 @@ private:
     QList<QPointer<QLineEdit>> righe;
     QList<QPointer<QPlainTextEdit>> memo;
     QString ultimoStato;
+    QHash<QObject *, QString> scomposti; // each field's text before its last composition
+    QHash<QObject *, bool> inComposizione;
 };

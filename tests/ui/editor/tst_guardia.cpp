@@ -23,6 +23,7 @@ private slots:
     void campi_data();
     void campi();
     void ritornoAllaNormalita();
+    void annullaDopoLaComposizione();
 
 private:
     template <class T> T *C(const char *nome)
@@ -125,6 +126,24 @@ void TestGuardia::ritornoAllaNormalita()
     note->backspace();
     QCOMPARE(note->property("caratteriMancanti").toList(), QVariantList());
     QCOMPARE(C<QLabel>("panInfo")->text(), QString());
+}
+
+// Undo takes back the composition, then the paste: composing again must not undo the undo.
+void TestGuardia::annullaDopoLaComposizione()
+{
+    for (QWidget *controllo : {C<QWidget>("txtParola"), C<QWidget>("txtSpiegazione")}) {
+        controllo->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("caffe\u0300"));
+        auto *riga = qobject_cast<QLineEdit *>(controllo);
+        auto *memo = qobject_cast<TCampoMemo *>(controllo);
+        const auto testo = [&] { return riga ? riga->text() : memo->Testo(); };
+        riga ? riga->paste() : memo->paste();
+        QCOMPARE(testo(), QStringLiteral("caff\u00E8"));
+        QTest::keyClick(controllo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(testo(), QStringLiteral("caffe\u0300"));
+        QTest::keyClick(controllo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(testo(), QString());
+    }
 }
 
 QTEST_MAIN(TestGuardia)

@@ -104,15 +104,27 @@ QList<std::pair<qsizetype, qsizetype>> PosizioniMancanti(const QString &composto
     return posizioni;
 }
 
-QStringList CaratteriMancanti(const QString &testo)
+void AggiungiCaratteri(const QString &composto,
+                       const QList<std::pair<qsizetype, qsizetype>> &posizioni,
+                       QStringList &caratteri)
 {
-    const QString composto = Composto(testo);
-    QStringList caratteri;
-    for (const auto &[inizio, lunghezza] : PosizioniMancanti(composto)) {
+    for (const auto &[inizio, lunghezza] : posizioni) {
         const QString carattere = composto.mid(inizio, lunghezza);
         if (!caratteri.contains(carattere))
             caratteri << carattere;
     }
+}
+
+void AggiungiCaratteriMancanti(const QString &testo, QStringList &caratteri)
+{
+    const QString composto = Composto(testo);
+    AggiungiCaratteri(composto, PosizioniMancanti(composto), caratteri);
+}
+
+QStringList CaratteriMancanti(const QString &testo)
+{
+    QStringList caratteri;
+    AggiungiCaratteriMancanti(testo, caratteri);
     return caratteri;
 }
 

@@ -33,7 +33,13 @@ bool CodificaEsatta(const QString &testo, QByteArray &byte);
 // Where the composed text holds characters the code page lacks: start and length of each
 // (a surrogate pair is one character of length 2).
 QList<std::pair<qsizetype, qsizetype>> PosizioniMancanti(const QString &composto);
-// Those characters, each once, in the order they first appear.
+// The characters at those places, added to caratteri unless there already, in order.
+void AggiungiCaratteri(const QString &composto,
+                       const QList<std::pair<qsizetype, qsizetype>> &posizioni,
+                       QStringList &caratteri);
+// The characters of the text the code page lacks, each once, in the order they first appear,
+// added to those of other texts already in caratteri.
+void AggiungiCaratteriMancanti(const QString &testo, QStringList &caratteri);
 QStringList CaratteriMancanti(const QString &testo);
 
 // How many bytes Codifica would produce: what a field of the file stores.

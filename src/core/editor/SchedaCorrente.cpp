@@ -247,12 +247,10 @@ bool TSchedaCorrente::ConfermaCaratteriMancanti()
     QStringList mancanti;
     CampoEditor primo = CampoEditor::BtnFocus;
     for (const auto &[campo, testo] : campi) {
-        for (const QString &carattere : Cp1252::CaratteriMancanti(*testo)) {
-            if (primo == CampoEditor::BtnFocus)
-                primo = campo;
-            if (!mancanti.contains(carattere))
-                mancanti << carattere;
-        }
+        const qsizetype prima = mancanti.size();
+        Cp1252::AggiungiCaratteriMancanti(*testo, mancanti);
+        if (primo == CampoEditor::BtnFocus && mancanti.size() > prima)
+            primo = campo;
     }
     if (mancanti.isEmpty())
         return true;

@@ -232,6 +232,9 @@ void TGuardiaCaratteri::Controlla(QLineEdit *campo)
     QCoreApplication::sendEvent(campo, &evento);
     campo->setProperty(proprieta, Elenco(posizioni));
     campo->setProperty(proprietaOrtografia, Elenco(sconosciute));
+    QStringList &propri = mancanti[campo];
+    propri.clear();
+    Cp1252::AggiungiCaratteri(testo, posizioni, propri);
     AggiornaStato();
 }
 
@@ -267,32 +270,32 @@ void TGuardiaCaratteri::Controlla(QPlainTextEdit *campo)
     campo->setExtraSelections(segni);
     campo->setProperty(proprieta, Elenco(posizioni));
     campo->setProperty(proprietaOrtografia, Elenco(sconosciute));
+    QStringList &propri = mancanti[campo];
+    propri.clear();
+    Cp1252::AggiungiCaratteri(testo, posizioni, propri);
     AggiornaStato();
 }
 
 void TGuardiaCaratteri::AggiornaStato()
 {
-    QStringList mancanti;
-    const auto aggiungi = [&mancanti](const QString &testo) {
-        for (const QString &c : Cp1252::CaratteriMancanti(testo)) {
-            if (!mancanti.contains(c))
-                mancanti << c;
+    // From what each field's own check found: no field is read again.
+    QStringList tutti;
+    const auto aggiungi = [&](QObject *campo) {
+        for (const QString &c : mancanti.value(campo)) {
+            if (!tutti.contains(c))
+                tutti << c;
         }
     };
-    for (const QPointer<QLineEdit> &campo : std::as_const(righe)) {
-        if (campo)
-            aggiungi(campo->text());
-    }
-    for (const QPointer<QPlainTextEdit> &campo : std::as_const(memo)) {
-        if (campo)
-            aggiungi(TestoDi(campo));
-    }
+    for (const QPointer<QLineEdit> &campo : std::as_const(righe))
+        aggiungi(campo);
+    for (const QPointer<QPlainTextEdit> &campo : std::as_const(memo))
+        aggiungi(campo);
     const QString stato =
-        mancanti.isEmpty()
+        tutti.isEmpty()
             ? QString()
             : QStringLiteral("Caratteri che il dizionario non pu\u00F2 conservare (diventeranno "
                              "\"?\"): %1")
-                  .arg(mancanti.join(QStringLiteral(" ")));
+                  .arg(tutti.join(QStringLiteral(" ")));
     if (stato == ultimoStato || !rigaStato)
         return;
     // The line is the hover hints' too: only what this guard wrote is taken back.

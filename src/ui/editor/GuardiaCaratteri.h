@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -49,4 +50,6 @@ private:
     QString ultimoStato;
     QHash<QObject *, QString> scomposti; // each field's text before its last composition
     QHash<QObject *, bool> inComposizione;
+    // Each field's characters the file cannot hold, as its last check found them.
+    QHash<QObject *, QStringList> mancanti;
 };

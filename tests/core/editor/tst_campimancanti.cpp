@@ -1,3 +1,4 @@
+#include "Schede.h"
 #include "core/editor/CampiMancanti.h"
 
 #include <QTest>
@@ -6,19 +7,6 @@ namespace {
 
 // The texts in the card's order: word, sector, creator, year, explanation, definition, notes.
 using TTesti = QStringList;
-
-TScheda SchedaDi(const TTesti &t)
-{
-    TScheda s = SchedaVuota();
-    ScriviCampo(s.Parola, t[0]);
-    ScriviCampo(s.Settore, t[1]);
-    ScriviCampo(s.Creatore, t[2]);
-    ScriviCampo(s.Anno, t[3]);
-    ScriviCampo(s.Spiegazione, t[4]);
-    ScriviCampo(s.Definizione, t[5]);
-    ScriviCampo(s.Note, t[6]);
-    return s;
-}
 
 TCarta CartaDi(const TTesti &t)
 {
@@ -74,7 +62,7 @@ void TestCampiMancanti::mancanti()
     QFETCH(QString, atteso);
     // The record's bytes and the card on screen must agree: the list and the editor say
     // the same of one entry.
-    const quint8 dallaScheda = Mancanti::DellaScheda(SchedaDi(testi));
+    const quint8 dallaScheda = Mancanti::DellaScheda(SchedaDiTesti(testi));
     QCOMPARE(Mancanti::DellaCarta(CartaDi(testi)), dallaScheda);
     QCOMPARE(Mancanti::Testo(dallaScheda), atteso);
 }

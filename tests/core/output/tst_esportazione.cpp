@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "LimiteFile.h"
+#include "Schede.h"
 
 namespace {
 
@@ -24,18 +25,8 @@ void ScriviDizionario(const QString &percorso, const QList<TCampi> &schede)
     QFile::remove(percorso);
     TArchivio archivio;
     archivio.Apri(percorso);
-    for (const TCampi &c : schede) {
-        TScheda scheda = SchedaVuota();
-        ScriviCampo(scheda.Parola, c[0]);
-        ScriviCampo(scheda.Settore, c[1]);
-        ScriviCampo(scheda.Creatore, c[2]);
-        ScriviCampo(scheda.Anno, c[3]);
-        ScriviCampo(scheda.Spiegazione, c[4]);
-        ScriviCampo(scheda.Definizione, c[5]);
-        ScriviCampo(scheda.Note, c[6]);
-        ScriviCampo(scheda.Completato, c[7]);
-        archivio.Scrivi(scheda);
-    }
+    for (const TCampi &c : schede)
+        archivio.Scrivi(SchedaDiTesti(QStringList(c.begin(), c.end())));
     archivio.Chiudi();
 }
 

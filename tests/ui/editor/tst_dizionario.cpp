@@ -1,4 +1,5 @@
 #include "Registratore.h"
+#include "Schede.h"
 #include "Schermate.h"
 #include "core/common/Programma.h"
 #include "ui/editor/CampoMemo.h"
@@ -616,15 +617,7 @@ void TestDizionario::campiMancanti()
 {
     QFETCH(QStringList, testi);
     QFETCH(QString, mancano);
-    TScheda scheda = SchedaVuota();
-    ScriviCampo(scheda.Parola, testi[0]);
-    ScriviCampo(scheda.Settore, testi[1]);
-    ScriviCampo(scheda.Creatore, testi[2]);
-    ScriviCampo(scheda.Anno, testi[3]);
-    ScriviCampo(scheda.Spiegazione, testi[4]);
-    ScriviCampo(scheda.Definizione, testi[5]);
-    ScriviCampo(scheda.Note, testi[6]);
-    programma->frmDizionario->MostraScheda(scheda, 7);
+    programma->frmDizionario->MostraScheda(SchedaDiTesti(testi), 7);
     auto *etichetta = C<QLabel>("lblMancanti");
     QCOMPARE(etichetta->toolTip(), mancano);
     // The longest hint leaves the missing fields beside it, cut short rather than over it.

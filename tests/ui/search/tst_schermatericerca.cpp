@@ -1,4 +1,5 @@
 #include "Registratore.h"
+#include "Schede.h"
 #include "Schermate.h"
 #include "core/common/Programma.h"
 #include "core/search/Fixture.h"
@@ -285,14 +286,7 @@ void TestSchermateRicerca::mancantiNelSuggerimento()
     {
         QFile f(percorso);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        TScheda s = SchedaVuota();
-        ScriviCampo(s.Parola, testi[0]);
-        ScriviCampo(s.Settore, testi[1]);
-        ScriviCampo(s.Creatore, testi[2]);
-        ScriviCampo(s.Anno, testi[3]);
-        ScriviCampo(s.Spiegazione, testi[4]);
-        ScriviCampo(s.Definizione, testi[5]);
-        ScriviCampo(s.Note, testi[6]);
+        TScheda s = SchedaDiTesti(testi);
         ScriviCompletato(s, false);
         f.write(reinterpret_cast<const char *>(&s), sizeof s);
     }

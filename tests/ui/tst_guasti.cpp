@@ -2,6 +2,7 @@
 // message the user sees, and the file on disk either whole as before or written as reported.
 // Run by an unprivileged user, so that read-only files and folders refuse as they would for
 // anyone (root writes through them).
+#include "FileProva.h"
 #include "LimiteFile.h"
 #include "Registratore.h"
 #include "Schermate.h"
@@ -62,19 +63,6 @@ const QString passwordCambiata = QStringLiteral("Modifica della password complet
 const QString erroreModifica = QStringLiteral(
     "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password. "
     "Si consiglia di reinstallare il software.");
-
-QByteArray Leggi(const QString &percorso)
-{
-    QFile file(percorso);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Scrivi(const QString &percorso, const QByteArray &dati)
-{
-    QFile file(percorso);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
-}
 
 QByteArray Record(const QString &parola, const QString &definizione)
 {

@@ -1,3 +1,4 @@
+#include "FileProva.h"
 #include "Istantanea.h"
 #include "LimiteFile.h"
 #include "core/access/Profilo.h"
@@ -10,17 +11,6 @@
 #include <optional>
 
 namespace {
-void Scrivi(const QString &percorso, const QByteArray &dati)
-{
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dati);
-}
-QByteArray Leggi(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 // The text as a Windows editor saves it in "Unicode": UTF-16 after its byte-order mark.
 QByteArray Utf16(const char *testo, QStringConverter::Encoding codifica)
 {

@@ -1,3 +1,4 @@
+#include "FileProva.h"
 #include "LimiteFile.h"
 #include "core/data/Archivio.h"
 #include "core/output/TabellaSchede.h"
@@ -26,13 +27,6 @@ QByteArray RecordDi(const QString &parola, char riempimento = '\0')
     return QByteArray(reinterpret_cast<const char *>(&s), sizeof s);
 }
 
-void ScriviFile(const QString &percorso, const QByteArray &dati)
-{
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(dati), dati.size());
-}
-
 // The most address space the process has ever held, in KiB: memory claimed up front shows
 // here even when it is never touched.
 qint64 PiccoMemoria()
@@ -45,14 +39,6 @@ qint64 PiccoMemoria()
             return riga.mid(7).trimmed().split(' ').first().toLongLong();
     }
     return 0;
-}
-
-QByteArray LeggiFile(const QString &percorso)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 } // namespace
@@ -93,7 +79,7 @@ void TestArchivio::init()
 
 void TestArchivio::fileVuoto()
 {
-    ScriviFile(Percorso("vuoto.diz"), {});
+    Scrivi(Percorso("vuoto.diz"), {});
     TArchivio a;
     a.Apri(Percorso("vuoto.diz"));
     QCOMPARE(a.NumeroSchede(), 0);
@@ -127,7 +113,7 @@ void TestArchivio::percorsoNonApribile()
 void TestArchivio::recordParzialeSovrascritto()
 {
     const QByteArray due = RecordDi("uno") + RecordDi("due") + QByteArray(100, '\x7F');
-    ScriviFile(Percorso("d.diz"), due);
+    Scrivi(Percorso("d.diz"), due);
     TArchivio a;
     a.Apri(Percorso("d.diz"));
     QCOMPARE(a.NumeroSchede(), 2);
@@ -136,7 +122,7 @@ void TestArchivio::recordParzialeSovrascritto()
     QCOMPARE(a.Accoda(nuova), 3);
     QCOMPARE(a.Posizione(), 3);
     a.Chiudi();
-    const QByteArray dati = LeggiFile(Percorso("d.diz"));
+    const QByteArray dati = Leggi(Percorso("d.diz"));
     QCOMPARE(dati.size(), 3 * 5734);
     QCOMPARE(dati.mid(11468, 4), QByteArray("tre\0", 4));
     QCOMPARE(dati.left(11468), due.left(11468));
@@ -147,7 +133,7 @@ void TestArchivio::letturaPerPosizione()
     QByteArray dati;
     for (int i = 1; i <= 7; ++i)
         dati += RecordDi(QStringLiteral("voce %1").arg(i), '\x01');
-    ScriviFile(Percorso("sette.diz"), dati);
+    Scrivi(Percorso("sette.diz"), dati);
     TArchivio a;
     a.Apri(Percorso("sette.diz"));
     a.Posiziona(6);
@@ -178,7 +164,7 @@ void TestArchivio::letturaPerPosizione()
 
 void TestArchivio::letturaOltreLaFine()
 {
-    ScriviFile(Percorso("uno.diz"), RecordDi("solo"));
+    Scrivi(Percorso("uno.diz"), RecordDi("solo"));
     TArchivio a;
     a.Apri(Percorso("uno.diz"));
     TScheda s;
@@ -190,7 +176,7 @@ void TestArchivio::letturaOltreLaFine()
 
 void TestArchivio::sovrascritturaInPosto()
 {
-    ScriviFile(Percorso("tre.diz"), RecordDi("a") + RecordDi("b") + RecordDi("c"));
+    Scrivi(Percorso("tre.diz"), RecordDi("a") + RecordDi("b") + RecordDi("c"));
     TArchivio a;
     a.Apri(Percorso("tre.diz"));
     a.Posiziona(1);
@@ -199,7 +185,7 @@ void TestArchivio::sovrascritturaInPosto()
     a.Scrivi(b);
     QCOMPARE(a.Posizione(), 2);
     a.Chiudi();
-    const QByteArray dati = LeggiFile(Percorso("tre.diz"));
+    const QByteArray dati = Leggi(Percorso("tre.diz"));
     QCOMPARE(dati.size(), 3 * 5734);
     QCOMPARE(dati.mid(5734, 2), QByteArray("B\0", 2));
     QCOMPARE(dati.mid(11468, 2), QByteArray("c\0", 2));
@@ -211,7 +197,7 @@ void TestArchivio::letturaInBlocchi()
     QByteArray dati;
     for (int i = 1; i <= 150; ++i)
         dati += RecordDi(QStringLiteral("voce %1").arg(i));
-    ScriviFile(Percorso("lungo.diz"), dati);
+    Scrivi(Percorso("lungo.diz"), dati);
     TArchivio a;
     a.Apri(Percorso("lungo.diz"));
     TScheda s;
@@ -267,7 +253,7 @@ void TestArchivio::fileInSolaLettura()
     // A reference glossary on a read-only share: reading works, only writing is refused.
     const QString percorso = Percorso("riferimento.diz");
     const QByteArray dati = RecordDi("prima") + RecordDi("seconda");
-    ScriviFile(percorso, dati);
+    Scrivi(percorso, dati);
     QVERIFY(QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     TArchivio a;
     a.Apri(percorso, TArchivio::Uso::Lettura);
@@ -280,14 +266,14 @@ void TestArchivio::fileInSolaLettura()
     QCOMPARE(Ricerca::Cerca(percorso, {"prima", "", "", "", "", ""}).Quante(), 1);
 
     QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri(percorso));
-    QCOMPARE(LeggiFile(percorso), dati);
+    QCOMPARE(Leggi(percorso), dati);
 }
 
 void TestArchivio::accodaSuDiscoPieno()
 {
     const QString percorso = Percorso("pieno.diz");
     const QByteArray dati = RecordDi("unica");
-    ScriviFile(percorso, dati);
+    Scrivi(percorso, dati);
     TArchivio a;
     a.Apri(percorso);
     {
@@ -296,7 +282,7 @@ void TestArchivio::accodaSuDiscoPieno()
         QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Accoda(SchedaVuota()));
     }
     a.Chiudi();
-    QCOMPARE(LeggiFile(percorso), dati);
+    QCOMPARE(Leggi(percorso), dati);
 }
 
 void TestArchivio::bloccoDiUnAltro_data()
@@ -311,14 +297,14 @@ void TestArchivio::bloccoDiUnAltro()
     QFETCH(bool, vivo);
     const QString percorso = Percorso("condiviso.diz");
     const QByteArray dati = RecordDi("unica");
-    ScriviFile(percorso, dati);
+    Scrivi(percorso, dati);
     QLockFile altro(percorso + ".lock");
     if (vivo) {
         QVERIFY(altro.tryLock(0));
     } else {
         // What a process that died while saving leaves behind.
-        ScriviFile(percorso + ".lock",
-                   "999999999\nglossora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        Scrivi(percorso + ".lock",
+               "999999999\nglossora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     QList<qint64> attese;
     QList<qint64> totali;
@@ -338,7 +324,7 @@ void TestArchivio::bloccoDiUnAltro()
         QCOMPARE(errore.motivo, ErroreArchivio::Motivo::Annullato);
         QCOMPARE(attese.size(), 3);
         QVERIFY(attese[0] <= attese[1] && attese[1] <= attese[2]);
-        QCOMPARE(LeggiFile(percorso), dati);
+        QCOMPARE(Leggi(percorso), dati);
     }
     a.Chiudi();
 }
@@ -388,7 +374,7 @@ void TestArchivio::salvataggioSulDisco()
     if (strace.isEmpty())
         QFAIL("strace is missing: scripts/dipendenze installs it");
     const QString percorso = Percorso("disco.diz");
-    ScriviFile(percorso, RecordDi("prima"));
+    Scrivi(percorso, RecordDi("prima"));
     const QString registro = Percorso("chiamate.txt");
     QProcess processo;
     processo.start(strace, QStringList{"-f", "-e", "trace=write,fsync,fdatasync", "-o", registro,
@@ -397,7 +383,7 @@ void TestArchivio::salvataggioSulDisco()
     QVERIFY(processo.waitForFinished(60000));
     QCOMPARE(processo.exitCode(), 0);
     // The record's write, then its file put on the disk, then the report "salvata".
-    const QStringList chiamate = QString::fromUtf8(LeggiFile(registro)).split(u'\n');
+    const QStringList chiamate = QString::fromUtf8(Leggi(registro)).split(u'\n');
     const QRegularExpression scrittura(QStringLiteral(R"(write\((\d+), .*\) = 5734$)"));
     QString descrittore;
     bool suDisco = false;

@@ -1,3 +1,4 @@
+#include "FileProva.h"
 #include "core/data/Archivio.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
@@ -28,19 +29,6 @@ void ScriviDizionario(const QString &percorso, const QList<TCampi> &schede)
     for (const TCampi &c : schede)
         archivio.Scrivi(SchedaDiTesti(QStringList(c.begin(), c.end())));
     archivio.Chiudi();
-}
-
-QByteArray Leggi(const QString &percorso)
-{
-    QFile file(percorso);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Scrivi(const QString &percorso, const QByteArray &dati)
-{
-    QFile file(percorso);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(dati), dati.size());
 }
 
 // The fixed opening of the sheet, piece by piece.

@@ -1,3 +1,4 @@
+#include "FileProva.h"
 #include "Schermate.h"
 #include "core/common/Lingua.h"
 #include "core/common/Messaggi.h"
@@ -35,12 +36,6 @@ struct TAvviso
     TipoMessaggio tipo;
     PulsantiMessaggio pulsanti;
 };
-
-QByteArray Leggi(const QString &percorso)
-{
-    QFile file(percorso);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 template <class T = QWidget> T *C(QWidget *schermata, const char *nome)
 {

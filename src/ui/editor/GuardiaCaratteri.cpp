@@ -76,29 +76,29 @@ bool TGuardiaCaratteri::ConOrtografia(QObject *campo) const
     return ortografia && ortografia->Disponibile() && campo->property(proprietaAttiva).toBool();
 }
 
+void TGuardiaCaratteri::ImpostaOrtografia(QWidget *campo, bool conOrtografia)
+{
+    campo->setProperty(proprietaAttiva, conOrtografia);
+    if (!conOrtografia)
+        return;
+    campo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(campo, &QWidget::customContextMenuRequested, this,
+            [this, campo](const QPoint &punto) { MenuContestuale(campo, punto); });
+}
+
 void TGuardiaCaratteri::Aggiungi(QLineEdit *campo, bool conOrtografia)
 {
     righe << campo;
     campo->installEventFilter(this);
-    campo->setProperty(proprietaAttiva, conOrtografia);
     connect(campo, &QLineEdit::textChanged, this, [this, campo] { Controlla(campo); });
-    if (conOrtografia) {
-        campo->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(campo, &QWidget::customContextMenuRequested, this,
-                [this, campo](const QPoint &punto) { MenuContestuale(campo, punto); });
-    }
+    ImpostaOrtografia(campo, conOrtografia);
 }
 
 void TGuardiaCaratteri::Aggiungi(QPlainTextEdit *campo, bool conOrtografia)
 {
     memo << campo;
-    campo->setProperty(proprietaAttiva, conOrtografia);
     connect(campo, &QPlainTextEdit::textChanged, this, [this, campo] { Controlla(campo); });
-    if (conOrtografia) {
-        campo->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(campo, &QWidget::customContextMenuRequested, this,
-                [this, campo](const QPoint &punto) { MenuContestuale(campo, punto); });
-    }
+    ImpostaOrtografia(campo, conOrtografia);
 }
 
 void TGuardiaCaratteri::Ricontrolla()

@@ -37,6 +37,8 @@ protected:
 
 private:
     bool DaComporre(QObject *campo, const QString &testo, const QString &composto);
+    // Marks whether the field gets spelling, with its context menu when it does.
+    void ImpostaOrtografia(QWidget *campo, bool conOrtografia);
     void Controlla(QLineEdit *campo);
     void Controlla(QPlainTextEdit *campo);
     void AggiornaStato();

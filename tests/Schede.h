@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/data/Archivio.h"
 #include "core/data/Scheda.h"
 
+#include <QFile>
+#include <QList>
 #include <QStringList>
 
 // A record holding the texts in the card's order: word, sector, creator, year, explanation,
@@ -19,4 +22,16 @@ inline TScheda SchedaDiTesti(const QStringList &t)
     if (t.size() > 7)
         ScriviCampo(s.Completato, t[7]);
     return s;
+}
+
+// A dictionary file holding one record per list of texts, as SchedaDiTesti makes them, in
+// place of what the file held. Throws ErroreArchivio when it cannot be written.
+inline void ScriviSchede(const QString &percorso, const QList<QStringList> &schede)
+{
+    QFile::remove(percorso);
+    TArchivio archivio;
+    archivio.Apri(percorso);
+    for (const QStringList &testi : schede)
+        archivio.Scrivi(SchedaDiTesti(testi));
+    archivio.Chiudi();
 }

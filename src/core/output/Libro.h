@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/common/Avanzamento.h"
+#include "core/output/Pubblicazione.h"
+
+#include <QDate>
+#include <QPageSize>
+#include <QString>
+
+#include <vector>
+
+class QPagedPaintDevice;
+class TArchivio;
+
+// The dictionary as a typeset book: a title page, then the entries in two columns under a
+// heading for each initial letter, a running head with the first and last headword of each
+// page and its number. Margins are wider on the binding side.
+namespace Libro {
+
+struct TOpzioni
+{
+    // The dictionary's name, on the title page.
+    QString titolo;
+    QDate data;
+    QPageSize::PageSizeId formato = QPageSize::A4;
+};
+
+// Draws the book on the device, setting its page layout, reading each entry of voci from the
+// open dictionary. False when avanzamento stopped it (pages drawn so far stay on the device);
+// throws ErroreArchivio when the dictionary cannot be read.
+bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
+             const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
+             const TAvanzamento &avanzamento = {});
+
+// The whole command: reads the dictionary at percorsoDizionario, orders the selected entries
+// and writes the book to pdf, whole or not at all.
+Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDizionario,
+                              const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
+                              const TAvanzamento &avanzamento = {});
+
+} // namespace Libro

@@ -1,0 +1,207 @@
+#include "core/output/Pubblicazione.h"
+
+#include "core/common/Cp1252.h"
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+#include "core/data/Scheda.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace Pubblicazione {
+namespace {
+
+// Italian, with case set aside and punctuation ignored; accents are removed before, since
+// the collator would still tell "à" from "a".
+QCollator Collatore()
+{
+    QCollator collatore{QLocale(QLocale::Italian, QLocale::Italy)};
+    collatore.setCaseSensitivity(Qt::CaseInsensitive);
+    collatore.setIgnorePunctuation(true);
+    return collatore;
+}
+
+QString ParolaDi(const TScheda &scheda)
+{
+    return Cp1252::Decodifica(ByteRifilati(scheda.Parola));
+}
+
+// The Latin letters that no decomposition takes back to a to z, filed under the letter they
+// are read with, as the collator orders them.
+char16_t LetteraLegata(char16_t c)
+{
+    switch (c) {
+    case u'\u00C6':
+    case u'\u00E6':
+        return u'A'; // Æ
+    case u'\u0152':
+    case u'\u0153':
+        return u'O'; // Œ
+    case u'\u00D8':
+    case u'\u00F8':
+        return u'O'; // Ø
+    case u'\u00DF':
+        return u'S'; // ß
+    case u'\u00D0':
+    case u'\u00F0':
+        return u'D'; // Ð
+    case u'\u00DE':
+    case u'\u00FE':
+        return u'T'; // Þ
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QString Intestazione(int gruppo)
+{
+    if (gruppo <= gruppoAltri || gruppo >= gruppi)
+        return QStringLiteral("#");
+    return QString(QChar(u'A' + (gruppo - 1)));
+}
+
+bool LeggiLettere(const QString &testo, TSelezione &selezione)
+{
+    const QString pulito = Testo::Maiuscole(testo.trimmed());
+    auto lettera = [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? int(c.unicode() - u'A') + 1 : -1;
+    };
+    int primo = -1;
+    int ultimo = -1;
+    if (pulito.size() == 1) {
+        primo = ultimo = lettera(pulito[0]);
+    } else if (pulito.size() == 3 && (pulito[1] == u'-' || pulito[1] == u'\u2013')) {
+        primo = lettera(pulito[0]);
+        ultimo = lettera(pulito[2]);
+    }
+    if (primo < 0 || ultimo < 0 || ultimo < primo)
+        return false;
+    selezione.primoGruppo = primo;
+    selezione.ultimoGruppo = ultimo;
+    return true;
+}
+
+QString SenzaAccenti(QStringView testo)
+{
+    const QString scomposto = testo.toString().normalized(QString::NormalizationForm_D);
+    QString risultato;
+    risultato.reserve(scomposto.size());
+    for (const QChar c : scomposto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            risultato.append(c);
+    return risultato;
+}
+
+int Gruppo(QStringView parola)
+{
+    for (const QChar c : parola) {
+        if (!c.isLetterOrNumber())
+            continue;
+        // Most initials need no decomposition; only a letter outside a to z is looked at closer.
+        QChar base = c;
+        if (const char16_t lettera = LetteraLegata(c.unicode())) {
+            base = lettera;
+        } else if (c.unicode() >= 0x80) {
+            const QString scomposto = SenzaAccenti(QStringView(&c, 1));
+            if (scomposto.isEmpty())
+                return gruppoAltri;
+            base = scomposto[0];
+        }
+        const char16_t u = Testo::Maiuscola(base.unicode());
+        return u >= u'A' && u <= u'Z' ? int(u - u'A') + 1 : gruppoAltri;
+    }
+    return gruppoAltri;
+}
+
+bool Selezionata(const TScheda &scheda, const TSelezione &selezione)
+{
+    if (ByteRifilati(scheda.Parola).empty())
+        return false;
+    if (selezione.soloCompletate && LeggiCompletato(scheda) != StatoCompletato::Completato)
+        return false;
+    if (!selezione.settore.isEmpty()) {
+        const QString settore = Cp1252::Decodifica(ByteRifilati(scheda.Settore));
+        if (settore.compare(Testo::Rifila(selezione.settore), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    if (selezione.primoGruppo > gruppoAltri || selezione.ultimoGruppo < gruppi - 1) {
+        const int gruppo = Gruppo(ParolaDi(scheda));
+        if (gruppo < selezione.primoGruppo || gruppo > selezione.ultimoGruppo)
+            return false;
+    }
+    return true;
+}
+
+std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
+                          const TAvanzamento &avanzamento)
+{
+    struct TChiave
+    {
+        QCollatorSortKey chiave;
+        TVoce voce;
+    };
+    const QCollator collatore = Collatore();
+    std::vector<TChiave> chiavi;
+    archivio.Posiziona(0);
+    archivio.Scorri(
+        [&](const TScheda &scheda, qint64 posizione) {
+            if (!Selezionata(scheda, selezione))
+                return;
+            const QString parola = ParolaDi(scheda);
+            chiavi.push_back(
+                {collatore.sortKey(SenzaAccenti(parola)), {posizione - 1, Gruppo(parola)}});
+        },
+        avanzamento);
+    // Stable: equal words keep the order of the file.
+    std::stable_sort(chiavi.begin(), chiavi.end(), [](const TChiave &a, const TChiave &b) {
+        if (a.voce.gruppo != b.voce.gruppo)
+            return a.voce.gruppo < b.voce.gruppo;
+        return a.chiave.compare(b.chiave) < 0;
+    });
+    std::vector<TVoce> voci;
+    voci.reserve(chiavi.size());
+    for (const TChiave &c : chiavi)
+        voci.push_back(c.voce);
+    return voci;
+}
+
+QStringList Settori(TArchivio &archivio, const TAvanzamento &avanzamento)
+{
+    // By the lower-case form, so "Medicina" and "medicina" are one sector, spelt as first seen.
+    QHash<QString, QString> settori;
+    archivio.Posiziona(0);
+    archivio.Scorri(
+        [&](const TScheda &scheda, qint64) {
+            const std::string_view byte = ByteRifilati(scheda.Settore);
+            if (byte.empty())
+                return;
+            const QString settore = Cp1252::Decodifica(byte);
+            const QString chiave = settore.toLower();
+            if (!settori.contains(chiave))
+                settori.insert(chiave, settore);
+        },
+        avanzamento);
+    QStringList elenco(settori.cbegin(), settori.cend());
+    const QCollator collatore = Collatore();
+    std::sort(elenco.begin(), elenco.end(), [&](const QString &a, const QString &b) {
+        return collatore.compare(SenzaAccenti(a), SenzaAccenti(b)) < 0;
+    });
+    return elenco;
+}
+
+TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a)
+{
+    if (!avanzamento)
+        return {};
+    return [avanzamento, da, a](qint64 fatte, qint64 totale) {
+        const qint64 parte = totale > 0 ? std::min(fatte, totale) * (a - da) / totale : 0;
+        return avanzamento(da + parte, 1000);
+    };
+}
+
+} // namespace Pubblicazione

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/common/Avanzamento.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+class TArchivio;
+struct TScheda;
+
+// What the published dictionary (book or website) holds and in which order: the entries the
+// user selected, in Italian dictionary order, grouped under their initial letter.
+namespace Pubblicazione {
+
+// The headings: group 0 holds every headword that does not begin with a letter A to Z once
+// accents are set aside (digits, other letters, nothing at all); groups 1 to 26 are A to Z.
+constexpr int gruppoAltri = 0;
+constexpr int gruppi = 27;
+// "#" for group 0, the letter for the others.
+QString Intestazione(int gruppo);
+
+struct TSelezione
+{
+    bool soloCompletate = false;
+    // Empty for every sector; otherwise compared trimmed, letters a to z in either case.
+    QString settore;
+    // Groups from primoGruppo to ultimoGruppo, both included; the whole range by default.
+    int primoGruppo = gruppoAltri;
+    int ultimoGruppo = gruppi - 1;
+};
+
+// Reads a range of initials as the user writes it: "A-C", "a–c", "M". False, with selezione
+// unchanged, for anything else, a range that runs backwards among them.
+bool LeggiLettere(const QString &testo, TSelezione &selezione);
+
+// One entry to publish: its 0-based record index and its heading group.
+struct TVoce
+{
+    qint64 indice;
+    int gruppo;
+};
+
+// The text with its accents removed (NFD, combining marks dropped): the key that makes
+// "àncora" and "ancora" one word for ordering.
+QString SenzaAccenti(QStringView testo);
+
+// The heading group of a headword, by its first letter or digit with accents set aside.
+int Gruppo(QStringView parola);
+
+// Whether the entry's headword is worth publishing and the entry passes the selection. An
+// entry without a headword is never published.
+bool Selezionata(const TScheda &scheda, const TSelezione &selezione);
+
+// The selected entries of the open dictionary, by group, then in Italian order with case,
+// accents and punctuation set aside, ties in file order. Reads from the start; avanzamento
+// hears of the reading. Throws ErroreArchivio, Motivo::Annullato when stopped.
+std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
+                          const TAvanzamento &avanzamento = {});
+
+// The sectors the dictionary's entries name, trimmed, each once, in Italian order. Throws
+// ErroreArchivio.
+QStringList Settori(TArchivio &archivio, const TAvanzamento &avanzamento = {});
+
+// The stretch from da to a thousandths of a job made of several passes: each pass reports its
+// own count, and the whole job's progress runs once from start to end.
+TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a);
+
+// How a publication ended.
+enum class Esito
+{
+    Riuscita,
+    Annullata,
+    // The dictionary could not be opened or read.
+    ErroreDizionario,
+    // The output could not be written; the old one stays.
+    ErroreScrittura,
+    // The website's folder exists and holds something other than a site of this program.
+    CartellaOccupata,
+};
+
+} // namespace Pubblicazione

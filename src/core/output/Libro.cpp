@@ -1,15 +1,457 @@
 #include "core/output/Libro.h"
 
-// Placeholder until the real one lands.
+#include "core/common/Cp1252.h"
+#include "core/common/Salvataggio.h"
+#include "core/data/Archivio.h"
+#include "core/data/Scheda.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextLayout>
+
+#include <memory>
+
 namespace Libro {
-bool Disegna(QPagedPaintDevice &, TArchivio &, const std::vector<Pubblicazione::TVoce> &,
-             const TOpzioni &, const TAvanzamento &)
+namespace {
+
+// Everything is laid out in tenths of a point, whatever the device, so the preview, the
+// printer and the file break lines and pages alike.
+constexpr qreal unitaPerPollice = 720;
+constexpr qreal unitaPerMm = unitaPerPollice / 25.4;
+constexpr qreal Mm(qreal mm)
 {
-    return false;
+    return mm * unitaPerMm;
 }
-Pubblicazione::Esito SalvaPdf(const QString &, const QString &, const Pubblicazione::TSelezione &,
-                              const TOpzioni &, const TAvanzamento &)
+
+constexpr const char *famigliaTesto = "Times New Roman";
+constexpr const char *famigliaTitoli = "Arial";
+
+// The page: margins wider on the binding side, which is the left of a right-hand (odd) page.
+struct TGeometria
 {
-    return Pubblicazione::Esito::ErroreScrittura;
+    qreal larghezza;
+    qreal altezza;
+    qreal alto = Mm(14);
+    qreal basso = Mm(16);
+    qreal interno = Mm(22);
+    qreal esterno = Mm(14);
+    qreal testata = Mm(10);
+    qreal intercolonna = Mm(6);
+
+    qreal LarghezzaColonna() const { return (larghezza - interno - esterno - intercolonna) / 2; }
+    qreal AltezzaColonna() const { return altezza - alto - basso - testata; }
+    qreal Sinistro(int pagina) const { return pagina % 2 == 1 ? interno : esterno; }
+    qreal Destro(int pagina) const { return larghezza - (pagina % 2 == 1 ? esterno : interno); }
+    qreal XColonna(int pagina, int colonna) const
+    {
+        return Sinistro(pagina) + colonna * (LarghezzaColonna() + intercolonna);
+    }
+    qreal YCorpo() const { return alto + testata; }
+};
+
+QFont Carattere(const char *famiglia, qreal punti, bool grassetto = false, bool corsivo = false)
+{
+    QFont font(QString::fromLatin1(famiglia));
+    font.setPixelSize(qRound(punti * 10));
+    font.setBold(grassetto);
+    font.setItalic(corsivo);
+    // Outline metrics, the same at every size and on every device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
+
+QTextCharFormat Formato(const QFont &font)
+{
+    QTextCharFormat formato;
+    formato.setFont(font, QTextCharFormat::FontPropertiesAll);
+    return formato;
+}
+
+struct TCaratteri
+{
+    QFont testo = Carattere(famigliaTesto, 9);
+    QFont parola = Carattere(famigliaTesto, 9.5, true);
+    QFont dati = Carattere(famigliaTesto, 8);
+    QFont creatore = Carattere(famigliaTesto, 8, false, true);
+    QFont note = Carattere(famigliaTesto, 8, false, true);
+    QFont testata = Carattere(famigliaTesto, 9, true);
+    QFont numero = Carattere(famigliaTesto, 9);
+    QFont lettera = Carattere(famigliaTitoli, 18, true);
+    QFont frontespizio = Carattere(famigliaTitoli, 28, true);
+    QFont sottotitolo = Carattere(famigliaTesto, 13);
+    QFont piccolo = Carattere(famigliaTesto, 10, false, true);
+};
+
+// Stray control characters from a file written elsewhere print as blanks.
+void SenzaControlli(QString &testo)
+{
+    for (QChar &c : testo)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+}
+
+QString Campo(std::string_view byte)
+{
+    QString testo = Cp1252::Decodifica(byte);
+    SenzaControlli(testo);
+    return testo;
+}
+
+// One line of an entry.
+struct TLinea
+{
+    const QTextLayout *layout;
+    int indice;
+    // Space above the line when it does not open a column.
+    qreal spazio;
+};
+
+// An entry set in lines at the column's width: the first line is the headword's.
+struct TVoceComposta
+{
+    QString parola;
+    std::vector<std::unique_ptr<QTextLayout>> paragrafi;
+    std::vector<TLinea> linee;
+};
+
+class TCompositore
+{
+public:
+    TCompositore(const TCaratteri &caratteri, qreal larghezza)
+        : caratteri(caratteri), larghezza(larghezza)
+    {
+        opzioni.setAlignment(Qt::AlignJustify);
+        opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        opzioni.setUseDesignMetrics(true);
+    }
+
+    void Componi(const TScheda &scheda, TVoceComposta &voce) const
+    {
+        voce.paragrafi.clear();
+        voce.linee.clear();
+        voce.parola = Campo(ByteRifilati(scheda.Parola));
+
+        // Headword, then sector, year and creator in a smaller style, then the definition.
+        QString testo = voce.parola;
+        QList<QTextLayout::FormatRange> formati;
+        formati.append({0, int(testo.size()), Formato(caratteri.parola)});
+        auto aggiungi = [&](const QString &pezzo, const QFont &font) {
+            formati.append({int(testo.size()), int(pezzo.size()), Formato(font)});
+            testo += pezzo;
+        };
+        // An en space: wider than the blanks of a justified line, so the parts stay apart.
+        const QString spazio(QChar(u'\u2002'));
+        const QString settore = Campo(ByteRifilati(scheda.Settore));
+        const QString anno = Campo(ByteRifilati(scheda.Anno));
+        const QString creatore = Campo(ByteRifilati(scheda.Creatore));
+        const QString definizione = Campo(ByteRifilati(scheda.Definizione));
+        if (!settore.isEmpty())
+            aggiungi(spazio + settore, caratteri.dati);
+        if (!anno.isEmpty())
+            aggiungi((settore.isEmpty() ? spazio : QStringLiteral(", ")) + anno, caratteri.dati);
+        if (!creatore.isEmpty())
+            aggiungi(QStringLiteral(" (") + creatore + u')', caratteri.creatore);
+        if (!definizione.isEmpty())
+            aggiungi(spazio + definizione, caratteri.testo);
+        Paragrafo(voce, testo, formati, caratteri.testo, 0, 0);
+
+        const QString spiegazione =
+            MemoDaArchivio(Cp1252::Decodifica(ByteRifilati(scheda.Spiegazione)));
+        for (QString riga : spiegazione.split(u'\n', Qt::SkipEmptyParts)) {
+            SenzaControlli(riga);
+            riga = riga.trimmed();
+            if (!riga.isEmpty())
+                Paragrafo(voce, riga, {}, caratteri.testo, Mm(3), Mm(1));
+        }
+
+        const QString note = Campo(ByteRifilati(scheda.Note));
+        if (!note.isEmpty())
+            Paragrafo(voce, note, {}, caratteri.note, 0, Mm(1));
+    }
+
+private:
+    void Paragrafo(TVoceComposta &voce, const QString &testo,
+                   const QList<QTextLayout::FormatRange> &formati, const QFont &font, qreal rientro,
+                   qreal spazio) const
+    {
+        auto layout = std::make_unique<QTextLayout>(testo, font);
+        layout->setTextOption(opzioni);
+        layout->setFormats(formati);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        qreal y = 0;
+        for (;;) {
+            QTextLine linea = layout->createLine();
+            if (!linea.isValid())
+                break;
+            const bool prima = linea.lineNumber() == 0;
+            linea.setLineWidth(larghezza - (prima ? rientro : 0));
+            linea.setPosition(QPointF(prima ? rientro : 0, y));
+            y += linea.height();
+        }
+        layout->endLayout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            voce.linee.push_back({layout.get(), i, i == 0 ? spazio : 0});
+        voce.paragrafi.push_back(std::move(layout));
+    }
+
+    const TCaratteri &caratteri;
+    qreal larghezza;
+    QTextOption opzioni;
+};
+
+// Places the entries' lines down the columns, page after page, drawing each as it is placed:
+// only the entry being placed is held.
+class TImpaginatore
+{
+public:
+    TImpaginatore(QPagedPaintDevice &dispositivo, QPainter &pittore, const TGeometria &geometria,
+                  const TCaratteri &caratteri)
+        : dispositivo(dispositivo), pittore(pittore), geometria(geometria), caratteri(caratteri)
+    {
+    }
+
+    void Frontespizio(const TOpzioni &opzioni, qint64 voci)
+    {
+        const qreal sinistro = geometria.Sinistro(pagina);
+        const qreal larghezza = geometria.Destro(pagina) - sinistro;
+        qreal y = geometria.altezza * 0.3;
+        auto riga = [&](const QString &testo, const QFont &font, qreal altezza) {
+            pittore.setFont(font);
+            pittore.drawText(QRectF(sinistro, y, larghezza, altezza),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, testo);
+            y += altezza;
+        };
+        const QLocale italiano(QLocale::Italian, QLocale::Italy);
+        pittore.setPen(Qt::black);
+        riga(opzioni.titolo, caratteri.frontespizio, Mm(30));
+        pittore.setPen(QPen(Qt::black, Mm(0.3)));
+        pittore.drawLine(QPointF(sinistro + larghezza / 3, y),
+                         QPointF(sinistro + 2 * larghezza / 3, y));
+        pittore.setPen(Qt::black);
+        y += Mm(8);
+        riga(voci == 1 ? QStringLiteral("1 voce")
+                       : italiano.toString(voci) + QStringLiteral(" voci"),
+             caratteri.sottotitolo, Mm(10));
+        riga(italiano.toString(opzioni.data, QStringLiteral("d MMMM yyyy")), caratteri.piccolo,
+             Mm(10));
+        dispositivo.newPage();
+        ++pagina;
+    }
+
+    void Voce(const TVoceComposta &voce, int gruppo)
+    {
+        const qreal altezzaColonna = geometria.AltezzaColonna();
+        // The headword's line goes with the next one, so it never ends a column alone.
+        qreal testa = 0;
+        for (std::size_t i = 0; i < std::min<std::size_t>(2, voce.linee.size()); ++i)
+            testa += Altezza(voce.linee[i]) + (i > 0 ? voce.linee[i].spazio : 0);
+
+        if (gruppo != gruppoCorrente) {
+            gruppoCorrente = gruppo;
+            const qreal prima = y > 0 ? Mm(4) : 0;
+            const qreal titolo = Mm(11);
+            if (y + prima + titolo + testa > altezzaColonna)
+                AvanzaColonna();
+            else
+                y += prima;
+            DisegnaLettera(Pubblicazione::Intestazione(gruppo), titolo);
+            y += titolo;
+        } else {
+            const qreal prima = y > 0 ? Mm(1.6) : 0;
+            if (y + prima + testa > altezzaColonna)
+                AvanzaColonna();
+            else
+                y += prima;
+        }
+
+        if (primaParola.isEmpty())
+            primaParola = voce.parola;
+        ultimaParola = voce.parola;
+        for (std::size_t i = 0; i < voce.linee.size(); ++i) {
+            const TLinea &linea = voce.linee[i];
+            const QTextLine riga = linea.layout->lineAt(linea.indice);
+            const qreal spazio = i > 0 && y > 0 ? linea.spazio : 0;
+            if (y > 0 && y + spazio + riga.height() > altezzaColonna) {
+                continuata = voce.parola;
+                AvanzaColonna();
+            } else {
+                y += spazio;
+            }
+            riga.draw(&pittore, QPointF(geometria.XColonna(pagina, colonna),
+                                        geometria.YCorpo() + y - riga.y()));
+            y += riga.height();
+        }
+        continuata = voce.parola;
+    }
+
+    void Fine() { ChiudiPagina(); }
+
+private:
+    static qreal Altezza(const TLinea &linea)
+    {
+        return linea.layout->lineAt(linea.indice).height();
+    }
+
+    void DisegnaLettera(const QString &lettera, qreal altezza)
+    {
+        const QRectF area(geometria.XColonna(pagina, colonna), geometria.YCorpo() + y,
+                          geometria.LarghezzaColonna(), altezza);
+        pittore.setFont(caratteri.lettera);
+        pittore.setPen(Qt::black);
+        pittore.drawText(area.adjusted(0, 0, 0, -Mm(2)), Qt::AlignCenter, lettera);
+        pittore.setPen(QPen(Qt::black, Mm(0.2)));
+        const QPointF sopra(0, Mm(1));
+        pittore.drawLine(area.bottomLeft() - sopra, area.bottomRight() - sopra);
+    }
+
+    void AvanzaColonna()
+    {
+        y = 0;
+        if (colonna == 0) {
+            colonna = 1;
+            return;
+        }
+        ChiudiPagina();
+        dispositivo.newPage();
+        ++pagina;
+        colonna = 0;
+        primaParola.clear();
+        ultimaParola.clear();
+    }
+
+    // The running head and the number go on once the page's headwords are known. A page
+    // that no headword starts on is headed by the entry running across it.
+    void ChiudiPagina()
+    {
+        if (primaParola.isEmpty())
+            primaParola = ultimaParola = continuata;
+        const qreal sinistro = geometria.Sinistro(pagina);
+        const qreal destro = geometria.Destro(pagina);
+        const QRectF testata(sinistro, geometria.alto, destro - sinistro, Mm(6));
+        pittore.setPen(Qt::black);
+        pittore.setFont(caratteri.testata);
+        pittore.drawText(testata, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         primaParola);
+        pittore.drawText(testata, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                         ultimaParola);
+        pittore.setPen(QPen(Qt::black, Mm(0.2)));
+        pittore.drawLine(testata.bottomLeft(), testata.bottomRight());
+        pittore.setPen(Qt::black);
+        pittore.setFont(caratteri.numero);
+        pittore.drawText(
+            QRectF(sinistro, geometria.altezza - geometria.basso + Mm(4), destro - sinistro, Mm(6)),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::number(pagina));
+    }
+
+    QPagedPaintDevice &dispositivo;
+    QPainter &pittore;
+    const TGeometria &geometria;
+    const TCaratteri &caratteri;
+    int pagina = 1;
+    int colonna = 0;
+    qreal y = 0;
+    int gruppoCorrente = -1;
+    QString primaParola;
+    QString ultimaParola;
+    // The entry that runs on from the column before.
+    QString continuata;
+};
+
+} // namespace
+
+bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
+             const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
+             const TAvanzamento &avanzamento)
+{
+    const QPageSize formato(opzioni.formato);
+    dispositivo.setPageLayout(
+        QPageLayout(formato, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    QPainter pittore(&dispositivo);
+    if (!pittore.isActive())
+        return false;
+    pittore.scale(dispositivo.logicalDpiX() / unitaPerPollice,
+                  dispositivo.logicalDpiY() / unitaPerPollice);
+
+    const QSizeF mm = formato.size(QPageSize::Millimeter);
+    const TGeometria geometria{Mm(mm.width()), Mm(mm.height())};
+    const TCaratteri caratteri;
+    const TCompositore compositore(caratteri, geometria.LarghezzaColonna());
+    TImpaginatore impaginatore(dispositivo, pittore, geometria, caratteri);
+    impaginatore.Frontespizio(opzioni, qint64(voci.size()));
+
+    TScheda scheda;
+    TVoceComposta voce;
+    const qint64 totale = qint64(voci.size());
+    for (qint64 i = 0; i < totale; ++i) {
+        // Told every so many entries: often enough to answer at once, rarely enough to cost
+        // nothing.
+        if (avanzamento && i % 32 == 0 && !avanzamento(i, totale))
+            return false;
+        const Pubblicazione::TVoce &daStampare = voci[std::size_t(i)];
+        archivio.Posiziona(daStampare.indice);
+        archivio.Leggi(scheda);
+        compositore.Componi(scheda, voce);
+        impaginatore.Voce(voce, daStampare.gruppo);
+    }
+    impaginatore.Fine();
+    if (avanzamento)
+        avanzamento(totale, totale);
+    return pittore.end();
+}
+
+Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDizionario,
+                              const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
+                              const TAvanzamento &avanzamento)
+{
+    using Pubblicazione::Esito;
+    if (!QFileInfo(percorsoDizionario).isFile())
+        return Esito::ErroreDizionario;
+    TArchivio archivio;
+    std::vector<Pubblicazione::TVoce> voci;
+    try {
+        archivio.Apri(percorsoDizionario, TArchivio::Uso::Lettura);
+        voci =
+            Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
+    } catch (const ErroreArchivio &errore) {
+        return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
+                                                                  : Esito::ErroreDizionario;
+    }
+    if (voci.empty())
+        return Esito::NessunaVoce;
+
+    QSaveFile file(pdf);
+    if (!file.open(QIODevice::WriteOnly))
+        return Esito::ErroreScrittura;
+    bool fermato = false;
+    const TAvanzamento stampa = Pubblicazione::Tratto(avanzamento, 50, 1000);
+    const TAvanzamento passi = [&](qint64 fatte, qint64 totale) {
+        fermato = stampa && !stampa(fatte, totale);
+        return !fermato;
+    };
+    bool disegnato = false;
+    try {
+        QPdfWriter scrittore(&file);
+        scrittore.setTitle(opzioni.titolo);
+        scrittore.setCreator(QStringLiteral("Glossora"));
+        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi);
+    } catch (const ErroreArchivio &) {
+        file.cancelWriting();
+        return Esito::ErroreDizionario;
+    }
+    if (fermato) {
+        file.cancelWriting();
+        return Esito::Annullata;
+    }
+    if (!disegnato || !Salvataggio::Conferma(file))
+        return Esito::ErroreScrittura;
+    return Esito::Riuscita;
+}
+
 } // namespace Libro

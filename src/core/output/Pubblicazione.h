@@ -73,6 +73,8 @@ enum class Esito
 {
     Riuscita,
     Annullata,
+    // No entry passes the selection; nothing is written.
+    NessunaVoce,
     // The dictionary could not be opened or read.
     ErroreDizionario,
     // The output could not be written; the old one stays.

@@ -1,0 +1,222 @@
+#include "core/data/Archivio.h"
+#include "core/output/Libro.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "FileProva.h"
+#include "Schede.h"
+
+using namespace Pubblicazione;
+
+namespace {
+
+// A word of a page as poppler reads it, in points from the page's top-left corner.
+struct TParolaPdf
+{
+    QString testo;
+    double x;
+    double y;
+    double xFine;
+};
+
+struct TPaginaPdf
+{
+    double larghezza;
+    double altezza;
+    QList<TParolaPdf> parole;
+};
+
+QString Esegui(const QString &programma, const QStringList &argomenti)
+{
+    QProcess processo;
+    processo.start(programma, argomenti);
+    if (!processo.waitForFinished(60000) || processo.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(processo.readAllStandardOutput());
+}
+
+// Every word of every page, with where it lies.
+QList<TPaginaPdf> ParolePdf(const QString &pdf)
+{
+    QList<TPaginaPdf> pagine;
+    QXmlStreamReader xml(Esegui("pdftotext", {"-bbox", pdf, "-"}));
+    while (xml.readNextStartElement() || !xml.atEnd()) {
+        if (!xml.isStartElement())
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"page") {
+            pagine.append({a.value("width").toDouble(), a.value("height").toDouble(), {}});
+        } else if (xml.name() == u"word" && !pagine.isEmpty()) {
+            const double x = a.value("xMin").toDouble();
+            const double y = a.value("yMin").toDouble();
+            const double xFine = a.value("xMax").toDouble();
+            pagine.last().parole.append({xml.readElementText(), x, y, xFine});
+        }
+    }
+    return pagine;
+}
+
+// The fixed margins of the book, in points: the running head lies above testata, the page
+// number below piede.
+constexpr double testata = 20.0 / 25.4 * 72;
+constexpr double piede = 16.0 / 25.4 * 72;
+
+// A page's body: its words in reading order, down the left column, then down the right.
+struct TCorpo
+{
+    QList<TParolaPdf> parole;
+    // Where the right column begins: the margins differ on left and right pages.
+    double mezzo = 0;
+    bool Sinistra(const TParolaPdf &p) const { return p.x < mezzo; }
+};
+
+TCorpo Corpo(const TPaginaPdf &pagina)
+{
+    TCorpo corpo;
+    double sinistro = pagina.larghezza, destro = 0;
+    for (const TParolaPdf &p : pagina.parole) {
+        if (p.y <= testata || p.y >= pagina.altezza - piede)
+            continue;
+        corpo.parole.append(p);
+        sinistro = qMin(sinistro, p.x);
+        destro = qMax(destro, p.xFine);
+    }
+    corpo.mezzo = (sinistro + destro) / 2;
+    std::stable_sort(corpo.parole.begin(), corpo.parole.end(),
+                     [&corpo](const TParolaPdf &a, const TParolaPdf &b) {
+                         if (corpo.Sinistra(a) != corpo.Sinistra(b))
+                             return corpo.Sinistra(a);
+                         return a.y < b.y - 1 || (qAbs(a.y - b.y) <= 1 && a.x < b.x);
+                     });
+    return corpo;
+}
+
+QList<TParolaPdf> Testata(const TPaginaPdf &pagina)
+{
+    QList<TParolaPdf> testa;
+    for (const TParolaPdf &p : pagina.parole)
+        if (p.y < testata)
+            testa.append(p);
+    std::sort(testa.begin(), testa.end(),
+              [](const TParolaPdf &a, const TParolaPdf &b) { return a.x < b.x; });
+    return testa;
+}
+
+// Words the explanations and definitions are made of: none is a headword.
+const QStringList riempitivo{"lorem", "ipsum",   "dolor",  "sit",    "amet",  "consectetur",
+                             "sed",   "eiusmod", "tempor", "labore", "magna", "aliqua"};
+
+QString Frase(QRandomGenerator &caso, int parole)
+{
+    QStringList testo;
+    for (int i = 0; i < parole; ++i)
+        testo << riempitivo[caso.bounded(riempitivo.size())];
+    return testo.join(u' ');
+}
+
+// Headwords of several syllables and entries of every length, from one line to many
+// paragraphs, so columns and pages end at every kind of place.
+QList<QStringList> SchedeLunghe(int quante, QStringList &parole)
+{
+    const QStringList sillabe{"ba", "ce", "di",  "fo",  "gu", "la",
+                              "me", "no", "pri", "sto", "vu", "zi"};
+    QRandomGenerator caso(7);
+    QList<QStringList> schede;
+    while (schede.size() < quante) {
+        QString parola;
+        for (int s = 0; s < 4; ++s)
+            parola += sillabe[caso.bounded(sillabe.size())];
+        if (parole.contains(parola))
+            continue;
+        parole << parola;
+        // At least one paragraph of explanation: every entry takes two lines or more.
+        QStringList paragrafi;
+        for (int p = 1 + caso.bounded(3); p > 0; --p)
+            paragrafi << Frase(caso, 5 + caso.bounded(90));
+        schede << QStringList{parola,
+                              "Meccanica",
+                              "Rossi",
+                              "1900",
+                              paragrafi.join("\r\n"),
+                              caso.bounded(3) ? Frase(caso, 3 + caso.bounded(20)) : QString()};
+    }
+    return schede;
+}
+
+Esito SalvaLibro(const QString &pdf, const QString &dizionario, const TSelezione &selezione = {},
+                 QPageSize::PageSizeId formato = QPageSize::A4,
+                 const TAvanzamento &avanzamento = {})
+{
+    Libro::TOpzioni opzioni;
+    opzioni.titolo = "Prova";
+    opzioni.data = QDate(2026, 12, 14);
+    opzioni.formato = formato;
+    return Libro::SalvaPdf(pdf, dizionario, selezione, opzioni, avanzamento);
+}
+
+} // namespace
+
+class TestLibro : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+
+    // The running head of each page holds the first and last headword printed on it, every
+    // entry is printed once, and no headword line ends a column alone.
+    void pagine()
+    {
+        QTemporaryDir cartella;
+        QStringList parole;
+        const QString dizionario = cartella.filePath("lungo.diz");
+        ScriviSchede(dizionario, SchedeLunghe(160, parole));
+        const QString pdf = cartella.filePath("libro.pdf");
+        QCOMPARE(SalvaLibro(pdf, dizionario), Esito::Riuscita);
+
+        const QList<TPaginaPdf> pagine = ParolePdf(pdf);
+        QVERIFY2(pagine.size() > 6, "the fixture should fill several pages");
+        QStringList stampate;
+        for (int n = 1; n < pagine.size(); ++n) {
+            const TCorpo corpo = Corpo(pagine[n]);
+            QStringList sullaPagina;
+            for (const TParolaPdf &parola : corpo.parole) {
+                if (!parole.contains(parola.testo))
+                    continue;
+                sullaPagina << parola.testo;
+                // Every entry has a second line, which must follow in the same column.
+                const bool seguita = std::any_of(
+                    corpo.parole.cbegin(), corpo.parole.cend(), [&](const TParolaPdf &p) {
+                        return corpo.Sinistra(p) == corpo.Sinistra(parola) && p.y > parola.y + 2;
+                    });
+                QVERIFY2(seguita, qPrintable(parola.testo + " ends a column on page " +
+                                             QString::number(n + 1)));
+            }
+            const QList<TParolaPdf> testa = Testata(pagine[n]);
+            QVERIFY2(testa.size() == 2, qPrintable(QString("page %1").arg(n + 1)));
+            if (!sullaPagina.isEmpty()) {
+                QCOMPARE(testa[0].testo, sullaPagina.first());
+                QCOMPARE(testa[1].testo, sullaPagina.last());
+            } else {
+                QCOMPARE(testa[0].testo, stampate.last());
+                QCOMPARE(testa[1].testo, stampate.last());
+            }
+            stampate << sullaPagina;
+        }
+        QCOMPARE(stampate.size(), parole.size());
+    }
+};
+
+QTEST_MAIN(TestLibro)
+#include "tst_libro.moc"

@@ -1,6 +1,7 @@
 #include "core/data/Archivio.h"
 #include "core/output/Libro.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -14,6 +15,8 @@
 #include "Schede.h"
 
 using namespace Pubblicazione;
+
+Q_DECLARE_METATYPE(Pubblicazione::Esito)
 
 namespace {
 
@@ -77,27 +80,6 @@ struct TCorpo
     bool Sinistra(const TParolaPdf &p) const { return p.x < mezzo; }
 };
 
-TCorpo Corpo(const TPaginaPdf &pagina)
-{
-    TCorpo corpo;
-    double sinistro = pagina.larghezza, destro = 0;
-    for (const TParolaPdf &p : pagina.parole) {
-        if (p.y <= testata || p.y >= pagina.altezza - piede)
-            continue;
-        corpo.parole.append(p);
-        sinistro = qMin(sinistro, p.x);
-        destro = qMax(destro, p.xFine);
-    }
-    corpo.mezzo = (sinistro + destro) / 2;
-    std::stable_sort(corpo.parole.begin(), corpo.parole.end(),
-                     [&corpo](const TParolaPdf &a, const TParolaPdf &b) {
-                         if (corpo.Sinistra(a) != corpo.Sinistra(b))
-                             return corpo.Sinistra(a);
-                         return a.y < b.y - 1 || (qAbs(a.y - b.y) <= 1 && a.x < b.x);
-                     });
-    return corpo;
-}
-
 QList<TParolaPdf> Testata(const TPaginaPdf &pagina)
 {
     QList<TParolaPdf> testa;
@@ -107,6 +89,25 @@ QList<TParolaPdf> Testata(const TPaginaPdf &pagina)
     std::sort(testa.begin(), testa.end(),
               [](const TParolaPdf &a, const TParolaPdf &b) { return a.x < b.x; });
     return testa;
+}
+
+TCorpo Corpo(const TPaginaPdf &pagina)
+{
+    TCorpo corpo;
+    for (const TParolaPdf &p : pagina.parole)
+        if (p.y > testata && p.y < pagina.altezza - piede)
+            corpo.parole.append(p);
+    // The running head spans both columns, from the left margin to the right one.
+    const QList<TParolaPdf> testa = Testata(pagina);
+    if (!testa.isEmpty())
+        corpo.mezzo = (testa.first().x + testa.last().xFine) / 2;
+    std::stable_sort(corpo.parole.begin(), corpo.parole.end(),
+                     [&corpo](const TParolaPdf &a, const TParolaPdf &b) {
+                         if (corpo.Sinistra(a) != corpo.Sinistra(b))
+                             return corpo.Sinistra(a);
+                         return a.y < b.y - 1 || (qAbs(a.y - b.y) <= 1 && a.x < b.x);
+                     });
+    return corpo;
 }
 
 // Words the explanations and definitions are made of: none is a headword.
@@ -215,6 +216,131 @@ private slots:
             stampate << sullaPagina;
         }
         QCOMPARE(stampate.size(), parole.size());
+    }
+
+    // Italian order with accents and case set aside, a heading at each new initial, the
+    // selection's entries only, on the page size asked for, with every font embedded.
+    void contenuto_data()
+    {
+        QTest::addColumn<bool>("soloCompletate");
+        QTest::addColumn<QString>("settore");
+        QTest::addColumn<QString>("lettere");
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("pagina");
+        QTest::newRow("whole dictionary, A4")
+            << false << ""
+            << "" << int(QPageSize::A4)
+            << QStringList{"#",      "3D", "A",     "abaco", "Àncora", "ancora", "B",
+                           "bàculo", "E",  "Èlica", "elica", "Z",      "zeta"}
+            << "595 x 842";
+        QTest::newRow("completed only, Letter")
+            << true << ""
+            << "" << int(QPageSize::Letter) << QStringList{"A", "Àncora", "E", "elica", "Z", "zeta"}
+            << "612 x 792";
+        QTest::newRow("one sector")
+            << false << "nautica"
+            << "" << int(QPageSize::A4) << QStringList{"A", "Àncora", "ancora"} << "595 x 842";
+        QTest::newRow("letters B to E")
+            << false << ""
+            << "b-e" << int(QPageSize::A4) << QStringList{"B", "bàculo", "E", "Èlica", "elica"}
+            << "595 x 842";
+    }
+    void contenuto()
+    {
+        QFETCH(bool, soloCompletate);
+        QFETCH(QString, settore);
+        QFETCH(QString, lettere);
+        QFETCH(int, formato);
+        QFETCH(QStringList, righe);
+        QFETCH(QString, pagina);
+        const QStringList settori{"Lettere",   "Nautica",    "Grafica",
+                                  "Meccanica", "Matematica", "Liturgia"};
+        QTemporaryDir cartella;
+        const QString dizionario = cartella.filePath("piccolo.diz");
+        ScriviSchede(dizionario, {
+                                     {"zeta", "Lettere", "", "", "", "", "", "S\u00EC"},
+                                     {"\u00C0ncora", "Nautica", "", "", "", "", "", "S\u00EC"},
+                                     {"ancora", "Nautica", "", "", "", "", "", "No"},
+                                     {"3D", "Grafica", "", "", "", "", "", "No"},
+                                     {"  ", "Nautica", "", "", "", "Senza parola"},
+                                     {"\u00C8lica", "Meccanica", "", "", "", "", "", "No"},
+                                     {"abaco", "Matematica", "", "", "", "", "", "No"},
+                                     {"elica", "Meccanica", "", "", "", "", "", "S\u00EC"},
+                                     {"b\u00E0culo", "Liturgia", "", "", "", "", "", "No"},
+                                 });
+        TSelezione selezione;
+        selezione.soloCompletate = soloCompletate;
+        selezione.settore = settore;
+        if (!lettere.isEmpty())
+            QVERIFY(LeggiLettere(lettere, selezione));
+        const QString pdf = cartella.filePath("libro.pdf");
+        QCOMPARE(SalvaLibro(pdf, dizionario, selezione, QPageSize::PageSizeId(formato)),
+                 Esito::Riuscita);
+
+        // The body of the pages after the title page, line by line, without the running
+        // heads and the page numbers.
+        QStringList corpo;
+        const QList<TPaginaPdf> pagine = ParolePdf(pdf);
+        QVERIFY(pagine.size() >= 2);
+        for (int n = 1; n < pagine.size(); ++n)
+            for (const TParolaPdf &parola : Corpo(pagine[n]).parole)
+                if (!settori.contains(parola.testo))
+                    corpo << parola.testo;
+        QCOMPARE(corpo, righe);
+        qsizetype voci = 0;
+        for (const QString &riga : righe)
+            voci += riga.size() > 1;
+        QCOMPARE(Esegui("pdftotext", {"-l", "1", pdf, "-"}).simplified(),
+                 QString("Prova %1 voci 14 dicembre 2026").arg(voci));
+
+        QVERIFY(Esegui("pdfinfo", {pdf}).contains("Page size:       " + pagina));
+        const QStringList caratteri =
+            Esegui("pdffonts", {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!caratteri.isEmpty());
+        for (const QString &riga : caratteri)
+            QVERIFY2(riga.split(u' ', Qt::SkipEmptyParts).value(4) == "yes", qPrintable(riga));
+    }
+
+    // A stopped book, a selection with nothing in it and a missing dictionary write nothing;
+    // an older book stays as it was.
+    void nienteScritto_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<Esito>("atteso");
+        QTest::newRow("stopped while reading") << "lettura" << Esito::Annullata;
+        QTest::newRow("stopped while printing") << "stampa" << Esito::Annullata;
+        QTest::newRow("nothing selected") << "vuota" << Esito::NessunaVoce;
+        QTest::newRow("no dictionary") << "mancante" << Esito::ErroreDizionario;
+        QTest::newRow("output folder missing") << "cartella" << Esito::ErroreScrittura;
+    }
+    void nienteScritto()
+    {
+        QFETCH(QString, caso);
+        QFETCH(Esito, atteso);
+        QTemporaryDir cartella;
+        QStringList parole;
+        QString dizionario = cartella.filePath("lungo.diz");
+        ScriviSchede(dizionario, SchedeLunghe(200, parole));
+        QString pdf = cartella.filePath("libro.pdf");
+        Scrivi(pdf, "libro di prima");
+        TSelezione selezione;
+        TAvanzamento avanzamento;
+        if (caso == "lettura")
+            avanzamento = [](qint64 fatte, qint64 totale) { return fatte * 1000 < totale * 50; };
+        if (caso == "stampa")
+            avanzamento = [](qint64 fatte, qint64) { return fatte < 500; };
+        if (caso == "vuota")
+            selezione.settore = "Nessuno";
+        if (caso == "mancante")
+            dizionario = cartella.filePath("mancante.diz");
+        if (caso == "cartella")
+            pdf = cartella.filePath("non/esiste.pdf");
+        QCOMPARE(SalvaLibro(pdf, dizionario, selezione, QPageSize::A4, avanzamento), atteso);
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"libro.pdf", "lungo.diz"}));
+        QCOMPARE(Leggi(cartella.filePath("libro.pdf")), QByteArray("libro di prima"));
+        QVERIFY(!QFile::exists(cartella.filePath("mancante.diz")));
     }
 };
 

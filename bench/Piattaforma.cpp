@@ -23,6 +23,17 @@ std::size_t MemoriaResidente()
                : 0;
 }
 
+std::size_t MemoriaMassima()
+{
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (!stato.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : stato.readAll().split('\n'))
+        if (riga.startsWith("VmHWM:"))
+            return std::size_t(riga.mid(6).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    return 0;
+}
+
 bool MemoriaMisurabile()
 {
     return MemoriaResidente() > 0;
@@ -36,6 +47,11 @@ void ScriviSulDisco()
 #else
 
 std::size_t MemoriaResidente()
+{
+    return 0;
+}
+
+std::size_t MemoriaMassima()
 {
     return 0;
 }

@@ -9,6 +9,9 @@ namespace Piattaforma {
 // which malloc's own figures would miss. 0 where the system does not tell.
 std::size_t MemoriaResidente();
 
+// The most resident memory the process has held so far, in bytes; 0 where not told.
+std::size_t MemoriaMassima();
+
 // Whether MemoriaResidente gives a figure here.
 bool MemoriaMisurabile();
 

@@ -230,7 +230,7 @@ public:
         };
         const QLocale italiano(QLocale::Italian, QLocale::Italy);
         pittore.setPen(Qt::black);
-        riga(opzioni.titolo, caratteri.frontespizio, Mm(30));
+        riga(opzioni.titolo, caratteri.frontespizio, Mm(18));
         pittore.setPen(QPen(Qt::black, Mm(0.3)));
         pittore.drawLine(QPointF(sinistro + larghezza / 3, y),
                          QPointF(sinistro + 2 * larghezza / 3, y));

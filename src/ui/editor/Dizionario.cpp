@@ -94,6 +94,7 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     connect(ui->cmdAnteprima, &TImmagine::clic, this, &TfrmDizionario::cmdAnteprimaClick);
     connect(ui->cmdStampa, &TImmagine::clic, this, &TfrmDizionario::cmdStampaClick);
     connect(ui->cmdExcel, &TImmagine::clic, this, &TfrmDizionario::cmdExcelClick);
+    connect(ui->cmdPubblica, &TImmagine::clic, this, &TfrmDizionario::cmdPubblicaClick);
     connect(ui->cmdNonCompletati, &TImmagine::clic, this, &TfrmDizionario::cmdNonCompletatiClick);
     connect(ui->cmdGuida, &TImmagine::clic, this, &TfrmDizionario::cmdGuidaClick);
     connect(ui->btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
@@ -137,6 +138,7 @@ void TfrmDizionario::ImpostaSuggerimenti()
         {ui->cmdAvanti, "Visualizza la scheda successiva in archivio."},
         {ui->cmdUltimo, "Visualizza l'ultima scheda in archivio."},
         {ui->cmdExcel, "Esporta le schede in archivio in un file di Microsoft Excel."},
+        {ui->cmdPubblica, "Pubblica il dizionario come libro in PDF o come sito web."},
         {ui->cmdNonCompletati, "Visualizza il riepilogo delle schede da completare."},
         {ui->cmdGuida, "Visualizza la pagina della guida in linea sensibile al contesto."},
         {ui->cmdEsci, "Esci da questa schermata di lavoro."},
@@ -196,6 +198,8 @@ void TfrmDizionario::ImpostaTasti()
         {ui->cmdAvanti, tasto(QKeyCombination(Qt::Key_PageDown)), &TfrmDizionario::cmdAvantiClick},
         {ui->cmdUltimo, tasto(Qt::CTRL | Qt::Key_End), &TfrmDizionario::cmdUltimoClick},
         {ui->cmdExcel, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &TfrmDizionario::cmdExcelClick},
+        {ui->cmdPubblica, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
+         &TfrmDizionario::cmdPubblicaClick},
         {ui->cmdNonCompletati, tasto(Qt::CTRL | Qt::Key_L), &TfrmDizionario::cmdNonCompletatiClick},
         {ui->cmdGuida, tasti(QKeySequence::HelpContents), &TfrmDizionario::cmdGuidaClick},
         {ui->cmdEsci, tasti(QKeySequence::Close), &TfrmDizionario::cmdEsciClick}};
@@ -521,6 +525,11 @@ void TfrmDizionario::cmdStampaClick()
 void TfrmDizionario::cmdExcelClick()
 {
     emit esportazioneRichiesta();
+}
+
+void TfrmDizionario::cmdPubblicaClick()
+{
+    emit pubblicazioneRichiesta();
 }
 
 void TfrmDizionario::cmdNonCompletatiClick()

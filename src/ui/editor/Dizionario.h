@@ -43,6 +43,7 @@ signals:
     void trovaRichiesto();
     void nonCompletatiRichiesti();
     void esportazioneRichiesta();
+    void pubblicazioneRichiesta();
     void anteprimaRichiesta();
     void stampaRichiesta();
 
@@ -64,6 +65,7 @@ private slots:
     void cmdAnteprimaClick();
     void cmdStampaClick();
     void cmdExcelClick();
+    void cmdPubblicaClick();
     void cmdNonCompletatiClick();
     void cmdGuidaClick();
     void btnFocusClick();

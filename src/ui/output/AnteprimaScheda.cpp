@@ -21,9 +21,21 @@ constexpr int indiceCento = 3;
 static_assert(percentuali[indiceCento] == 100);
 } // namespace
 
+namespace {
+const QString erroreScheda =
+    QStringLiteral("Attenzione: non \u00E8 stato possibile stampare la scheda.");
+}
+
 TAnteprimaScheda::TAnteprimaScheda(const TModuloScheda &modulo, QPrinter &stampante,
                                    QWidget *parent)
-    : QDialog(parent), modulo(modulo), stampante(stampante)
+    : TAnteprimaScheda([&modulo](QPrinter &dispositivo) { return modulo.Stampa(dispositivo); },
+                       erroreScheda, stampante, parent)
+{
+}
+
+TAnteprimaScheda::TAnteprimaScheda(TDisegnoStampa disegno, const QString &erroreStampa,
+                                   QPrinter &stampante, QWidget *parent)
+    : QDialog(parent), disegno(std::move(disegno)), erroreStampa(erroreStampa), stampante(stampante)
 {
     setWindowTitle(QStringLiteral(" Anteprima di stampa"));
     auto *barra = new QToolBar(this);
@@ -60,7 +72,7 @@ TAnteprimaScheda::TAnteprimaScheda(const TModuloScheda &modulo, QPrinter &stampa
     disposizione->addWidget(anteprima);
 
     connect(anteprima, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *dispositivo) { this->modulo.Stampa(*dispositivo); });
+            [this](QPrinter *dispositivo) { this->disegno(*dispositivo); });
     connect(stampa, &QAction::triggered, this, &TAnteprimaScheda::actStampaClick);
     connect(riduci, &QAction::triggered, this, &TAnteprimaScheda::actRiduciClick);
     connect(ingrandisci, &QAction::triggered, this, &TAnteprimaScheda::actIngrandisciClick);
@@ -78,7 +90,7 @@ TAnteprimaScheda::TAnteprimaScheda(const TModuloScheda &modulo, QPrinter &stampa
 
 void TAnteprimaScheda::actStampaClick()
 {
-    StampaScheda(modulo, stampante, this);
+    Stampa(disegno, erroreStampa, stampante, this);
 }
 
 void TAnteprimaScheda::actRiduciClick()
@@ -109,12 +121,18 @@ void PreparaStampante(QPrinter &stampante)
 
 bool StampaScheda(const TModuloScheda &modulo, QPrinter &stampante, QWidget *proprietario)
 {
+    return Stampa([&modulo](QPrinter &dispositivo) { return modulo.Stampa(dispositivo); },
+                  erroreScheda, stampante, proprietario);
+}
+
+bool Stampa(const TDisegnoStampa &disegno, const QString &erroreStampa, QPrinter &stampante,
+            QWidget *proprietario)
+{
     QPrintDialog dialogo(&stampante, proprietario);
     if (dialogo.exec() != QDialog::Accepted)
         return true;
-    if (modulo.Stampa(stampante))
+    if (disegno(stampante))
         return true;
-    Messaggio(QStringLiteral("Attenzione: non \u00E8 stato possibile stampare la scheda."),
-              TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
+    Messaggio(erroreStampa, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
     return false;
 }

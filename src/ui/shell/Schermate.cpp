@@ -8,6 +8,7 @@
 #include "ui/editor/Dizionario.h"
 #include "ui/output/AnteprimaLemma.h"
 #include "ui/output/ExpDizionario.h"
+#include "ui/output/Pubblica.h"
 #include "ui/output/StampaLemma.h"
 #include "ui/search/Segnalati.h"
 #include "ui/search/TrovaLemma.h"
@@ -119,6 +120,7 @@ void TSchermate::Collega()
     connect(frmDizionario, &TfrmDizionario::nonCompletatiRichiesti, this,
             &TSchermate::NonCompletati);
     connect(frmDizionario, &TfrmDizionario::esportazioneRichiesta, this, &TSchermate::Esporta);
+    connect(frmDizionario, &TfrmDizionario::pubblicazioneRichiesta, this, &TSchermate::Pubblica);
     connect(frmDizionario, &TfrmDizionario::anteprimaRichiesta, this, &TSchermate::Anteprima);
     connect(frmDizionario, &TfrmDizionario::stampaRichiesta, this, &TSchermate::Stampa);
 }
@@ -159,6 +161,12 @@ void TSchermate::Esporta()
     TfrmExpDizionario esporta(frmDizionario, frmDizionario->PercorsoDizionario());
     Collega(esporta);
     esporta.exec();
+}
+
+void TSchermate::Pubblica()
+{
+    MostraModale<TfrmPubblica>(frmDizionario, frmDizionario->PercorsoDizionario(),
+                               frmDizionario->NomeDizionario());
 }
 
 void TSchermate::Anteprima()

@@ -65,6 +65,7 @@ private:
     void Trova();
     void NonCompletati();
     void Esporta();
+    void Pubblica();
     void Anteprima();
     void Stampa();
 };

@@ -1,0 +1,295 @@
+#include "ui/output/Pubblica.h"
+
+#include "ui_Pubblica.h"
+
+#include "core/common/Formati.h"
+#include "core/common/Messaggi.h"
+#include "core/common/OpenURL.h"
+#include "core/data/Archivio.h"
+#include "core/output/Libro.h"
+#include "core/output/Sito.h"
+#include "ui/common/Progresso.h"
+#include "ui/output/AnteprimaScheda.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
+#include <QPrinter>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace {
+
+QString SceltaConDialogo(QWidget *finestra, bool cartella, const QString &proposta)
+{
+    if (cartella)
+        return QFileDialog::getSaveFileName(finestra, QStringLiteral(" Cartella del sito web"),
+                                            proposta, QString(), nullptr,
+                                            QFileDialog::ShowDirsOnly);
+    return QFileDialog::getSaveFileName(finestra, QStringLiteral(" Salva il libro in PDF"),
+                                        proposta, QStringLiteral("Documenti PDF (*.pdf)"));
+}
+
+TfrmPubblica::TSceltaPercorso &Scelta()
+{
+    static TfrmPubblica::TSceltaPercorso scelta = SceltaConDialogo;
+    return scelta;
+}
+
+QString Documenti()
+{
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documenti.isEmpty() ? QDir::homePath() : documenti;
+}
+
+void Avvisa(const QString &testo)
+{
+    Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+}
+
+const QString nessunaVoce =
+    QStringLiteral("Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta."
+                   "\r\n\r\nAllargare la scelta e riprovare.");
+const QString dizionarioIlleggibile =
+    QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario.\r\n\r\n"
+                   "Accertarsi che il file sia ancora al suo posto e riprovare.");
+
+} // namespace
+
+void TfrmPubblica::ImpostaSceltaPercorso(TSceltaPercorso scelta)
+{
+    Scelta() = scelta ? std::move(scelta) : SceltaConDialogo;
+}
+
+TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QString &nome)
+    : TDialogoFisso(parent, true), ui(new Ui::TfrmPubblica), percorso(percorso), nome(nome)
+{
+    ui->setupUi(this);
+    Formati::ImpostaFormatiProcesso();
+    for (int gruppo = Pubblicazione::gruppoAltri; gruppo < Pubblicazione::gruppi; ++gruppo) {
+        ui->cboDa->addItem(Pubblicazione::Intestazione(gruppo), gruppo);
+        ui->cboA->addItem(Pubblicazione::Intestazione(gruppo), gruppo);
+    }
+    ui->cboA->setCurrentIndex(ui->cboA->count() - 1);
+    ui->cboFormato->addItem(QStringLiteral("A4 (210 \u00D7 297 mm)"), int(QPageSize::A4));
+    ui->cboFormato->addItem(QStringLiteral("Letter (216 \u00D7 279 mm)"), int(QPageSize::Letter));
+    if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
+        ui->cboFormato->setCurrentIndex(1);
+
+    connect(ui->btnAnteprima, &TImmagine::clic, this, &TfrmPubblica::btnAnteprimaClick);
+    connect(ui->btnStampa, &TImmagine::clic, this, &TfrmPubblica::btnStampaClick);
+    connect(ui->btnPdf, &TImmagine::clic, this, &TfrmPubblica::btnPdfClick);
+    connect(ui->btnSito, &TImmagine::clic, this, &TfrmPubblica::btnSitoClick);
+    connect(ui->btnAnnulla, &TImmagine::clic, this, &TfrmPubblica::btnAnnullaClick);
+    connect(ui->cboDa, &QComboBox::currentIndexChanged, this, &TfrmPubblica::cboDaChange);
+    connect(ui->cboA, &QComboBox::currentIndexChanged, this, &TfrmPubblica::cboAChange);
+
+    // The picture buttons take no focus: each has its keystroke.
+    const std::pair<QKeySequence, void (TfrmPubblica::*)()> tasti[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_F2), &TfrmPubblica::btnAnteprimaClick},
+        {QKeySequence::Print, &TfrmPubblica::btnStampaClick},
+        {QKeySequence::Save, &TfrmPubblica::btnPdfClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), &TfrmPubblica::btnSitoClick},
+    };
+    for (const auto &[sequenza, gestore] : tasti) {
+        auto *scorciatoia = new QShortcut(sequenza, this);
+        connect(scorciatoia, &QShortcut::activated, this, gestore);
+    }
+    ui->btnAnteprima->setToolTip(
+        QStringLiteral("Mostra il libro come sar\u00E0 stampato (Ctrl+F2)."));
+    ui->btnStampa->setToolTip(QStringLiteral("Stampa il libro su carta (Ctrl+P)."));
+    ui->btnPdf->setToolTip(QStringLiteral("Salva il libro in un documento PDF (Ctrl+S)."));
+    ui->btnSito->setToolTip(
+        QStringLiteral("Crea il sito web del dizionario in una cartella (Ctrl+W)."));
+    ui->btnAnnulla->setToolTip(QStringLiteral("Chiude questa finestra (Esc)."));
+}
+
+TfrmPubblica::~TfrmPubblica() = default;
+
+void TfrmPubblica::FormShow()
+{
+    QStringList settori;
+    qint64 schede = 0;
+    {
+        TProgresso progresso(this, QStringLiteral("Lettura dei settori in corso..."));
+        try {
+            TArchivio archivio;
+            archivio.Apri(percorso, TArchivio::Uso::Lettura);
+            schede = archivio.NumeroSchede();
+            settori = Pubblicazione::Settori(archivio, progresso.Avanzamento());
+            archivio.Chiudi();
+        } catch (const ErroreArchivio &) {
+            // The commands say so when they read the dictionary; the list stays short.
+        }
+    }
+    ui->cboSettore->clear();
+    ui->cboSettore->addItem(QStringLiteral("Tutti i settori"));
+    ui->cboSettore->addItems(settori);
+    ui->lblVoci->setText(schede == 1 ? QStringLiteral("Il dizionario contiene 1 scheda.")
+                                     : QStringLiteral("Il dizionario contiene %1 schede.")
+                                           .arg(QLocale(QLocale::Italian).toString(schede)));
+}
+
+Pubblicazione::TSelezione TfrmPubblica::Selezione() const
+{
+    Pubblicazione::TSelezione selezione;
+    selezione.soloCompletate = ui->chkSoloCompletate->isChecked();
+    if (ui->cboSettore->currentIndex() > 0)
+        selezione.settore = ui->cboSettore->currentText();
+    selezione.primoGruppo = ui->cboDa->currentData().toInt();
+    selezione.ultimoGruppo = ui->cboA->currentData().toInt();
+    return selezione;
+}
+
+// The range never runs backwards: moving one end past the other takes the other along.
+void TfrmPubblica::cboDaChange(int indice)
+{
+    if (ui->cboA->currentIndex() < indice)
+        ui->cboA->setCurrentIndex(indice);
+}
+
+void TfrmPubblica::cboAChange(int indice)
+{
+    if (ui->cboDa->currentIndex() > indice)
+        ui->cboDa->setCurrentIndex(indice);
+}
+
+bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
+{
+    TProgresso progresso(this, QStringLiteral("Ordinamento delle voci in corso..."));
+    try {
+        TArchivio archivio;
+        archivio.Apri(percorso, TArchivio::Uso::Lettura);
+        voci = Pubblicazione::Ordina(archivio, Selezione(), progresso.Avanzamento());
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &errore) {
+        progresso.Chiudi();
+        if (errore.motivo != ErroreArchivio::Motivo::Annullato)
+            Avvisa(dizionarioIlleggibile);
+        return false;
+    }
+    progresso.Chiudi();
+    if (voci.empty()) {
+        Avvisa(nessunaVoce);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci)
+{
+    Libro::TOpzioni opzioni{nome, QDate::currentDate(),
+                            QPageSize::PageSizeId(ui->cboFormato->currentData().toInt())};
+    TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
+    try {
+        TArchivio archivio;
+        archivio.Apri(percorso, TArchivio::Uso::Lettura);
+        const bool disegnato =
+            Libro::Disegna(stampante, archivio, voci, opzioni, progresso.Avanzamento());
+        archivio.Chiudi();
+        // Stopped by the user: no failure to report.
+        return disegnato || progresso.Annullato();
+    } catch (const ErroreArchivio &) {
+        progresso.Chiudi();
+        Avvisa(dizionarioIlleggibile);
+        return true;
+    }
+}
+
+void TfrmPubblica::btnAnteprimaClick()
+{
+    std::vector<Pubblicazione::TVoce> voci;
+    if (!Ordina(voci))
+        return;
+    QPrinter stampante(QPrinter::HighResolution);
+    PreparaStampante(stampante);
+    TAnteprimaScheda anteprima(
+        [this, &voci](QPrinter &dispositivo) { return DisegnaLibro(dispositivo, voci); },
+        QStringLiteral("Attenzione: non \u00E8 stato possibile stampare il dizionario."), stampante,
+        this);
+    anteprima.setWindowTitle(QStringLiteral(" Anteprima del libro"));
+    anteprima.exec();
+}
+
+void TfrmPubblica::btnStampaClick()
+{
+    std::vector<Pubblicazione::TVoce> voci;
+    if (!Ordina(voci))
+        return;
+    QPrinter stampante(QPrinter::HighResolution);
+    PreparaStampante(stampante);
+    Stampa([this, &voci](QPrinter &dispositivo) { return DisegnaLibro(dispositivo, voci); },
+           QStringLiteral("Attenzione: non \u00E8 stato possibile stampare il dizionario."),
+           stampante, this);
+}
+
+void TfrmPubblica::btnPdfClick()
+{
+    const QString pdf =
+        Scelta()(this, false, QDir(Documenti()).filePath(nome + QStringLiteral(".pdf")));
+    if (pdf.isEmpty())
+        return;
+    Libro::TOpzioni opzioni{nome, QDate::currentDate(),
+                            QPageSize::PageSizeId(ui->cboFormato->currentData().toInt())};
+    TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
+    const Pubblicazione::Esito esito =
+        Libro::SalvaPdf(pdf, percorso, Selezione(), opzioni, progresso.Avanzamento());
+    progresso.Chiudi();
+    Riferisci(esito,
+              QStringLiteral("Il libro del dizionario \u00E8 stato salvato nel file:\r\n\r\n") +
+                  QDir::toNativeSeparators(pdf),
+              pdf);
+}
+
+void TfrmPubblica::btnSitoClick()
+{
+    const QString cartella =
+        Scelta()(this, true, QDir(Documenti()).filePath(nome + QStringLiteral(" - sito web")));
+    if (cartella.isEmpty())
+        return;
+    TProgresso progresso(this, QStringLiteral("Creazione del sito web in corso..."));
+    const Pubblicazione::Esito esito = Sito::Scrivi(
+        cartella, percorso, Selezione(), {nome, QDate::currentDate()}, progresso.Avanzamento());
+    progresso.Chiudi();
+    Riferisci(esito,
+              QStringLiteral("Il sito web del dizionario \u00E8 stato creato nella cartella:"
+                             "\r\n\r\n") +
+                  QDir::toNativeSeparators(cartella),
+              QDir(cartella).filePath(QStringLiteral("index.html")));
+}
+
+void TfrmPubblica::Riferisci(Pubblicazione::Esito esito, const QString &fatto,
+                             const QString &daAprire)
+{
+    using Pubblicazione::Esito;
+    switch (esito) {
+    case Esito::Riuscita:
+        if (Messaggio(fatto + QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
+                      TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
+            TMisc::Open(daAprire);
+        return;
+    case Esito::Annullata:
+        return;
+    case Esito::NessunaVoce:
+        Avvisa(nessunaVoce);
+        return;
+    case Esito::ErroreDizionario:
+        Avvisa(dizionarioIlleggibile);
+        return;
+    case Esito::ErroreScrittura:
+        Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere nella posizione "
+                              "scelta.\r\n\r\nQuanto c'era prima \u00E8 rimasto com'era: "
+                              "accertarsi che il disco non sia pieno o protetto e riprovare."));
+        return;
+    case Esito::CartellaOccupata:
+        Avvisa(QStringLiteral("Attenzione: la cartella scelta contiene gi\u00E0 altri file e non "
+                              "\u00E8 stata toccata.\r\n\r\nScegliere una cartella nuova o vuota, "
+                              "oppure un sito creato in precedenza da questo programma."));
+        return;
+    }
+}
+
+void TfrmPubblica::btnAnnullaClick()
+{
+    close();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/output/Pubblicazione.h"
+#include "ui/common/Schermata.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TfrmPubblica;
+}
+
+// Publishing the dictionary: the entries to take, then the book (preview, print, PDF) or the
+// website. Both read the dictionary file, so they hold the entries as saved.
+class TfrmPubblica : public TDialogoFisso
+{
+    Q_OBJECT
+
+public:
+    TfrmPubblica(QWidget *parent = nullptr, const QString &percorso = QString(),
+                 const QString &nome = QString());
+    ~TfrmPubblica() override;
+
+    // Where to write: a file for the book, a folder for the site; empty when the user gives
+    // up. The program asks with the system's dialogs; a test answers in their place.
+    using TSceltaPercorso =
+        std::function<QString(QWidget *finestra, bool cartella, const QString &proposta)>;
+    static void ImpostaSceltaPercorso(TSceltaPercorso scelta);
+
+protected:
+    void FormShow() override;
+
+private slots:
+    void btnAnteprimaClick();
+    void btnStampaClick();
+    void btnPdfClick();
+    void btnSitoClick();
+    void btnAnnullaClick();
+    void cboDaChange(int indice);
+    void cboAChange(int indice);
+
+private:
+    Pubblicazione::TSelezione Selezione() const;
+    // The selected entries in order for the preview and the print; false, after a message
+    // where one is due, when there are none to print.
+    bool Ordina(std::vector<Pubblicazione::TVoce> &voci);
+    bool DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci);
+    // Tells how the command ended; after a success offers to open what it made.
+    void Riferisci(Pubblicazione::Esito esito, const QString &fatto, const QString &daAprire);
+
+    std::unique_ptr<Ui::TfrmPubblica> ui;
+    QString percorso;
+    QString nome;
+};

@@ -144,6 +144,49 @@ const QStringList &Tutti()
     return paragrafi;
 }
 
+// Publishing has a topic of its own, after the paragraphs above.
+const QStringList &Pubblicazione()
+{
+    static const QStringList paragrafi = {
+        QStringLiteral(
+            "Il comando Pubblica, sulla barra con il nome del dizionario (Ctrl+Maiusc+B), "
+            "raccoglie le schede salvate in archivio e ne fa un libro in PDF, da stampare o da "
+            "sfogliare sullo schermo, oppure un sito web da aprire con qualsiasi browser."),
+        QStringLiteral(
+            "Le voci seguono l'ordine alfabetico italiano: maiuscole, minuscole e accenti non "
+            "separano le parole, e le parole uguali restano nell'ordine in cui sono state "
+            "inserite. Ogni lettera iniziale apre una sezione; le parole che non cominciano con "
+            "una lettera sono raccolte sotto il segno #."),
+        QStringLiteral(
+            "Si può pubblicare tutto il dizionario oppure soltanto le schede completate, "
+            "le schede di un settore o le parole con l'iniziale compresa tra due lettere. Le "
+            "scelte valgono sia per il libro sia per il sito."),
+        QStringLiteral(
+            "Il libro si apre con un frontespizio che riporta il nome del dizionario, il numero "
+            "delle voci e la data; seguono le voci su due colonne, con la prima e l'ultima "
+            "parola della pagina in testa e il numero della pagina in fondo. Il margine interno "
+            "è più largo, per la rilegatura. Anteprima mostra il libro sullo schermo, "
+            "Stampa lo manda alla stampante, Salva PDF lo scrive in un documento con i caratteri "
+            "incorporati, in formato A4 o Letter."),
+        QStringLiteral(
+            "Crea sito web scrive in una cartella la pagina index.html, con le lettere e una "
+            "casella di ricerca, e una pagina per ogni lettera. Il sito non ha bisogno di un "
+            "server né di una connessione a Internet: basta aprire index.html. La ricerca "
+            "trova le parole e le parole delle definizioni mentre si scrive."),
+        QStringLiteral(
+            "Il documento o la cartella di prima vengono sostituiti soltanto quando il nuovo "
+            "libro o il nuovo sito sono completi: un'operazione annullata o non riuscita li "
+            "lascia com'erano. Una cartella che contiene altri file non viene mai toccata."),
+        QStringLiteral(
+            "Le stesse operazioni si possono eseguire dalla riga di comando: \u00ABglossora "
+            "pubblica libro\u00BB o \u00ABglossora pubblica sito\u00BB, seguiti dal "
+            "dizionario e dal documento o dalla cartella da creare. La password di accesso "
+            "viene chiesta senza mostrarla sullo schermo; \u00ABglossora --help\u00BB elenca "
+            "i comandi e le loro opzioni."),
+    };
+    return paragrafi;
+}
+
 // First and last paragraph of a topic, counted from 1.
 std::pair<int, int> Intervallo(ArgomentoGuida argomento)
 {
@@ -154,6 +197,8 @@ std::pair<int, int> Intervallo(ArgomentoGuida argomento)
         return {3, 13};
     case ArgomentoGuida::Esportazione:
         return {18, 20};
+    case ArgomentoGuida::Pubblicazione:
+        break;
     }
     return {1, 0};
 }
@@ -169,12 +214,16 @@ QString Titolo(ArgomentoGuida argomento)
         return QStringLiteral("Gestione dizionari");
     case ArgomentoGuida::Esportazione:
         return QStringLiteral("Esportazione dizionario in Microsoft Excel");
+    case ArgomentoGuida::Pubblicazione:
+        return QStringLiteral("Pubblicazione del dizionario: libro e sito web");
     }
     return QString();
 }
 
 QStringList Paragrafi(ArgomentoGuida argomento)
 {
+    if (argomento == ArgomentoGuida::Pubblicazione)
+        return Pubblicazione();
     const auto [primo, ultimo] = Intervallo(argomento);
     return Tutti().mid(primo - 1, ultimo - primo + 1);
 }

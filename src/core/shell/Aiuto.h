@@ -8,7 +8,8 @@ enum class ArgomentoGuida
 {
     Panoramica,
     Dizionari,
-    Esportazione
+    Esportazione,
+    Pubblicazione
 };
 
 namespace Aiuto {

@@ -95,6 +95,8 @@ TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QStri
         auto *scorciatoia = new QShortcut(sequenza, this);
         connect(scorciatoia, &QShortcut::activated, this, gestore);
     }
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &TfrmPubblica::guidaRichiesta);
     ui->btnAnteprima->setToolTip(
         QStringLiteral("Mostra il libro come sar\u00E0 stampato (Ctrl+F2)."));
     ui->btnStampa->setToolTip(QStringLiteral("Stampa il libro su carta (Ctrl+P)."));

@@ -28,6 +28,9 @@ public:
         std::function<QString(QWidget *finestra, bool cartella, const QString &proposta)>;
     static void ImpostaSceltaPercorso(TSceltaPercorso scelta);
 
+signals:
+    void guidaRichiesta();
+
 protected:
     void FormShow() override;
 

@@ -165,8 +165,11 @@ void TSchermate::Esporta()
 
 void TSchermate::Pubblica()
 {
-    MostraModale<TfrmPubblica>(frmDizionario, frmDizionario->PercorsoDizionario(),
-                               frmDizionario->NomeDizionario());
+    TfrmPubblica pubblica(frmDizionario, frmDizionario->PercorsoDizionario(),
+                          frmDizionario->NomeDizionario());
+    connect(&pubblica, &TfrmPubblica::guidaRichiesta, this,
+            [&pubblica] { TfrmGuida::Mostra(&pubblica, ArgomentoGuida::Pubblicazione); });
+    pubblica.exec();
 }
 
 void TSchermate::Anteprima()

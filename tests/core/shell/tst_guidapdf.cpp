@@ -60,7 +60,8 @@ void TestGuidaPdf::guidaCompleta()
     QVERIFY(testo.contains("Guida all'utilizzo del software"));
     QVERIFY(testo.contains("La schermata iniziale."));
     for (const ArgomentoGuida argomento :
-         {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione}) {
+         {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione,
+          ArgomentoGuida::Pubblicazione}) {
         QVERIFY(testo.contains(Aiuto::Titolo(argomento)));
         // Every paragraph, and each once, though the topics share some.
         for (const QString &paragrafo : Aiuto::Paragrafi(argomento))

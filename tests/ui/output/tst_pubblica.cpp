@@ -213,6 +213,28 @@ private slots:
         QVERIFY(!QFile::exists(cartella.filePath("libro.pdf")));
     }
 
+    // F1 on the screen shows its own help topic.
+    void guida()
+    {
+        QVERIFY(programma->frmDizionario->ApriDizionario(Dizionario(), "Prova"));
+        QString titolo;
+        QTimer::singleShot(0, qApp, [&] {
+            QWidget *schermata = QApplication::activeModalWidget();
+            QVERIFY(qobject_cast<TfrmPubblica *>(schermata));
+            QTimer::singleShot(0, qApp, [&titolo, schermata] {
+                QWidget *guida = QApplication::activeModalWidget();
+                QVERIFY(guida && guida != schermata);
+                titolo = C<QLabel>(guida, "lblTitolo")->text();
+                guida->close();
+                schermata->close();
+            });
+            QApplication::setActiveWindow(schermata);
+            QTest::keyClick(schermata, Qt::Key_F1);
+        });
+        QTest::mouseClick(C(programma->frmDizionario, "cmdPubblica"), Qt::LeftButton);
+        QVERIFY2(titolo.contains("Pubblicazione del dizionario"), qPrintable(titolo));
+    }
+
     // The range of initials never runs backwards.
     void lettereInOrdine()
     {

@@ -241,12 +241,15 @@ public:
              caratteri.sottotitolo, Mm(10));
         riga(italiano.toString(opzioni.data, QStringLiteral("d MMMM yyyy")), caratteri.piccolo,
              Mm(10));
-        dispositivo.newPage();
-        ++pagina;
     }
 
     void Voce(const TVoceComposta &voce, int gruppo)
     {
+        // The entries begin on the page after the title's.
+        if (pagina == 1) {
+            dispositivo.newPage();
+            ++pagina;
+        }
         const qreal altezzaColonna = geometria.AltezzaColonna();
         // The headword's line goes with the next one, so it never ends a column alone.
         qreal testa = 0;
@@ -291,7 +294,11 @@ public:
         continuata = voce.parola;
     }
 
-    void Fine() { ChiudiPagina(); }
+    void Fine()
+    {
+        if (pagina > 1)
+            ChiudiPagina();
+    }
 
 private:
     static qreal Altezza(const TLinea &linea)

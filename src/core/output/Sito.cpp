@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -34,11 +35,27 @@ constexpr std::size_t ancoraMassima = 60;
 
 // What a byte of a field becomes in the page or in the index, looked up once per byte:
 // UTF-8, with what would be read as markup escaped. Bytes that stay as they are go in runs.
+// A piece is copied whole, 8 bytes, and the cursor moves on by its length.
+struct TPezzo
+{
+    char byte[8];
+    std::size_t lunghezza;
+};
+constexpr std::size_t pezzoMassimo = sizeof(TPezzo::byte);
+
 struct TTabella
 {
-    std::array<std::string, 256> pezzo;
+    std::array<TPezzo, 256> pezzo{};
     std::array<bool, 256> uguale{};
 };
+
+void Imposta(TTabella &tabella, int b, const std::string &pezzo)
+{
+    TPezzo &p = tabella.pezzo[std::size_t(b)];
+    std::memcpy(p.byte, pezzo.data(), pezzo.size());
+    p.lunghezza = pezzo.size();
+    tabella.uguale[std::size_t(b)] = pezzo.size() == 1 && pezzo[0] == char(b);
+}
 
 struct TTabelle
 {
@@ -87,10 +104,8 @@ TTabelle CreaTabelle()
         default:
             break;
         }
-        t.html.pezzo[b] = html;
-        t.html.uguale[b] = html.size() == 1 && html[0] == byte;
-        t.json.pezzo[b] = json;
-        t.json.uguale[b] = json.size() == 1 && json[0] == byte;
+        Imposta(t.html, b, html);
+        Imposta(t.json, b, json);
 
         QString base;
         switch (u) {
@@ -125,65 +140,94 @@ const TTabelle &Tabelle()
     return tabelle;
 }
 
-void AggiungiTesto(std::string &dati, std::string_view byte, const TTabella &tabella)
-{
-    const char *inizio = byte.data();
-    const char *const fine = inizio + byte.size();
-    for (const char *c = inizio; c != fine; ++c) {
-        const unsigned char b = static_cast<unsigned char>(*c);
-        if (tabella.uguale[b])
-            continue;
-        dati.append(inizio, std::size_t(c - inizio));
-        dati.append(tabella.pezzo[b]);
-        inizio = c + 1;
-    }
-    dati.append(inizio, std::size_t(fine - inizio));
-}
-
 std::string Html(const QString &testo)
 {
     return testo.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;")).toUtf8().toStdString();
 }
 
 // One file of the site, gathered in memory and written about a megabyte at a time; every
-// write is checked, and the file reaches the disk before it counts as written.
+// write is checked, and the file reaches the disk before it counts as written. Room for a
+// whole entry is made before it, so its pieces go in as plain copies with no check of their own.
 class TUscita
 {
 public:
+    TUscita() : dati(sogliaScrittura, '\0') {}
+
     bool Apri(const QString &percorso)
     {
         file.setFileName(percorso);
-        dati.reserve(sogliaScrittura + (sogliaScrittura >> 2));
         return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     }
-    // After each entry: what is gathered goes out once it is large enough.
-    bool Scarica() { return dati.size() < sogliaScrittura || Svuota(); }
+    bool Spazio(std::size_t quanti)
+    {
+        if (usati + quanti <= dati.size())
+            return true;
+        if (!Svuota())
+            return false;
+        if (quanti > dati.size())
+            dati.resize(quanti);
+        return true;
+    }
+    void Aggiungi(std::string_view pezzo)
+    {
+        // An empty view may have no address, which memcpy must not be given.
+        if (pezzo.empty())
+            return;
+        std::memcpy(dati.data() + usati, pezzo.data(), pezzo.size());
+        usati += pezzo.size();
+    }
+    // A piece of its own, with its own room: the pages' heads and ends.
+    bool Scrivi(std::string_view pezzo)
+    {
+        if (!Spazio(pezzo.size()))
+            return false;
+        Aggiungi(pezzo);
+        return true;
+    }
+    // The field's bytes through the table; the room, pezzoMassimo a byte, is made by the caller.
+    void AggiungiTesto(std::string_view byte, const TTabella &tabella)
+    {
+        const unsigned char *c = reinterpret_cast<const unsigned char *>(byte.data());
+        const unsigned char *const fine = c + byte.size();
+        char *uscita = dati.data() + usati;
+        while (c != fine) {
+            const unsigned char *inizio = c;
+            while (c != fine && tabella.uguale[*c])
+                ++c;
+            std::memcpy(uscita, inizio, std::size_t(c - inizio));
+            uscita += c - inizio;
+            if (c == fine)
+                break;
+            const TPezzo &pezzo = tabella.pezzo[*c++];
+            std::memcpy(uscita, pezzo.byte, pezzoMassimo);
+            uscita += pezzo.lunghezza;
+        }
+        usati = std::size_t(uscita - dati.data());
+    }
     bool Chiudi()
     {
         const bool riuscita = Svuota() && Salvataggio::SuDisco(file);
         file.close();
         return riuscita && file.error() == QFileDevice::NoError;
     }
-    std::string dati;
 
 private:
     bool Svuota()
     {
-        const qint64 scritti = file.write(dati.data(), qint64(dati.size()));
-        const bool riuscita = scritti == qint64(dati.size());
-        dati.clear();
+        const qint64 scritti = file.write(dati.data(), qint64(usati));
+        const bool riuscita = scritti == qint64(usati);
+        usati = 0;
         return riuscita;
     }
     QFile file;
+    std::string dati;
+    std::size_t usati = 0;
 };
 
 bool ScriviFile(const QString &percorso, std::string_view contenuto)
 {
     TUscita uscita;
-    if (!uscita.Apri(percorso))
-        return false;
-    uscita.dati.append(contenuto);
-    return uscita.Chiudi();
+    return uscita.Apri(percorso) && uscita.Scrivi(contenuto) && uscita.Chiudi();
 }
 
 std::string NomePagina(int gruppo)
@@ -298,14 +342,18 @@ std::string Ancora(std::string_view parola, std::unordered_set<std::string> &pre
 }
 
 // The explanation's lines: a blank line ends a paragraph, a single break stays a break.
-void AggiungiSpiegazione(std::string &dati, std::string_view testo)
+void AggiungiSpiegazione(TUscita &uscita, std::string_view testo)
 {
     const TTabella &html = Tabelle().html;
     bool aperto = false;
     while (!testo.empty()) {
-        std::size_t fine = testo.find_first_of("\r\n");
-        if (fine == std::string_view::npos)
-            fine = testo.size();
+        // The line ends at its LF, or at a lone CR before it; find_first_of would call memchr
+        // for each byte.
+        const void *lf = std::memchr(testo.data(), '\n', testo.size());
+        std::size_t fine =
+            lf ? std::size_t(static_cast<const char *>(lf) - testo.data()) : testo.size();
+        if (const void *cr = std::memchr(testo.data(), '\r', fine))
+            fine = std::size_t(static_cast<const char *>(cr) - testo.data());
         std::string_view riga = testo.substr(0, fine);
         testo.remove_prefix(fine);
         if (testo.size() >= 2 && testo[0] == '\r' && testo[1] == '\n')
@@ -318,83 +366,102 @@ void AggiungiSpiegazione(std::string &dati, std::string_view testo)
             riga.remove_suffix(1);
         if (riga.empty()) {
             if (aperto)
-                dati += "</p>\n";
+                uscita.Aggiungi("</p>\n");
             aperto = false;
             continue;
         }
-        dati += aperto ? "<br>\n" : "<p>";
+        uscita.Aggiungi(aperto ? "<br>\n" : "<p>");
         aperto = true;
-        AggiungiTesto(dati, riga, html);
+        uscita.AggiungiTesto(riga, html);
     }
     if (aperto)
-        dati += "</p>\n";
+        uscita.Aggiungi("</p>\n");
 }
 
-void AggiungiVoce(std::string &dati, const TScheda &scheda, const std::string &ancora)
+// More than the markup of an entry or of its line in the index takes around its fields' text.
+constexpr std::size_t marcaturaMassima = 512;
+
+bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &ancora)
 {
     const TTabella &html = Tabelle().html;
-    dati += "<article class=\"voce\" id=\"";
-    dati += ancora;
-    dati += "\">\n<h2>";
-    AggiungiTesto(dati, ByteRifilati(scheda.Parola), html);
-    dati += "</h2>\n";
+    // A line break of the explanation takes no more than a byte of text may.
+    std::size_t byte = 0;
+    for (const std::string_view campo :
+         {ByteRifilati(scheda.Parola), ByteRifilati(scheda.Settore), ByteRifilati(scheda.Creatore),
+          ByteRifilati(scheda.Anno), ByteRifilati(scheda.Spiegazione),
+          ByteRifilati(scheda.Definizione), ByteRifilati(scheda.Note)})
+        byte += campo.size();
+    if (!uscita.Spazio(marcaturaMassima + ancora.size() + byte * pezzoMassimo))
+        return false;
+    uscita.Aggiungi("<article class=\"voce\" id=\"");
+    uscita.Aggiungi(ancora);
+    uscita.Aggiungi("\">\n<h2>");
+    uscita.AggiungiTesto(ByteRifilati(scheda.Parola), html);
+    uscita.Aggiungi("</h2>\n");
     const std::string_view settore = ByteRifilati(scheda.Settore);
     const std::string_view anno = ByteRifilati(scheda.Anno);
     if (!settore.empty() || !anno.empty()) {
-        dati += "<p class=\"dati\">";
+        uscita.Aggiungi("<p class=\"dati\">");
         if (!settore.empty()) {
-            dati += "<span class=\"settore\">";
-            AggiungiTesto(dati, settore, html);
-            dati += "</span>";
+            uscita.Aggiungi("<span class=\"settore\">");
+            uscita.AggiungiTesto(settore, html);
+            uscita.Aggiungi("</span>");
         }
         if (!settore.empty() && !anno.empty())
-            dati += " &middot; ";
+            uscita.Aggiungi(" &middot; ");
         if (!anno.empty()) {
-            dati += "<span class=\"anno\">";
-            AggiungiTesto(dati, anno, html);
-            dati += "</span>";
+            uscita.Aggiungi("<span class=\"anno\">");
+            uscita.AggiungiTesto(anno, html);
+            uscita.Aggiungi("</span>");
         }
-        dati += "</p>\n";
+        uscita.Aggiungi("</p>\n");
     }
     if (const std::string_view creatore = ByteRifilati(scheda.Creatore); !creatore.empty()) {
-        dati += "<p class=\"creatore\">Creatore: ";
-        AggiungiTesto(dati, creatore, html);
-        dati += "</p>\n";
+        uscita.Aggiungi("<p class=\"creatore\">Creatore: ");
+        uscita.AggiungiTesto(creatore, html);
+        uscita.Aggiungi("</p>\n");
     }
     if (const std::string_view definizione = ByteRifilati(scheda.Definizione);
         !definizione.empty()) {
-        dati += "<p class=\"definizione\">";
-        AggiungiTesto(dati, definizione, html);
-        dati += "</p>\n";
+        uscita.Aggiungi("<p class=\"definizione\">");
+        uscita.AggiungiTesto(definizione, html);
+        uscita.Aggiungi("</p>\n");
     }
     if (const std::string_view spiegazione = ByteRifilati(scheda.Spiegazione);
         !spiegazione.empty()) {
-        dati += "<div class=\"spiegazione\">\n";
-        AggiungiSpiegazione(dati, spiegazione);
-        dati += "</div>\n";
+        uscita.Aggiungi("<div class=\"spiegazione\">\n");
+        AggiungiSpiegazione(uscita, spiegazione);
+        uscita.Aggiungi("</div>\n");
     }
     if (const std::string_view note = ByteRifilati(scheda.Note); !note.empty()) {
-        dati += "<p class=\"note\"><span class=\"etichetta\">Note:</span> ";
-        AggiungiTesto(dati, note, html);
-        dati += "</p>\n";
+        uscita.Aggiungi("<p class=\"note\"><span class=\"etichetta\">Note:</span> ");
+        uscita.AggiungiTesto(note, html);
+        uscita.Aggiungi("</p>\n");
     }
-    dati += "</article>\n";
+    uscita.Aggiungi("</article>\n");
+    return true;
 }
 
 // The entry in the search's index: headword, definition, page and anchor.
-void AggiungiAllIndice(std::string &dati, const TScheda &scheda, const std::string &pagina,
+bool AggiungiAllIndice(TUscita &uscita, const TScheda &scheda, const std::string &pagina,
                        const std::string &ancora, bool prima)
 {
     const TTabella &json = Tabelle().json;
-    dati += prima ? "[\"" : ",\n[\"";
-    AggiungiTesto(dati, ByteRifilati(scheda.Parola), json);
-    dati += "\",\"";
-    AggiungiTesto(dati, ByteRifilati(scheda.Definizione), json);
-    dati += "\",\"";
-    dati += pagina;
-    dati += "\",\"";
-    dati += ancora;
-    dati += "\"]";
+    const std::string_view parola = ByteRifilati(scheda.Parola);
+    const std::string_view definizione = ByteRifilati(scheda.Definizione);
+    if (!uscita.Spazio(marcaturaMassima + ancora.size() +
+                       (parola.size() + definizione.size()) * pezzoMassimo))
+        return false;
+    uscita.Aggiungi(prima ? "[\"" : ",\n[\"");
+    uscita.AggiungiTesto(parola, json);
+    uscita.Aggiungi("\",\"");
+    uscita.AggiungiTesto(definizione, json);
+    uscita.Aggiungi("\",\"");
+    uscita.Aggiungi(pagina);
+    uscita.Aggiungi("\",\"");
+    uscita.Aggiungi(ancora);
+    uscita.Aggiungi("\"]");
+    return true;
 }
 
 constexpr std::string_view inizioIndice = "var indiceDizionario = [\n";
@@ -766,7 +833,8 @@ public:
         TUscita indice;
         if (!indice.Apri(Percorso("indice.js")))
             return false;
-        indice.dati.append(inizioIndice);
+        if (!indice.Scrivi(inizioIndice))
+            return false;
         TScheda scheda;
         std::unordered_set<std::string> prese;
         std::size_t i = 0;
@@ -777,12 +845,14 @@ public:
             if (!pagina.Apri(Percorso(nome + ".html")))
                 return false;
             const std::string lettera = Pubblicazione::Intestazione(gruppo).toStdString();
-            pagina.dati += Apertura(lettera + " &ndash; " + titolo);
-            pagina.dati +=
+            std::string testa = Apertura(lettera + " &ndash; " + titolo);
+            testa +=
                 "<header>\n<p class=\"titolo\"><a href=\"index.html\">" + titolo + "</a></p>\n";
-            pagina.dati += ricerca;
-            pagina.dati += Lettere(conteggi, gruppo);
-            pagina.dati += "</header>\n<main>\n<h1>" + lettera + "</h1>\n";
+            testa += ricerca;
+            testa += Lettere(conteggi, gruppo);
+            testa += "</header>\n<main>\n<h1>" + lettera + "</h1>\n";
+            if (!pagina.Scrivi(testa))
+                return false;
             prese = {"cerca", "risultati"};
             for (; i < voci.size() && voci[i].gruppo == gruppo; ++i) {
                 if (avanzamento && i % passoAvanzamento == 0 &&
@@ -793,19 +863,15 @@ public:
                 archivio.Posiziona(voci[i].indice);
                 archivio.Leggi(scheda);
                 const std::string ancora = Ancora(ByteRifilati(scheda.Parola), prese);
-                AggiungiVoce(pagina.dati, scheda, ancora);
-                AggiungiAllIndice(indice.dati, scheda, nome, ancora, i == 0);
-                if (!pagina.Scarica() || !indice.Scarica())
+                if (!AggiungiVoce(pagina, scheda, ancora) ||
+                    !AggiungiAllIndice(indice, scheda, nome, ancora, i == 0))
                     return false;
             }
-            pagina.dati += "</main>\n";
-            pagina.dati += Vicine(conteggi, gruppo);
-            pagina.dati += "</body>\n</html>\n";
-            if (!pagina.Chiudi())
+            if (!pagina.Scrivi("</main>\n" + Vicine(conteggi, gruppo) + "</body>\n</html>\n") ||
+                !pagina.Chiudi())
                 return false;
         }
-        indice.dati.append(fineIndice);
-        return indice.Chiudi();
+        return indice.Scrivi(fineIndice) && indice.Chiudi();
     }
 
     bool ScriviIndice()

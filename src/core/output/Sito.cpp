@@ -569,7 +569,8 @@ footer { margin-top: 2rem; color: var(--tenue); font-size: .85rem; }
 @media (max-width: 32rem) {
   body { padding: .75rem .9rem 2rem; font-size: 1rem; }
   h1 { font-size: 1.8rem; }
-  .lettere a, .lettere span { min-width: 2.4rem; padding: .35rem .3rem; }
+  .lettere a { min-width: 2.4rem; padding: .35rem .3rem; }
+  .lettere span { display: none; }
 }
 @media print {
   :root { --testo: #000; --tenue: #333; --accento: #000; --fondo: #fff; }
@@ -766,13 +767,13 @@ TCartella StatoCartella(const QString &cartella)
                : TCartella::Occupata;
 }
 
-// A name beside the folder that nothing has, for the old site while the new one moves in.
-bool Rinomina(const QString &da, const QString &base, QString &a)
+// Moves the old site aside, under a name beside it that nothing has, while the new one moves in.
+bool Scosta(const QString &cartella, QString &vecchia)
 {
     for (int tentativo = 0; tentativo < 8; ++tentativo) {
-        a = base + QStringLiteral(".vecchio-") +
-            QString::number(QRandomGenerator::global()->generate(), 36);
-        if (!QFileInfo::exists(a) && QDir().rename(da, a))
+        vecchia = cartella + QStringLiteral(".vecchio-") +
+                  QString::number(QRandomGenerator::global()->generate(), 36);
+        if (!QFileInfo::exists(vecchia) && QDir().rename(cartella, vecchia))
             return true;
     }
     return false;
@@ -793,7 +794,7 @@ Esito Sostituisci(QTemporaryDir &nuova, const QString &cartella)
         break;
     }
     QString vecchia;
-    if (!Rinomina(cartella, cartella, vecchia))
+    if (!Scosta(cartella, vecchia))
         return Esito::ErroreScrittura;
     if (!QDir().rename(nuova.path(), cartella)) {
         QDir().rename(vecchia, cartella);

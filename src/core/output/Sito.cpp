@@ -575,7 +575,7 @@ footer { margin-top: 2rem; color: var(--tenue); font-size: .85rem; }
 @media print {
   :root { --testo: #000; --tenue: #333; --accento: #000; --fondo: #fff; }
   body { max-width: none; padding: 0; font-size: 10.5pt; }
-  .cerca, #risultati, nav, footer { display: none; }
+  .cerca, #risultati, .lettere, .vicine, footer { display: none; }
   a { text-decoration: none; }
   .voce { break-inside: avoid; border-color: #999; }
   .voce:target { background: none; margin: 0; padding: .9rem 0; }

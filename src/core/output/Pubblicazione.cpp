@@ -88,6 +88,10 @@ bool LeggiLettere(const QString &testo, TSelezione &selezione)
 
 QString SenzaAccenti(QStringView testo)
 {
+    // Most headwords are plain ASCII, which has nothing to decompose: ordering a large
+    // dictionary would otherwise spend its time here.
+    if (std::all_of(testo.begin(), testo.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return testo.toString();
     const QString scomposto = testo.toString().normalized(QString::NormalizationForm_D);
     QString risultato;
     risultato.reserve(scomposto.size());

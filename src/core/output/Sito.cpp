@@ -1,10 +1,962 @@
 #include "core/output/Sito.h"
 
-// Placeholder until the real one lands.
+#include "core/common/Cp1252.h"
+#include "core/common/Salvataggio.h"
+#include "core/data/Archivio.h"
+#include "core/data/Scheda.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 namespace Sito {
-Pubblicazione::Esito Scrivi(const QString &, const QString &, const Pubblicazione::TSelezione &,
-                            const TOpzioni &, const TAvanzamento &)
+namespace {
+
+using Pubblicazione::Esito;
+using Pubblicazione::TVoce;
+
+// What tells a site of this program from a folder of the user's: only such a folder is replaced.
+constexpr std::string_view marcatore = "<meta name=\"generator\" content=\"Glossora\">";
+
+constexpr std::size_t sogliaScrittura = std::size_t(1) << 20;
+// Told every so many entries: often enough to stop at once, rarely enough to cost nothing.
+constexpr std::size_t passoAvanzamento = 256;
+constexpr std::size_t ancoraMassima = 60;
+
+// What a byte of a field becomes in the page or in the index, looked up once per byte:
+// UTF-8, with what would be read as markup escaped. Bytes that stay as they are go in runs.
+// A piece is copied whole, 8 bytes, and the cursor moves on by its length.
+struct TPezzo
 {
-    return Pubblicazione::Esito::ErroreScrittura;
+    char byte[8];
+    std::size_t lunghezza;
+};
+constexpr std::size_t pezzoMassimo = sizeof(TPezzo::byte);
+
+struct TTabella
+{
+    std::array<TPezzo, 256> pezzo{};
+    std::array<bool, 256> uguale{};
+};
+
+void Imposta(TTabella &tabella, int b, const std::string &pezzo)
+{
+    TPezzo &p = tabella.pezzo[std::size_t(b)];
+    std::memcpy(p.byte, pezzo.data(), pezzo.size());
+    p.lunghezza = pezzo.size();
+    tabella.uguale[std::size_t(b)] = pezzo.size() == 1 && pezzo[0] == char(b);
 }
+
+struct TTabelle
+{
+    TTabella html;
+    TTabella json;
+    // The letters and digits an anchor keeps, accents set aside; empty for a separator.
+    std::array<std::string, 256> ancora;
+};
+
+std::string Utf8(QChar c)
+{
+    return QString(c).toUtf8().toStdString();
+}
+
+TTabelle CreaTabelle()
+{
+    TTabelle t;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QChar c = Cp1252::Decodifica(&byte, 1).at(0);
+        const char16_t u = c.unicode();
+        // Control characters, the undefined bytes among them, have no place in a page.
+        const bool controllo = u < 0x20 || (u >= 0x7F && u < 0xA0);
+        std::string html = controllo ? std::string(" ") : Utf8(c);
+        std::string json = html;
+        switch (u) {
+        case u'&':
+            html = "&amp;";
+            break;
+        case u'<':
+            html = "&lt;";
+            break;
+        case u'>':
+            html = "&gt;";
+            break;
+        case u'"':
+            html = "&quot;";
+            json = "\\\"";
+            break;
+        case u'\'':
+            html = "&#39;";
+            break;
+        case u'\\':
+            json = "\\\\";
+            break;
+        default:
+            break;
+        }
+        Imposta(t.html, b, html);
+        Imposta(t.json, b, json);
+
+        QString base;
+        switch (u) {
+        case u'\u00C6':
+        case u'\u00E6':
+            base = QStringLiteral("ae");
+            break;
+        case u'\u0152':
+        case u'\u0153':
+            base = QStringLiteral("oe");
+            break;
+        case u'\u00DF':
+            base = QStringLiteral("ss");
+            break;
+        case u'\u00D8':
+        case u'\u00F8':
+            base = QStringLiteral("o");
+            break;
+        default:
+            base = Pubblicazione::SenzaAccenti(QStringView(&c, 1)).toLower();
+        }
+        for (const QChar k : base)
+            if ((k >= u'a' && k <= u'z') || (k >= u'0' && k <= u'9'))
+                t.ancora[b] += char(k.unicode());
+    }
+    return t;
+}
+
+const TTabelle &Tabelle()
+{
+    static const TTabelle tabelle = CreaTabelle();
+    return tabelle;
+}
+
+std::string Html(const QString &testo)
+{
+    return testo.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;")).toUtf8().toStdString();
+}
+
+// One file of the site, gathered in memory and written about a megabyte at a time; every
+// write is checked, and the file reaches the disk before it counts as written. Room for a
+// whole entry is made before it, so its pieces go in as plain copies with no check of their own.
+class TUscita
+{
+public:
+    TUscita() : dati(sogliaScrittura, '\0') {}
+
+    bool Apri(const QString &percorso)
+    {
+        file.setFileName(percorso);
+        return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    }
+    bool Spazio(std::size_t quanti)
+    {
+        if (usati + quanti <= dati.size())
+            return true;
+        if (!Svuota())
+            return false;
+        if (quanti > dati.size())
+            dati.resize(quanti);
+        return true;
+    }
+    void Aggiungi(std::string_view pezzo)
+    {
+        // An empty view may have no address, which memcpy must not be given.
+        if (pezzo.empty())
+            return;
+        std::memcpy(dati.data() + usati, pezzo.data(), pezzo.size());
+        usati += pezzo.size();
+    }
+    // A piece of its own, with its own room: the pages' heads and ends.
+    bool Scrivi(std::string_view pezzo)
+    {
+        if (!Spazio(pezzo.size()))
+            return false;
+        Aggiungi(pezzo);
+        return true;
+    }
+    // The field's bytes through the table; the room, pezzoMassimo a byte, is made by the caller.
+    void AggiungiTesto(std::string_view byte, const TTabella &tabella)
+    {
+        const unsigned char *c = reinterpret_cast<const unsigned char *>(byte.data());
+        const unsigned char *const fine = c + byte.size();
+        char *uscita = dati.data() + usati;
+        while (c != fine) {
+            const unsigned char *inizio = c;
+            while (c != fine && tabella.uguale[*c])
+                ++c;
+            std::memcpy(uscita, inizio, std::size_t(c - inizio));
+            uscita += c - inizio;
+            if (c == fine)
+                break;
+            const TPezzo &pezzo = tabella.pezzo[*c++];
+            std::memcpy(uscita, pezzo.byte, pezzoMassimo);
+            uscita += pezzo.lunghezza;
+        }
+        usati = std::size_t(uscita - dati.data());
+    }
+    bool Chiudi()
+    {
+        const bool riuscita = Svuota() && Salvataggio::SuDisco(file);
+        file.close();
+        return riuscita && file.error() == QFileDevice::NoError;
+    }
+
+private:
+    bool Svuota()
+    {
+        const qint64 scritti = file.write(dati.data(), qint64(usati));
+        const bool riuscita = scritti == qint64(usati);
+        usati = 0;
+        return riuscita;
+    }
+    QFile file;
+    std::string dati;
+    std::size_t usati = 0;
+};
+
+bool ScriviFile(const QString &percorso, std::string_view contenuto)
+{
+    TUscita uscita;
+    return uscita.Apri(percorso) && uscita.Scrivi(contenuto) && uscita.Chiudi();
+}
+
+std::string NomePagina(int gruppo)
+{
+    if (gruppo <= Pubblicazione::gruppoAltri)
+        return "altri";
+    return std::string(1, char('a' + gruppo - 1));
+}
+
+std::string Numero(qint64 n)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(n).toStdString();
+}
+
+std::string Voci(qint64 n)
+{
+    return Numero(n) + (n == 1 ? " voce" : " voci");
+}
+
+// The head of every page, up to the opening of its body.
+std::string Apertura(const std::string &titolo)
+{
+    std::string testo =
+        "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    testo += marcatore;
+    testo += "\n<title>" + titolo +
+             "</title>\n<link rel=\"stylesheet\" href=\"stile.css\">\n"
+             "<script src=\"cerca.js\" defer></script>\n</head>\n<body>\n";
+    return testo;
+}
+
+// The search box with the place of its results; without a script, the box still sends the words
+// to index.html, where they wait for one.
+constexpr std::string_view ricerca =
+    "<form class=\"cerca\" action=\"index.html\" role=\"search\">\n"
+    "<input type=\"search\" name=\"q\" id=\"cerca\" placeholder=\"Cerca nel dizionario\" "
+    "aria-label=\"Cerca nel dizionario\" autocomplete=\"off\" spellcheck=\"false\">\n"
+    "</form>\n<div id=\"risultati\" aria-live=\"polite\"></div>\n";
+
+// The letters, a link for each that has entries; the page's own is marked.
+std::string Lettere(const std::array<qint64, Pubblicazione::gruppi> &conteggi, int corrente)
+{
+    std::string testo = "<nav class=\"lettere\" aria-label=\"Lettere\">\n";
+    for (int g = 0; g < Pubblicazione::gruppi; ++g) {
+        const std::string lettera = Pubblicazione::Intestazione(g).toStdString();
+        if (conteggi[std::size_t(g)] == 0) {
+            testo += "<span>" + lettera + "</span>";
+        } else {
+            testo += "<a href=\"" + NomePagina(g) + ".html\"";
+            if (g == corrente)
+                testo += " aria-current=\"page\"";
+            testo += ">" + lettera + "</a>";
+        }
+        testo += g + 1 < Pubblicazione::gruppi ? " " : "\n";
+    }
+    return testo + "</nav>\n";
+}
+
+// The letters before and after with entries, and the way back to the index.
+std::string Vicine(const std::array<qint64, Pubblicazione::gruppi> &conteggi, int corrente)
+{
+    std::string testo = "<nav class=\"vicine\" aria-label=\"Lettere vicine\">\n";
+    for (int g = corrente - 1; g >= 0; --g) {
+        if (conteggi[std::size_t(g)] > 0) {
+            testo += "<a href=\"" + NomePagina(g) + ".html\" rel=\"prev\">&larr; " +
+                     Pubblicazione::Intestazione(g).toStdString() + "</a>\n";
+            break;
+        }
+    }
+    testo += "<a href=\"index.html\">Indice</a>\n";
+    for (int g = corrente + 1; g < Pubblicazione::gruppi; ++g) {
+        if (conteggi[std::size_t(g)] > 0) {
+            testo += "<a href=\"" + NomePagina(g) + ".html\" rel=\"next\">" +
+                     Pubblicazione::Intestazione(g).toStdString() + " &rarr;</a>\n";
+            break;
+        }
+    }
+    return testo + "</nav>\n";
+}
+
+// A name for the entry's anchor made of its headword's letters, so a link to it reads and stays
+// the same from one publication to the next; a number tells apart the headwords that make
+// the same one, and the page's own ids are never taken.
+std::string Ancora(std::string_view parola, std::unordered_set<std::string> &prese)
+{
+    const auto &tabella = Tabelle().ancora;
+    std::string ancora;
+    bool separa = false;
+    for (const char c : parola) {
+        const std::string &pezzo = tabella[static_cast<unsigned char>(c)];
+        if (pezzo.empty()) {
+            separa = !ancora.empty();
+            continue;
+        }
+        if (ancora.size() + pezzo.size() + 1 > ancoraMassima)
+            break;
+        if (separa)
+            ancora += '-';
+        separa = false;
+        ancora += pezzo;
+    }
+    if (ancora.empty())
+        ancora = "voce";
+    if (prese.insert(ancora).second)
+        return ancora;
+    for (int n = 2;; ++n) {
+        std::string altra = ancora + '-' + std::to_string(n);
+        if (prese.insert(altra).second)
+            return altra;
+    }
+}
+
+// The explanation's lines: a blank line ends a paragraph, a single break stays a break.
+void AggiungiSpiegazione(TUscita &uscita, std::string_view testo)
+{
+    const TTabella &html = Tabelle().html;
+    bool aperto = false;
+    while (!testo.empty()) {
+        // The line ends at its LF, or at a lone CR before it; find_first_of would call memchr
+        // for each byte.
+        const void *lf = std::memchr(testo.data(), '\n', testo.size());
+        std::size_t fine =
+            lf ? std::size_t(static_cast<const char *>(lf) - testo.data()) : testo.size();
+        if (const void *cr = std::memchr(testo.data(), '\r', fine))
+            fine = std::size_t(static_cast<const char *>(cr) - testo.data());
+        std::string_view riga = testo.substr(0, fine);
+        testo.remove_prefix(fine);
+        if (testo.size() >= 2 && testo[0] == '\r' && testo[1] == '\n')
+            testo.remove_prefix(2);
+        else if (!testo.empty())
+            testo.remove_prefix(1);
+        while (!riga.empty() && static_cast<unsigned char>(riga.front()) <= 32)
+            riga.remove_prefix(1);
+        while (!riga.empty() && static_cast<unsigned char>(riga.back()) <= 32)
+            riga.remove_suffix(1);
+        if (riga.empty()) {
+            if (aperto)
+                uscita.Aggiungi("</p>\n");
+            aperto = false;
+            continue;
+        }
+        uscita.Aggiungi(aperto ? "<br>\n" : "<p>");
+        aperto = true;
+        uscita.AggiungiTesto(riga, html);
+    }
+    if (aperto)
+        uscita.Aggiungi("</p>\n");
+}
+
+// More than the markup of an entry or of its line in the index takes around its fields' text.
+constexpr std::size_t marcaturaMassima = 512;
+
+bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &ancora)
+{
+    const TTabella &html = Tabelle().html;
+    // A line break of the explanation takes no more than a byte of text may.
+    std::size_t byte = 0;
+    for (const std::string_view campo :
+         {ByteRifilati(scheda.Parola), ByteRifilati(scheda.Settore), ByteRifilati(scheda.Creatore),
+          ByteRifilati(scheda.Anno), ByteRifilati(scheda.Spiegazione),
+          ByteRifilati(scheda.Definizione), ByteRifilati(scheda.Note)})
+        byte += campo.size();
+    if (!uscita.Spazio(marcaturaMassima + ancora.size() + byte * pezzoMassimo))
+        return false;
+    uscita.Aggiungi("<article class=\"voce\" id=\"");
+    uscita.Aggiungi(ancora);
+    uscita.Aggiungi("\">\n<h2>");
+    uscita.AggiungiTesto(ByteRifilati(scheda.Parola), html);
+    uscita.Aggiungi("</h2>\n");
+    const std::string_view settore = ByteRifilati(scheda.Settore);
+    const std::string_view anno = ByteRifilati(scheda.Anno);
+    if (!settore.empty() || !anno.empty()) {
+        uscita.Aggiungi("<p class=\"dati\">");
+        if (!settore.empty()) {
+            uscita.Aggiungi("<span class=\"settore\">");
+            uscita.AggiungiTesto(settore, html);
+            uscita.Aggiungi("</span>");
+        }
+        if (!settore.empty() && !anno.empty())
+            uscita.Aggiungi(" &middot; ");
+        if (!anno.empty()) {
+            uscita.Aggiungi("<span class=\"anno\">");
+            uscita.AggiungiTesto(anno, html);
+            uscita.Aggiungi("</span>");
+        }
+        uscita.Aggiungi("</p>\n");
+    }
+    if (const std::string_view creatore = ByteRifilati(scheda.Creatore); !creatore.empty()) {
+        uscita.Aggiungi("<p class=\"creatore\">Creatore: ");
+        uscita.AggiungiTesto(creatore, html);
+        uscita.Aggiungi("</p>\n");
+    }
+    if (const std::string_view definizione = ByteRifilati(scheda.Definizione);
+        !definizione.empty()) {
+        uscita.Aggiungi("<p class=\"definizione\">");
+        uscita.AggiungiTesto(definizione, html);
+        uscita.Aggiungi("</p>\n");
+    }
+    if (const std::string_view spiegazione = ByteRifilati(scheda.Spiegazione);
+        !spiegazione.empty()) {
+        uscita.Aggiungi("<div class=\"spiegazione\">\n");
+        AggiungiSpiegazione(uscita, spiegazione);
+        uscita.Aggiungi("</div>\n");
+    }
+    if (const std::string_view note = ByteRifilati(scheda.Note); !note.empty()) {
+        uscita.Aggiungi("<p class=\"note\"><span class=\"etichetta\">Note:</span> ");
+        uscita.AggiungiTesto(note, html);
+        uscita.Aggiungi("</p>\n");
+    }
+    uscita.Aggiungi("</article>\n");
+    return true;
+}
+
+// The entry in the search's index: headword, definition, page and anchor.
+bool AggiungiAllIndice(TUscita &uscita, const TScheda &scheda, const std::string &pagina,
+                       const std::string &ancora, bool prima)
+{
+    const TTabella &json = Tabelle().json;
+    const std::string_view parola = ByteRifilati(scheda.Parola);
+    const std::string_view definizione = ByteRifilati(scheda.Definizione);
+    if (!uscita.Spazio(marcaturaMassima + ancora.size() +
+                       (parola.size() + definizione.size()) * pezzoMassimo))
+        return false;
+    uscita.Aggiungi(prima ? "[\"" : ",\n[\"");
+    uscita.AggiungiTesto(parola, json);
+    uscita.Aggiungi("\",\"");
+    uscita.AggiungiTesto(definizione, json);
+    uscita.Aggiungi("\",\"");
+    uscita.Aggiungi(pagina);
+    uscita.Aggiungi("\",\"");
+    uscita.Aggiungi(ancora);
+    uscita.Aggiungi("\"]");
+    return true;
+}
+
+constexpr std::string_view inizioIndice = "var indiceDizionario = [\n";
+constexpr std::string_view fineIndice = "\n];\n";
+
+constexpr std::string_view stile = R"(:root {
+  --testo: #1d1f23;
+  --tenue: #5d6470;
+  --accento: #8a3a22;
+  --fondo: #fdfcf8;
+  --riquadro: #f3efe6;
+  --linea: #e2ddd1;
+  --evidenza: #fff3c8;
+}
+@media (prefers-color-scheme: dark) {
+  :root {
+    --testo: #e6e3dc;
+    --tenue: #a4a9b2;
+    --accento: #e39a7b;
+    --fondo: #17181b;
+    --riquadro: #24262a;
+    --linea: #34373c;
+    --evidenza: #3d3520;
+  }
+}
+* { box-sizing: border-box; }
+html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
+body {
+  margin: 0 auto;
+  max-width: 46rem;
+  padding: 1rem 1.25rem 3rem;
+  background: var(--fondo);
+  color: var(--testo);
+  font: 1.0625rem/1.6 Charter, "Bitstream Charter", Georgia, "DejaVu Serif", serif;
+  overflow-wrap: break-word;
+}
+a { color: var(--accento); }
+a:hover { text-decoration-thickness: 2px; }
+header { margin-bottom: 1rem; }
+.titolo { margin: 0 0 .5rem; font-size: 1rem; font-weight: 700; letter-spacing: .02em; }
+.titolo a { color: inherit; text-decoration: none; }
+h1 { margin: .5rem 0 .25rem; font-size: 2.2rem; line-height: 1.2; }
+.sommario { margin: 0 0 1.25rem; color: var(--tenue); }
+.cerca { margin: .75rem 0 .5rem; }
+.cerca input {
+  width: 100%;
+  padding: .6rem .8rem;
+  font: inherit;
+  color: inherit;
+  background: var(--riquadro);
+  border: 1px solid var(--linea);
+  border-radius: .5rem;
+}
+.cerca input:focus { outline: 2px solid var(--accento); outline-offset: 1px; }
+#risultati:empty { display: none; }
+#risultati {
+  margin: 0 0 1rem;
+  padding: .5rem .9rem;
+  background: var(--riquadro);
+  border-radius: .5rem;
+}
+#risultati p { margin: .25rem 0; color: var(--tenue); font-size: .95rem; }
+#risultati ol { list-style: none; margin: 0; padding: 0; }
+#risultati li { padding: .35rem 0; border-top: 1px solid var(--linea); }
+#risultati li a { font-weight: 700; }
+#risultati li span { display: block; color: var(--tenue); font-size: .95rem; }
+.lettere { display: flex; flex-wrap: wrap; gap: .3rem; margin: .5rem 0; }
+.lettere a, .lettere span {
+  min-width: 2.1rem;
+  padding: .2rem .35rem;
+  text-align: center;
+  border-radius: .35rem;
+  font-family: system-ui, sans-serif;
+  font-size: .95rem;
+}
+.lettere a { background: var(--riquadro); text-decoration: none; font-weight: 600; }
+.lettere a[aria-current] { background: var(--accento); color: var(--fondo); }
+.lettere span { color: var(--tenue); opacity: .45; }
+.vicine {
+  display: flex;
+  justify-content: space-between;
+  gap: 1rem;
+  margin-top: 2rem;
+  padding-top: 1rem;
+  border-top: 1px solid var(--linea);
+  font-family: system-ui, sans-serif;
+}
+.voce { padding: .9rem 0; border-bottom: 1px solid var(--linea); scroll-margin-top: 1rem; }
+.voce:target { background: var(--evidenza); margin: 0 -.75rem; padding: .9rem .75rem; }
+.voce h2 { margin: 0; font-size: 1.25rem; font-weight: 700; line-height: 1.3; }
+.voce p { margin: .3rem 0; }
+.dati {
+  color: var(--tenue);
+  font-family: system-ui, sans-serif;
+  font-size: .8rem;
+  letter-spacing: .04em;
+  text-transform: uppercase;
+}
+.creatore { color: var(--tenue); font-size: .95rem; }
+.definizione { font-style: italic; }
+.spiegazione p { margin: .5rem 0; }
+.note { font-size: .92rem; color: var(--tenue); }
+.etichetta { font-weight: 700; }
+footer { margin-top: 2rem; color: var(--tenue); font-size: .85rem; }
+@media (max-width: 32rem) {
+  body { padding: .75rem .9rem 2rem; font-size: 1rem; }
+  h1 { font-size: 1.8rem; }
+  .lettere a { min-width: 2.4rem; padding: .35rem .3rem; }
+  .lettere span { display: none; }
+}
+@media print {
+  :root { --testo: #000; --tenue: #333; --accento: #000; --fondo: #fff; }
+  body { max-width: none; padding: 0; font-size: 10.5pt; }
+  .cerca, #risultati, .lettere, .vicine, footer { display: none; }
+  a { text-decoration: none; }
+  .voce { break-inside: avoid; border-color: #999; }
+  .voce:target { background: none; margin: 0; padding: .9rem 0; }
+}
+)";
+
+constexpr std::string_view script =
+    R"(// The search of the dictionary's headwords and definitions, as the user types, with accents and
+// case set aside. The index is a script, not a file to fetch, so the site works from the disk;
+// it is loaded only when a search begins.
+(function () {
+  "use strict";
+  var massimo = 50;
+  var voci = null;
+  var caricamento = false;
+  var attesa = 0;
+  var casella, risultati;
+
+  function Piega(testo) {
+    return (" " + testo.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
+      .replace(/\u00e6/g, "ae").replace(/\u0153/g, "oe").replace(/\u00df/g, "ss")
+      .replace(/\u00f8/g, "o").replace(/[^a-z0-9]+/g, " ") + " ");
+  }
+
+  function Prepara() {
+    voci = window.indiceDizionario.map(function (v) {
+      return { parola: v[0], definizione: v[1], pagina: v[2], ancora: v[3],
+               chiaveParola: Piega(v[0]), chiaveDefinizione: Piega(v[1]) };
+    });
+  }
+
+  function Carica() {
+    if (caricamento)
+      return;
+    caricamento = true;
+    var elemento = document.createElement("script");
+    elemento.src = "indice.js";
+    elemento.onload = function () { Prepara(); Cerca(); };
+    elemento.onerror = function () { Messaggio("Non riesco a leggere l'indice del dizionario."); };
+    document.head.appendChild(elemento);
+  }
+
+  function Messaggio(testo) {
+    risultati.textContent = "";
+    var p = document.createElement("p");
+    p.textContent = testo;
+    risultati.appendChild(p);
+    return p;
+  }
+
+  function Numero(n) {
+    return n.toLocaleString("it-IT");
+  }
+
+  function Cerca() {
+    var parole = Piega(casella.value).trim().split(" ").filter(Boolean);
+    if (parole.length === 0) {
+      risultati.textContent = "";
+      return;
+    }
+    if (!voci) {
+      Messaggio("Preparo la ricerca\u2026");
+      Carica();
+      return;
+    }
+    // Headwords that begin with the words first, then headwords that hold them, then
+    // definitions: each in dictionary order.
+    var gruppi = [[], [], []];
+    var trovate = 0;
+    var inizio = " " + parole.join(" ");
+    for (var i = 0; i < voci.length; i++) {
+      var v = voci[i];
+      var nellaParola = true;
+      var tutte = true;
+      for (var k = 0; k < parole.length; k++) {
+        var cercata = " " + parole[k];
+        if (v.chiaveParola.indexOf(cercata) >= 0)
+          continue;
+        if (v.chiaveDefinizione.indexOf(cercata) < 0) {
+          tutte = false;
+          break;
+        }
+        nellaParola = false;
+      }
+      if (!tutte)
+        continue;
+      trovate++;
+      var gruppo = !nellaParola ? 2 : v.chiaveParola.indexOf(inizio) === 0 ? 0 : 1;
+      if (gruppi[gruppo].length < massimo)
+        gruppi[gruppo].push(v);
+    }
+    var scelte = gruppi[0].concat(gruppi[1], gruppi[2]).slice(0, massimo);
+    var testo = trovate === 0 ? "Nessuna voce trovata."
+      : trovate === 1 ? "1 voce trovata."
+      : trovate <= massimo ? Numero(trovate) + " voci trovate."
+      : Numero(trovate) + " voci trovate; ecco le prime " + massimo + ".";
+    Messaggio(testo).className = "conteggio";
+    if (scelte.length === 0)
+      return;
+    var elenco = document.createElement("ol");
+    scelte.forEach(function (v) {
+      var riga = document.createElement("li");
+      var collegamento = document.createElement("a");
+      collegamento.href = v.pagina + ".html#" + v.ancora;
+      collegamento.textContent = v.parola;
+      riga.appendChild(collegamento);
+      if (v.definizione) {
+        var definizione = document.createElement("span");
+        definizione.textContent = v.definizione;
+        riga.appendChild(definizione);
+      }
+      elenco.appendChild(riga);
+    });
+    risultati.appendChild(elenco);
+  }
+
+  function Avvia() {
+    casella = document.getElementById("cerca");
+    risultati = document.getElementById("risultati");
+    if (!casella || !risultati)
+      return;
+    casella.addEventListener("input", function () {
+      clearTimeout(attesa);
+      attesa = setTimeout(Cerca, voci && voci.length > 20000 ? 120 : 40);
+    });
+    casella.addEventListener("focus", Carica);
+    casella.form.addEventListener("submit", function (evento) {
+      evento.preventDefault();
+      var primo = risultati.querySelector("a");
+      if (primo)
+        location.href = primo.href;
+    });
+    // index.html?q=... opens with that search done: the other pages' box sends it there.
+    var richiesta = new URLSearchParams(location.search).get("q");
+    if (richiesta) {
+      casella.value = richiesta;
+      Cerca();
+    }
+  }
+
+  if (document.readyState === "loading")
+    document.addEventListener("DOMContentLoaded", Avvia);
+  else
+    Avvia();
+})();
+)";
+
+// The names a site of this program is made of, and what a file manager leaves beside them.
+bool NomeDelSito(const QString &nome)
+{
+    static const QStringList nomi = [] {
+        QStringList elenco{"index.html", "altri.html", "stile.css", "cerca.js",
+                           "indice.js",  ".DS_Store",  "Thumbs.db", "desktop.ini"};
+        for (char c = 'a'; c <= 'z'; ++c)
+            elenco << QString(QChar(c)) + QStringLiteral(".html");
+        return elenco;
+    }();
+    return nomi.contains(nome);
+}
+
+enum class TCartella
+{
+    Assente,
+    Sostituibile,
+    Occupata,
+};
+
+TCartella StatoCartella(const QString &cartella)
+{
+    const QFileInfo info(cartella);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return TCartella::Occupata;
+    if (!info.exists())
+        return TCartella::Assente;
+    const QFileInfoList contenuto = QDir(cartella).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (contenuto.isEmpty())
+        return TCartella::Sostituibile;
+    // Anything of the user's among the pages, and the folder is the user's.
+    for (const QFileInfo &voce : contenuto)
+        if (voce.isSymLink() || !voce.isFile() || !NomeDelSito(voce.fileName()))
+            return TCartella::Occupata;
+    QFile indice(QDir(cartella).filePath(QStringLiteral("index.html")));
+    if (!indice.open(QIODevice::ReadOnly))
+        return TCartella::Occupata;
+    const QByteArray testa = indice.read(4096);
+    return testa.contains(QByteArrayView(marcatore.data(), qsizetype(marcatore.size())))
+               ? TCartella::Sostituibile
+               : TCartella::Occupata;
+}
+
+// Moves the old site aside, under a name beside it that nothing has, while the new one moves in.
+bool Scosta(const QString &cartella, QString &vecchia)
+{
+    for (int tentativo = 0; tentativo < 8; ++tentativo) {
+        vecchia = cartella + QStringLiteral(".vecchio-") +
+                  QString::number(QRandomGenerator::global()->generate(), 36);
+        if (!QFileInfo::exists(vecchia) && QDir().rename(cartella, vecchia))
+            return true;
+    }
+    return false;
+}
+
+// Puts the new site in the folder's place; the old one is removed only once the new is there.
+Esito Sostituisci(QTemporaryDir &nuova, const QString &cartella)
+{
+    switch (StatoCartella(cartella)) {
+    case TCartella::Occupata:
+        return Esito::CartellaOccupata;
+    case TCartella::Assente:
+        if (!QDir().rename(nuova.path(), cartella))
+            return Esito::ErroreScrittura;
+        nuova.setAutoRemove(false);
+        return Esito::Riuscita;
+    case TCartella::Sostituibile:
+        break;
+    }
+    QString vecchia;
+    if (!Scosta(cartella, vecchia))
+        return Esito::ErroreScrittura;
+    if (!QDir().rename(nuova.path(), cartella)) {
+        QDir().rename(vecchia, cartella);
+        return Esito::ErroreScrittura;
+    }
+    nuova.setAutoRemove(false);
+    // The new site is in place whether or not the old one goes away in full.
+    QDir(vecchia).removeRecursively();
+    return Esito::Riuscita;
+}
+
+class TSito
+{
+public:
+    TSito(const TOpzioni &opzioni, const std::vector<TVoce> &voci, const QString &cartella)
+        : voci(voci), cartella(cartella)
+    {
+        const QString nome = opzioni.titolo.trimmed();
+        titolo = Html(nome.isEmpty() ? QStringLiteral("Dizionario") : nome);
+        if (opzioni.data.isValid())
+            data = Html(QLocale(QLocale::Italian, QLocale::Italy)
+                            .toString(opzioni.data, QStringLiteral("d MMMM yyyy")));
+        conteggi.fill(0);
+        for (const TVoce &voce : voci)
+            ++conteggi[std::size_t(voce.gruppo)];
+    }
+
+    bool ScriviFissi()
+    {
+        return ScriviFile(Percorso("stile.css"), stile) && ScriviFile(Percorso("cerca.js"), script);
+    }
+
+    // The letter pages and the index, reading each entry in turn; false, with avanzamento's
+    // answer in annullata, when it stops.
+    bool ScriviPagine(TArchivio &archivio, const TAvanzamento &avanzamento, bool &annullata)
+    {
+        TUscita indice;
+        if (!indice.Apri(Percorso("indice.js")))
+            return false;
+        if (!indice.Scrivi(inizioIndice))
+            return false;
+        TScheda scheda;
+        std::unordered_set<std::string> prese;
+        std::size_t i = 0;
+        while (i < voci.size()) {
+            const int gruppo = voci[i].gruppo;
+            const std::string nome = NomePagina(gruppo);
+            TUscita pagina;
+            if (!pagina.Apri(Percorso(nome + ".html")))
+                return false;
+            const std::string lettera = Pubblicazione::Intestazione(gruppo).toStdString();
+            std::string testa = Apertura(lettera + " &ndash; " + titolo);
+            testa +=
+                "<header>\n<p class=\"titolo\"><a href=\"index.html\">" + titolo + "</a></p>\n";
+            testa += ricerca;
+            testa += Lettere(conteggi, gruppo);
+            testa += "</header>\n<main>\n<h1>" + lettera + "</h1>\n";
+            if (!pagina.Scrivi(testa))
+                return false;
+            prese = {"cerca", "risultati"};
+            for (; i < voci.size() && voci[i].gruppo == gruppo; ++i) {
+                if (avanzamento && i % passoAvanzamento == 0 &&
+                    !avanzamento(qint64(i), qint64(voci.size()))) {
+                    annullata = true;
+                    return false;
+                }
+                archivio.Posiziona(voci[i].indice);
+                archivio.Leggi(scheda);
+                const std::string ancora = Ancora(ByteRifilati(scheda.Parola), prese);
+                if (!AggiungiVoce(pagina, scheda, ancora) ||
+                    !AggiungiAllIndice(indice, scheda, nome, ancora, i == 0))
+                    return false;
+            }
+            if (!pagina.Scrivi("</main>\n" + Vicine(conteggi, gruppo) + "</body>\n</html>\n") ||
+                !pagina.Chiudi())
+                return false;
+        }
+        return indice.Scrivi(fineIndice) && indice.Chiudi();
+    }
+
+    bool ScriviIndice()
+    {
+        std::string testo = Apertura(titolo);
+        testo +=
+            "<header>\n<h1>" + titolo + "</h1>\n<p class=\"sommario\">" + Voci(qint64(voci.size()));
+        if (!data.empty())
+            testo += " &middot; " + data;
+        testo += "</p>\n</header>\n<main>\n";
+        testo += ricerca;
+        testo += "<noscript><p>La ricerca ha bisogno di JavaScript; le lettere qui sotto "
+                 "funzionano anche senza.</p></noscript>\n";
+        testo += Lettere(conteggi, -1);
+        if (voci.empty())
+            testo += "<p>Nessuna voce da pubblicare.</p>\n";
+        testo += "</main>\n<footer>Pubblicato con Glossora.</footer>\n</body>\n</html>\n";
+        return ScriviFile(Percorso("index.html"), testo);
+    }
+
+private:
+    QString Percorso(const std::string &nome) const
+    {
+        return QDir(cartella).filePath(QString::fromStdString(nome));
+    }
+
+    const std::vector<TVoce> &voci;
+    QString cartella;
+    std::string titolo;
+    std::string data;
+    std::array<qint64, Pubblicazione::gruppi> conteggi;
+};
+
+} // namespace
+
+Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizionario,
+                            const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
+                            const TAvanzamento &avanzamento)
+{
+    // Opening would create a dictionary that is not there.
+    const QFileInfo dizionario(percorsoDizionario);
+    if (!dizionario.exists() || !dizionario.isFile())
+        return Esito::ErroreDizionario;
+    const QString destinazione = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
+    if (StatoCartella(destinazione) == TCartella::Occupata)
+        return Esito::CartellaOccupata;
+
+    TArchivio archivio;
+    std::vector<TVoce> voci;
+    try {
+        archivio.Apri(percorsoDizionario, TArchivio::Uso::Lettura);
+        voci =
+            Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
+    } catch (const ErroreArchivio &errore) {
+        return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
+                                                                  : Esito::ErroreDizionario;
+    }
+
+    // Beside the folder, so the last step is a rename on one disk.
+    const QString genitore = QFileInfo(destinazione).path();
+    if (!QDir().mkpath(genitore))
+        return Esito::ErroreScrittura;
+    QTemporaryDir nuova(destinazione + QStringLiteral(".nuovo-XXXXXX"));
+    if (!nuova.isValid())
+        return Esito::ErroreScrittura;
+    // A temporary folder is the owner's alone; a site is read by whoever serves it.
+    QFile::setPermissions(nuova.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
+    TSito sito(opzioni, voci, nuova.path());
+    bool annullata = false;
+    try {
+        if (!sito.ScriviFissi() ||
+            !sito.ScriviPagine(archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
+            return annullata ? Esito::Annullata : Esito::ErroreScrittura;
+    } catch (const ErroreArchivio &) {
+        return Esito::ErroreDizionario;
+    }
+    if (!sito.ScriviIndice())
+        return Esito::ErroreScrittura;
+    if (avanzamento && !avanzamento(1000, 1000))
+        return Esito::Annullata;
+    return Sostituisci(nuova, destinazione);
+}
+
 } // namespace Sito

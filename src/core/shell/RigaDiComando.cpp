@@ -7,6 +7,7 @@
 #include "core/output/Sito.h"
 #include "core/shell/Terminale.h"
 
+#include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -467,8 +468,8 @@ int Esegui(const QStringList &argomenti, QIODevice &ingresso, QTextStream &uscit
 {
     TContesto contesto{ingresso, uscita, errori, eco, nomeProgramma};
     return Livello(Comandi(),
-                   QStringLiteral("Glossora, il dizionario specialistico. Senza comando si apre "
-                                  "il programma con le sue schermate.\n\nCodici di uscita: 0 "
+                   QStringLiteral("Senza comando si apre il programma con le sue "
+                                  "schermate.\n\nCodici di uscita: 0 "
                                   "riuscito; 1 non riuscito, con il motivo sull'errore "
                                   "standard; 2 argomenti non validi."),
                    argomenti, contesto, true);

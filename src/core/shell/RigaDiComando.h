@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCommandLineParser>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QCommandLineParser;
 class QIODevice;
 class QTextStream;
 

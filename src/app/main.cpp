@@ -1,6 +1,7 @@
 #include "core/common/Lingua.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Programma.h"
+#include "core/shell/RigaDiComando.h"
 #include "ui/shell/MessaggiReali.h"
 #include "ui/shell/Schermate.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char *argv[])
     // The name makes the user's data folder of an installed program (~/.local/share/Glossora);
     // no organisation name, which would add a folder level above it.
     QCoreApplication::setApplicationName(QStringLiteral("Glossora"));
+    QStringList argomenti;
+    for (int k = 1; k < argc; ++k)
+        argomenti << QString::fromLocal8Bit(argv[k]);
+    if (RigaDiComando::ERigaDiComando(argomenti))
+        return RigaDiComando::Avvia(argc, argv);
     QApplication applicazione(argc, argv);
     CaricaTraduzioniQt();
     // Matches the window to its desktop menu entry and icon.

@@ -1,0 +1,440 @@
+#include "FileProva.h"
+#include "Schede.h"
+
+#include "core/access/Accesso.h"
+#include "core/common/Programma.h"
+#include "core/shell/RigaDiComando.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+const QByteArray giusta = "segreto\n";
+const QByteArray sbagliata = "sbagliata\n";
+
+struct TRisposta
+{
+    int codice;
+    QString uscita;
+    QString errori;
+};
+
+} // namespace
+
+class TestRigaDiComando : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void riconosciuta_data();
+    void riconosciuta();
+    void esiti_data();
+    void esiti();
+    void passwordDalTerminale_data();
+    void passwordDalTerminale();
+    void pubblicazione_data();
+    void pubblicazione();
+    void programma_data();
+    void programma();
+    void terminale();
+
+private:
+    QProcessEnvironment PreparaProgramma();
+    // The arguments with the names of the fixture's files put in place.
+    QStringList Percorsi(const QStringList &argomenti) const;
+    TRisposta Esegui(const QStringList &argomenti, QIODevice &ingresso,
+                     const RigaDiComando::TEco &eco = {});
+
+    // The program folder, with the password store.
+    QTemporaryDir cartella;
+    // The dictionary and what is published, made anew for each test.
+    std::unique_ptr<QTemporaryDir> lavoro;
+    QByteArray dizionario;
+};
+
+void TestRigaDiComando::initTestCase()
+{
+    QVERIFY(cartella.isValid());
+    ImpostaCartellaProgramma(cartella.path());
+    QVERIFY(Accesso::Imposta(QStringLiteral("segreto")));
+}
+
+void TestRigaDiComando::init()
+{
+    lavoro = std::make_unique<QTemporaryDir>();
+    QVERIFY(lavoro->isValid());
+    ScriviSchede(lavoro->filePath("Medicina.diz"),
+                 {{"anatomia", "Medicina", "", "", "", "Studio del corpo.", "", "S"},
+                  {"bisturi", "Chirurgia", "", "", "", "Lama sottile."}});
+    dizionario = Leggi(lavoro->filePath("Medicina.diz"));
+}
+
+QStringList TestRigaDiComando::Percorsi(const QStringList &argomenti) const
+{
+    QStringList percorsi;
+    for (const QString &argomento : argomenti) {
+        if (argomento == u"DIZ")
+            percorsi << lavoro->filePath("Medicina.diz");
+        else if (argomento == u"MANCANTE")
+            percorsi << lavoro->filePath("Mancante.diz");
+        else if (argomento == u"PDF")
+            percorsi << lavoro->filePath("libro.pdf");
+        else if (argomento == u"SITO")
+            percorsi << lavoro->filePath("sito");
+        else if (argomento == u"CARTELLA")
+            percorsi << lavoro->path();
+        else
+            percorsi << argomento;
+    }
+    return percorsi;
+}
+
+TRisposta TestRigaDiComando::Esegui(const QStringList &argomenti, QIODevice &ingresso,
+                                    const RigaDiComando::TEco &eco)
+{
+    QString uscita;
+    QString errori;
+    QTextStream flussoUscita(&uscita);
+    QTextStream flussoErrori(&errori);
+    const int codice =
+        RigaDiComando::Esegui(Percorsi(argomenti), ingresso, flussoUscita, flussoErrori, eco);
+    flussoUscita.flush();
+    flussoErrori.flush();
+    return {codice, uscita, errori};
+}
+
+void TestRigaDiComando::riconosciuta_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<bool>("comando");
+
+    QTest::newRow("nothing: the screens") << QStringList() << false;
+    QTest::newRow("a command") << QStringList{"pubblica", "libro"} << true;
+    QTest::newRow("an unknown word") << QStringList{"stampa"} << true;
+    QTest::newRow("help") << QStringList{"--help"} << true;
+    QTest::newRow("short help") << QStringList{"-h"} << true;
+    QTest::newRow("version") << QStringList{"-v"} << true;
+    QTest::newRow("Qt's platform") << QStringList{"-platform", "xcb"} << false;
+    QTest::newRow("Qt's style") << QStringList{"-style=fusion", "pubblica"} << false;
+    QTest::newRow("another dashed word") << QStringList{"--reverse"} << false;
+}
+
+void TestRigaDiComando::riconosciuta()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(bool, comando);
+    QCOMPARE(RigaDiComando::ERigaDiComando(argomenti), comando);
+}
+
+void TestRigaDiComando::esiti_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QByteArray>("ingresso");
+    QTest::addColumn<int>("codice");
+    // Found in standard error, or in standard output for a success.
+    QTest::addColumn<QString>("messaggio");
+
+    const QStringList libro = {"pubblica", "libro", "DIZ", "PDF", "--password-stdin"};
+    const QStringList sito = {"pubblica", "sito", "DIZ", "SITO", "--password-stdin"};
+
+    QTest::newRow("unknown command") << QStringList{"stampa"} << giusta << 2 << "glossora stampa";
+    QTest::newRow("option before the command")
+        << QStringList{"--colore", "pubblica"} << giusta << 2 << "--colore";
+    QTest::newRow("no kind of publication")
+        << QStringList{"pubblica"} << giusta << 2 << "libro, sito";
+    QTest::newRow("unknown kind") << QStringList{"pubblica", "rivista", "DIZ", "PDF"} << giusta << 2
+                                  << "glossora pubblica rivista";
+    QTest::newRow("unknown option")
+        << libro + QStringList{"--colore"} << sbagliata << 2 << "--colore";
+    QTest::newRow("page size for the website")
+        << sito + QStringList{"--formato", "A4"} << sbagliata << 2 << "--formato";
+    QTest::newRow("file missing") << QStringList{"pubblica", "libro", "DIZ", "--password-stdin"}
+                                  << sbagliata << 2 << "mancano argomenti";
+    QTest::newRow("one argument too many")
+        << sito + QStringList{"altro"} << sbagliata << 2 << QString("\u00ABaltro\u00BB");
+    QTest::newRow("letters backwards")
+        << libro + QStringList{"--lettere", "C-A"} << sbagliata << 2 << "C-A";
+    QTest::newRow("letters unreadable")
+        << sito + QStringList{"--lettere=A,C"} << sbagliata << 2 << "A,C";
+    QTest::newRow("unknown page size")
+        << libro + QStringList{"--formato", "A5"} << sbagliata << 2 << "A5";
+    QTest::newRow("value missing")
+        << libro + QStringList{"--settore"} << sbagliata << 2 << "manca il valore";
+    QTest::newRow("value to a switch")
+        << libro + QStringList{"--solo-completate=si"} << sbagliata << 2 << "non vuole un valore";
+    QTest::newRow("book over the dictionary")
+        << QStringList{"pubblica", "libro", "DIZ", "DIZ", "--password-stdin"} << giusta << 2
+        << "posto del dizionario";
+    QTest::newRow("no password and no terminal")
+        << QStringList{"pubblica", "libro", "DIZ", "PDF"} << giusta << 2 << "--password-stdin";
+
+    QTest::newRow("wrong password, book") << libro << sbagliata << 1 << "password errata";
+    QTest::newRow("wrong password, website") << sito << sbagliata << 1 << "password errata";
+    QTest::newRow("empty input") << libro << QByteArray() << 1 << "nessuna password";
+    QTest::newRow("password too long") << libro << QByteArray(3000, 'a') + '\n'
+                                       << 1 << "troppo lunga";
+    QTest::newRow("dictionary missing, book")
+        << QStringList{"pubblica", "libro", "MANCANTE", "PDF", "--password-stdin"} << giusta << 1
+        << "non esiste";
+    QTest::newRow("dictionary missing, website")
+        << QStringList{"pubblica", "sito", "MANCANTE", "SITO", "--password-stdin"} << giusta << 1
+        << "non esiste";
+    // Only the line end is dropped: these passwords are accepted, so the missing file shows.
+    QTest::newRow("password with CR LF")
+        << QStringList{"pubblica", "libro", "MANCANTE", "PDF", "--password-stdin"}
+        << QByteArray("segreto\r\nsbagliata\n") << 1 << "non esiste";
+    QTest::newRow("password without line end")
+        << QStringList{"pubblica", "sito", "MANCANTE", "SITO", "--password-stdin"}
+        << QByteArray("segreto") << 1 << "non esiste";
+    QTest::newRow("dictionary is a folder")
+        << QStringList{"pubblica", "libro", "CARTELLA", "PDF", "--password-stdin"} << giusta << 1
+        << QString("non \u00E8 il file");
+
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Uso: glossora COMANDO";
+    QTest::newRow("short help lists the commands")
+        << QStringList{"-h"} << QByteArray() << 0 << "pubblica";
+    QTest::newRow("help of pubblica")
+        << QStringList{"pubblica", "--help"} << QByteArray() << 0 << "sito web";
+    QTest::newRow("help of the book")
+        << QStringList{"pubblica", "libro", "-h"} << QByteArray() << 0 << "--formato A4|Letter";
+    QTest::newRow("help of the website, among arguments")
+        << QStringList{"pubblica", "sito", "DIZ", "--help"} << QByteArray() << 0 << "--lettere A-C";
+    QTest::newRow("version") << QStringList{"--versione"} << QByteArray() << 0 << "Glossora ";
+}
+
+void TestRigaDiComando::esiti()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QByteArray, ingresso);
+    QFETCH(int, codice);
+    QFETCH(QString, messaggio);
+    QBuffer buffer(&ingresso);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+
+    const TRisposta risposta = Esegui(argomenti, buffer);
+
+    QCOMPARE(risposta.codice, codice);
+    const QString &dove = codice == 0 ? risposta.uscita : risposta.errori;
+    QVERIFY2(dove.contains(messaggio), qPrintable(dove));
+    if (codice == 0) {
+        QCOMPARE(risposta.errori, QString());
+    } else {
+        QCOMPARE(risposta.uscita, QString());
+        QVERIFY(!QFileInfo::exists(lavoro->filePath("libro.pdf")));
+        QVERIFY(!QFileInfo::exists(lavoro->filePath("sito")));
+    }
+    if (codice == 2)
+        QVERIFY2(risposta.errori.contains("--help"), qPrintable(risposta.errori));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
+    QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
+}
+
+void TestRigaDiComando::passwordDalTerminale_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QByteArray>("ingresso");
+    QTest::addColumn<bool>("nasconde"); // whether the terminal's echo can be turned off
+    // Each call of the echo, with how much of the input was read by then.
+    QTest::addColumn<QStringList>("chiamate");
+    QTest::addColumn<QString>("messaggio");
+
+    const QStringList mancante = {"pubblica", "libro", "MANCANTE", "PDF"};
+    QTest::newRow("read with the echo off")
+        << mancante << giusta << true << QStringList{"spenta dopo 0", "accesa dopo 8"}
+        << "non esiste";
+    QTest::newRow("wrong") << QStringList{"pubblica", "sito", "DIZ", "SITO"} << sbagliata << true
+                           << QStringList{"spenta dopo 0", "accesa dopo 10"} << "password errata";
+    QTest::newRow("echo stays on: nothing read")
+        << mancante << giusta << false << QStringList{"spenta dopo 0"} << "nascondere";
+    QTest::newRow("from standard input, though a terminal")
+        << mancante + QStringList{"--password-stdin"} << giusta << true << QStringList()
+        << "non esiste";
+}
+
+void TestRigaDiComando::passwordDalTerminale()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QByteArray, ingresso);
+    QFETCH(bool, nasconde);
+    QFETCH(QStringList, chiamate);
+    QFETCH(QString, messaggio);
+    QBuffer buffer(&ingresso);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QStringList fatte;
+    const auto eco = [&](bool accesa) {
+        fatte << (accesa ? QStringLiteral("accesa dopo %1") : QStringLiteral("spenta dopo %1"))
+                     .arg(buffer.pos());
+        return accesa || nasconde;
+    };
+
+    const TRisposta risposta = Esegui(argomenti, buffer, eco);
+
+    QCOMPARE(risposta.codice, 1);
+    QCOMPARE(fatte, chiamate);
+    QCOMPARE(risposta.errori.startsWith("Password: "), !chiamate.isEmpty());
+    QVERIFY2(risposta.errori.contains(messaggio), qPrintable(risposta.errori));
+    QVERIFY(!risposta.errori.contains("segreto"));
+}
+
+// These pass only with the real book and website, not with the placeholders.
+void TestRigaDiComando::pubblicazione_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<bool>("occupata"); // the website's folder holds a file of the user's
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QString>("prodotto");
+    QTest::addColumn<QByteArray>("inizio");
+
+    QTest::newRow("book") << QStringList{"pubblica", "libro", "DIZ", "PDF", "--password-stdin"}
+                          << false << 0 << "Libro salvato in"
+                          << "libro.pdf" << QByteArray("%PDF");
+    QTest::newRow("book, Letter, a selection") << QStringList{"pubblica",
+                                                              "libro",
+                                                              "DIZ",
+                                                              "PDF",
+                                                              "--password-stdin",
+                                                              "--formato",
+                                                              "letter",
+                                                              "--lettere",
+                                                              "a-c",
+                                                              "--settore",
+                                                              "medicina",
+                                                              "--solo-completate"}
+                                               << false << 0 << "Libro salvato in"
+                                               << "libro.pdf" << QByteArray("%PDF");
+    QTest::newRow("website") << QStringList{"pubblica", "sito", "DIZ", "SITO", "--password-stdin"}
+                             << false << 0 << "Sito salvato in"
+                             << "sito/index.html" << QByteArray();
+    QTest::newRow("website's folder taken")
+        << QStringList{"pubblica", "sito", "DIZ", "SITO", "--password-stdin"} << true << 1
+        << QString("contiene gi\u00E0 altri file") << "sito/lettera.txt" << QByteArray("Cara");
+}
+
+void TestRigaDiComando::pubblicazione()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(bool, occupata);
+    QFETCH(int, codice);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, prodotto);
+    QFETCH(QByteArray, inizio);
+    if (occupata) {
+        QVERIFY(QDir(lavoro->path()).mkdir("sito"));
+        Scrivi(lavoro->filePath("sito/lettera.txt"), "Cara Anna");
+    }
+    QByteArray password = giusta;
+    QBuffer buffer(&password);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+
+    const TRisposta risposta = Esegui(argomenti, buffer);
+
+    QVERIFY2(risposta.codice == codice, qPrintable(risposta.errori));
+    QVERIFY2((codice == 0 ? risposta.uscita : risposta.errori).contains(messaggio),
+             qPrintable(risposta.uscita + risposta.errori));
+    QVERIFY(QFileInfo(lavoro->filePath(prodotto)).isFile());
+    QVERIFY(Leggi(lavoro->filePath(prodotto)).startsWith(inizio));
+}
+
+void TestRigaDiComando::programma_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QByteArray>("ingresso");
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QString>("messaggio");
+
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Uso: glossora";
+    QTest::newRow("unknown command") << QStringList{"stampa"} << QByteArray() << 2 << "stampa";
+    QTest::newRow("wrong password")
+        << QStringList{"pubblica", "libro", "Medicina.diz", "libro.pdf", "--password-stdin"}
+        << sbagliata << 1 << "password errata";
+    // Accepted: the store beside the executable is the one read.
+    QTest::newRow("dictionary missing")
+        << QStringList{"pubblica", "libro", "Mancante.diz", "libro.pdf", "--password-stdin"}
+        << giusta << 1 << "non esiste";
+    QTest::newRow("input is no terminal") << QStringList{"pubblica", "sito", "Medicina.diz", "sito"}
+                                          << giusta << 2 << "--password-stdin";
+}
+
+// The executable itself, copied into a program folder of its own so that it reads the store
+// put there and nothing of the user's; with no display, as on a server.
+QProcessEnvironment TestRigaDiComando::PreparaProgramma()
+{
+    const QString bin = lavoro->filePath("bin");
+    if (!QDir().mkpath(bin + "/casa") || !QFile::copy(GLOSSORA_EXE, bin + "/glossora") ||
+        !QFile::copy(cartella.filePath(NomeArchivioAccesso()), bin + '/' + NomeArchivioAccesso()))
+        return {};
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char *variabile : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        ambiente.remove(variabile);
+    ambiente.insert("HOME", bin + "/casa");
+    ambiente.insert("XDG_DATA_HOME", bin + "/casa");
+    return ambiente;
+}
+
+void TestRigaDiComando::programma()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QByteArray, ingresso);
+    QFETCH(int, codice);
+    QFETCH(QString, messaggio);
+    const QProcessEnvironment ambiente = PreparaProgramma();
+    QVERIFY(!ambiente.isEmpty());
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(lavoro->path());
+    processo.start(lavoro->filePath("bin/glossora"), argomenti);
+    processo.write(ingresso);
+    processo.closeWriteChannel();
+    QVERIFY(processo.waitForFinished(60000));
+
+    const QString errori = QString::fromUtf8(processo.readAllStandardError());
+    const QString uscita = QString::fromUtf8(processo.readAllStandardOutput());
+    QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(processo.exitCode() == codice, qPrintable(errori));
+    QVERIFY2((codice == 0 ? uscita : errori).contains(messaggio), qPrintable(uscita + errori));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("libro.pdf")));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("bin/casa/Glossora")));
+}
+
+// On a real terminal: what is typed does not show, and the echo is back afterwards.
+void TestRigaDiComando::terminale()
+{
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty())
+        QSKIP("no script(1) to give the program a terminal");
+    const QProcessEnvironment ambiente = PreparaProgramma();
+    QVERIFY(!ambiente.isEmpty());
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(lavoro->path());
+    processo.start(script, {"-qec",
+                            lavoro->filePath("bin/glossora") +
+                                " pubblica libro Mancante.diz libro.pdf; stty -a",
+                            "/dev/null"});
+    QByteArray schermo;
+    // Typed before the echo is off, the password would show: wait for the prompt.
+    QTRY_VERIFY_WITH_TIMEOUT((schermo += processo.readAllStandardOutput()).contains("Password: "),
+                             30000);
+    processo.write("segreto\n");
+    QVERIFY(processo.waitForFinished(60000));
+    schermo += processo.readAllStandardOutput();
+    processo.closeWriteChannel();
+
+    QVERIFY2(schermo.contains("non esiste"), schermo.constData());
+    QVERIFY2(!schermo.contains("segreto"), schermo.constData());
+    QVERIFY2(schermo.contains(" echo ") && !schermo.contains("-echo "), schermo.constData());
+}
+
+QTEST_MAIN(TestRigaDiComando)
+#include "tst_rigadicomando.moc"

@@ -930,6 +930,8 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
         return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
                                                                   : Esito::ErroreDizionario;
     }
+    if (voci.empty())
+        return Esito::NessunaVoce;
 
     // Beside the folder, so the last step is a rename on one disk.
     const QString genitore = QFileInfo(destinazione).path();

@@ -223,6 +223,10 @@ int Concludi(Pubblicazione::Esito esito, const QString &dizionario, const QStrin
     case Esito::Annullata:
         return Errore(QStringLiteral("Attenzione: la pubblicazione \u00E8 stata annullata."),
                       contesto);
+    case Esito::NessunaVoce:
+        return Errore(QStringLiteral("Attenzione: nessuna voce del dizionario corrisponde alla "
+                                     "scelta fatta: non \u00E8 stato scritto nulla."),
+                      contesto);
     case Esito::ErroreDizionario:
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                      "dizionario %1.")

@@ -73,7 +73,7 @@ void TestRigaDiComando::init()
     lavoro = std::make_unique<QTemporaryDir>();
     QVERIFY(lavoro->isValid());
     ScriviSchede(lavoro->filePath("Medicina.diz"),
-                 {{"anatomia", "Medicina", "", "", "", "Studio del corpo.", "", "S"},
+                 {{"anatomia", "Medicina", "", "", "", "Studio del corpo.", "", "S\u00EC"},
                   {"bisturi", "Chirurgia", "", "", "", "Lama sottile."}});
     dizionario = Leggi(lavoro->filePath("Medicina.diz"));
 }
@@ -285,7 +285,7 @@ void TestRigaDiComando::passwordDalTerminale()
     QVERIFY(!risposta.errori.contains("segreto"));
 }
 
-// These pass only with the real book and website, not with the placeholders.
+// What each command writes, and how it ends.
 void TestRigaDiComando::pubblicazione_data()
 {
     QTest::addColumn<QStringList>("argomenti");
@@ -312,6 +312,10 @@ void TestRigaDiComando::pubblicazione_data()
                                                               "--solo-completate"}
                                                << false << 0 << "Libro salvato in"
                                                << "libro.pdf" << QByteArray("%PDF");
+    QTest::newRow("nothing selected")
+        << QStringList{"pubblica", "libro", "DIZ", "PDF", "--password-stdin", "--lettere", "z"}
+        << false << 1 << "nessuna voce"
+        << "" << QByteArray();
     QTest::newRow("website") << QStringList{"pubblica", "sito", "DIZ", "SITO", "--password-stdin"}
                              << false << 0 << "Sito salvato in"
                              << "sito/index.html" << QByteArray();
@@ -341,6 +345,10 @@ void TestRigaDiComando::pubblicazione()
     QVERIFY2(risposta.codice == codice, qPrintable(risposta.errori));
     QVERIFY2((codice == 0 ? risposta.uscita : risposta.errori).contains(messaggio),
              qPrintable(risposta.uscita + risposta.errori));
+    if (prodotto.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(lavoro->filePath("libro.pdf")));
+        return;
+    }
     QVERIFY(QFileInfo(lavoro->filePath(prodotto)).isFile());
     QVERIFY(Leggi(lavoro->filePath(prodotto)).startsWith(inizio));
 }

@@ -168,6 +168,9 @@ private slots:
             << "libro.pdf"
             << "Legatoria"
             << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
+        QTest::newRow("site: nothing selected")
+            << "btnSito" << "nuovo" << "Legatoria"
+            << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
         QTest::newRow("preview: nothing selected")
             << "btnAnteprima"
             << ""
@@ -211,6 +214,7 @@ private slots:
         QVERIFY(aperti.isEmpty());
         QCOMPARE(Leggi(cartella.filePath("occupata/lettera.txt")), "di qualcun altro");
         QVERIFY(!QFile::exists(cartella.filePath("libro.pdf")));
+        QVERIFY(!QFile::exists(cartella.filePath("nuovo")));
     }
 
     // F1 on the screen shows its own help topic.

@@ -3,13 +3,13 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
+#include "core/common/Uscita.h"
 #include "core/output/TabellaSchede.h"
 
 #include <QSaveFile>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -92,46 +92,6 @@ constexpr std::size_t EntitaPiuLunga()
     return lunghezza;
 }
 constexpr std::size_t entitaPiuLunga = EntitaPiuLunga();
-
-// The bytes gathered for the file, written to it about a megabyte at a time. Room for a whole
-// row is made before the row, so its pieces go in as plain copies with no check of their own.
-class TUscita
-{
-public:
-    explicit TUscita(QSaveFile &f) : file(f), dati(std::size_t(1) << 20, '\0') {}
-
-    // Writes out what is gathered when quanti more bytes would not fit.
-    bool Spazio(std::size_t quanti)
-    {
-        if (usati + quanti <= dati.size())
-            return true;
-        if (!Svuota())
-            return false;
-        if (quanti > dati.size())
-            dati.resize(quanti);
-        return true;
-    }
-    bool Svuota()
-    {
-        const qint64 scritti = file.write(dati.data(), qint64(usati));
-        const bool riuscita = scritti == qint64(usati);
-        usati = 0;
-        return riuscita;
-    }
-    void Aggiungi(std::string_view pezzo)
-    {
-        // An empty view may have no address, which memcpy must not be given.
-        if (pezzo.empty())
-            return;
-        std::memcpy(dati.data() + usati, pezzo.data(), pezzo.size());
-        usati += pezzo.size();
-    }
-
-private:
-    QSaveFile &file;
-    std::string dati;
-    std::size_t usati = 0;
-};
 
 // The most a cell of these bytes can take in the file.
 std::size_t MassimoCella(std::size_t byte)

@@ -2,6 +2,7 @@
 
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
+#include "core/common/Uscita.h"
 #include "core/data/Archivio.h"
 #include "core/data/Scheda.h"
 
@@ -28,7 +29,6 @@ using Pubblicazione::TVoce;
 // What tells a site of this program from a folder of the user's: only such a folder is replaced.
 constexpr std::string_view marcatore = "<meta name=\"generator\" content=\"Glossora\">";
 
-constexpr std::size_t sogliaScrittura = std::size_t(1) << 20;
 // Told every so many entries: often enough to stop at once, rarely enough to cost nothing.
 constexpr std::size_t passoAvanzamento = 256;
 constexpr std::size_t ancoraMassima = 60;
@@ -145,89 +145,52 @@ std::string Html(const QString &testo)
     return testo.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;")).toUtf8().toStdString();
 }
 
-// One file of the site, gathered in memory and written about a megabyte at a time; every
-// write is checked, and the file reaches the disk before it counts as written. Room for a
-// whole entry is made before it, so its pieces go in as plain copies with no check of their own.
-class TUscita
+// The field's bytes through the table; the room, pezzoMassimo a byte, is made by the caller.
+void AggiungiTesto(TUscita &uscita, std::string_view byte, const TTabella &tabella)
+{
+    const unsigned char *c = reinterpret_cast<const unsigned char *>(byte.data());
+    const unsigned char *const fine = c + byte.size();
+    char *coda = uscita.Coda();
+    while (c != fine) {
+        const unsigned char *inizio = c;
+        while (c != fine && tabella.uguale[*c])
+            ++c;
+        std::memcpy(coda, inizio, std::size_t(c - inizio));
+        coda += c - inizio;
+        if (c == fine)
+            break;
+        const TPezzo &pezzo = tabella.pezzo[*c++];
+        std::memcpy(coda, pezzo.byte, pezzoMassimo);
+        coda += pezzo.lunghezza;
+    }
+    uscita.Avanza(coda);
+}
+
+// One file of the site: every write is checked, and the file reaches the disk before it
+// counts as written.
+class TFileSito
 {
 public:
-    TUscita() : dati(sogliaScrittura, '\0') {}
-
     bool Apri(const QString &percorso)
     {
         file.setFileName(percorso);
         return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     }
-    bool Spazio(std::size_t quanti)
-    {
-        if (usati + quanti <= dati.size())
-            return true;
-        if (!Svuota())
-            return false;
-        if (quanti > dati.size())
-            dati.resize(quanti);
-        return true;
-    }
-    void Aggiungi(std::string_view pezzo)
-    {
-        // An empty view may have no address, which memcpy must not be given.
-        if (pezzo.empty())
-            return;
-        std::memcpy(dati.data() + usati, pezzo.data(), pezzo.size());
-        usati += pezzo.size();
-    }
-    // A piece of its own, with its own room: the pages' heads and ends.
-    bool Scrivi(std::string_view pezzo)
-    {
-        if (!Spazio(pezzo.size()))
-            return false;
-        Aggiungi(pezzo);
-        return true;
-    }
-    // The field's bytes through the table; the room, pezzoMassimo a byte, is made by the caller.
-    void AggiungiTesto(std::string_view byte, const TTabella &tabella)
-    {
-        const unsigned char *c = reinterpret_cast<const unsigned char *>(byte.data());
-        const unsigned char *const fine = c + byte.size();
-        char *uscita = dati.data() + usati;
-        while (c != fine) {
-            const unsigned char *inizio = c;
-            while (c != fine && tabella.uguale[*c])
-                ++c;
-            std::memcpy(uscita, inizio, std::size_t(c - inizio));
-            uscita += c - inizio;
-            if (c == fine)
-                break;
-            const TPezzo &pezzo = tabella.pezzo[*c++];
-            std::memcpy(uscita, pezzo.byte, pezzoMassimo);
-            uscita += pezzo.lunghezza;
-        }
-        usati = std::size_t(uscita - dati.data());
-    }
     bool Chiudi()
     {
-        const bool riuscita = Svuota() && Salvataggio::SuDisco(file);
+        const bool riuscita = uscita.Svuota() && Salvataggio::SuDisco(file);
         file.close();
         return riuscita && file.error() == QFileDevice::NoError;
     }
 
-private:
-    bool Svuota()
-    {
-        const qint64 scritti = file.write(dati.data(), qint64(usati));
-        const bool riuscita = scritti == qint64(usati);
-        usati = 0;
-        return riuscita;
-    }
     QFile file;
-    std::string dati;
-    std::size_t usati = 0;
+    TUscita uscita{file};
 };
 
 bool ScriviFile(const QString &percorso, std::string_view contenuto)
 {
-    TUscita uscita;
-    return uscita.Apri(percorso) && uscita.Scrivi(contenuto) && uscita.Chiudi();
+    TFileSito sito;
+    return sito.Apri(percorso) && sito.uscita.Scrivi(contenuto) && sito.Chiudi();
 }
 
 std::string NomePagina(int gruppo)
@@ -372,7 +335,7 @@ void AggiungiSpiegazione(TUscita &uscita, std::string_view testo)
         }
         uscita.Aggiungi(aperto ? "<br>\n" : "<p>");
         aperto = true;
-        uscita.AggiungiTesto(riga, html);
+        AggiungiTesto(uscita, riga, html);
     }
     if (aperto)
         uscita.Aggiungi("</p>\n");
@@ -396,7 +359,7 @@ bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &anc
     uscita.Aggiungi("<article class=\"voce\" id=\"");
     uscita.Aggiungi(ancora);
     uscita.Aggiungi("\">\n<h2>");
-    uscita.AggiungiTesto(ByteRifilati(scheda.Parola), html);
+    AggiungiTesto(uscita, ByteRifilati(scheda.Parola), html);
     uscita.Aggiungi("</h2>\n");
     const std::string_view settore = ByteRifilati(scheda.Settore);
     const std::string_view anno = ByteRifilati(scheda.Anno);
@@ -404,27 +367,27 @@ bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &anc
         uscita.Aggiungi("<p class=\"dati\">");
         if (!settore.empty()) {
             uscita.Aggiungi("<span class=\"settore\">");
-            uscita.AggiungiTesto(settore, html);
+            AggiungiTesto(uscita, settore, html);
             uscita.Aggiungi("</span>");
         }
         if (!settore.empty() && !anno.empty())
             uscita.Aggiungi(" &middot; ");
         if (!anno.empty()) {
             uscita.Aggiungi("<span class=\"anno\">");
-            uscita.AggiungiTesto(anno, html);
+            AggiungiTesto(uscita, anno, html);
             uscita.Aggiungi("</span>");
         }
         uscita.Aggiungi("</p>\n");
     }
     if (const std::string_view creatore = ByteRifilati(scheda.Creatore); !creatore.empty()) {
         uscita.Aggiungi("<p class=\"creatore\">Creatore: ");
-        uscita.AggiungiTesto(creatore, html);
+        AggiungiTesto(uscita, creatore, html);
         uscita.Aggiungi("</p>\n");
     }
     if (const std::string_view definizione = ByteRifilati(scheda.Definizione);
         !definizione.empty()) {
         uscita.Aggiungi("<p class=\"definizione\">");
-        uscita.AggiungiTesto(definizione, html);
+        AggiungiTesto(uscita, definizione, html);
         uscita.Aggiungi("</p>\n");
     }
     if (const std::string_view spiegazione = ByteRifilati(scheda.Spiegazione);
@@ -435,7 +398,7 @@ bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &anc
     }
     if (const std::string_view note = ByteRifilati(scheda.Note); !note.empty()) {
         uscita.Aggiungi("<p class=\"note\"><span class=\"etichetta\">Note:</span> ");
-        uscita.AggiungiTesto(note, html);
+        AggiungiTesto(uscita, note, html);
         uscita.Aggiungi("</p>\n");
     }
     uscita.Aggiungi("</article>\n");
@@ -453,9 +416,9 @@ bool AggiungiAllIndice(TUscita &uscita, const TScheda &scheda, const std::string
                        (parola.size() + definizione.size()) * pezzoMassimo))
         return false;
     uscita.Aggiungi(prima ? "[\"" : ",\n[\"");
-    uscita.AggiungiTesto(parola, json);
+    AggiungiTesto(uscita, parola, json);
     uscita.Aggiungi("\",\"");
-    uscita.AggiungiTesto(definizione, json);
+    AggiungiTesto(uscita, definizione, json);
     uscita.Aggiungi("\",\"");
     uscita.Aggiungi(pagina);
     uscita.Aggiungi("\",\"");
@@ -831,10 +794,10 @@ public:
     // answer in annullata, when it stops.
     bool ScriviPagine(TArchivio &archivio, const TAvanzamento &avanzamento, bool &annullata)
     {
-        TUscita indice;
+        TFileSito indice;
         if (!indice.Apri(Percorso("indice.js")))
             return false;
-        if (!indice.Scrivi(inizioIndice))
+        if (!indice.uscita.Scrivi(inizioIndice))
             return false;
         TScheda scheda;
         std::unordered_set<std::string> prese;
@@ -842,7 +805,7 @@ public:
         while (i < voci.size()) {
             const int gruppo = voci[i].gruppo;
             const std::string nome = NomePagina(gruppo);
-            TUscita pagina;
+            TFileSito pagina;
             if (!pagina.Apri(Percorso(nome + ".html")))
                 return false;
             const std::string lettera = Pubblicazione::Intestazione(gruppo).toStdString();
@@ -852,7 +815,7 @@ public:
             testa += ricerca;
             testa += Lettere(conteggi, gruppo);
             testa += "</header>\n<main>\n<h1>" + lettera + "</h1>\n";
-            if (!pagina.Scrivi(testa))
+            if (!pagina.uscita.Scrivi(testa))
                 return false;
             prese = {"cerca", "risultati"};
             for (; i < voci.size() && voci[i].gruppo == gruppo; ++i) {
@@ -864,15 +827,16 @@ public:
                 archivio.Posiziona(voci[i].indice);
                 archivio.Leggi(scheda);
                 const std::string ancora = Ancora(ByteRifilati(scheda.Parola), prese);
-                if (!AggiungiVoce(pagina, scheda, ancora) ||
-                    !AggiungiAllIndice(indice, scheda, nome, ancora, i == 0))
+                if (!AggiungiVoce(pagina.uscita, scheda, ancora) ||
+                    !AggiungiAllIndice(indice.uscita, scheda, nome, ancora, i == 0))
                     return false;
             }
-            if (!pagina.Scrivi("</main>\n" + Vicine(conteggi, gruppo) + "</body>\n</html>\n") ||
+            if (!pagina.uscita.Scrivi("</main>\n" + Vicine(conteggi, gruppo) +
+                                      "</body>\n</html>\n") ||
                 !pagina.Chiudi())
                 return false;
         }
-        return indice.Scrivi(fineIndice) && indice.Chiudi();
+        return indice.uscita.Scrivi(fineIndice) && indice.Chiudi();
     }
 
     bool ScriviIndice()

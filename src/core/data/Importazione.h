@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/common/Avanzamento.h"
+#include "core/data/Scambio.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// Bringing the rows of a table read from a file into a dictionary: which column feeds which
+// field, what each row would become, and, once the user confirms, the writing.
+namespace Importazione {
+
+// Column index of the table for each field, in Scambio::Campo order; -1 for none.
+using TMappa = std::array<int, Scambio::numeroCampi>;
+
+// The mapping guessed from the header row: the program's own names, the usual English and
+// Italian names of the fields (term, subject, definition, note ...), case and accents aside.
+// With no header, the columns in the card's order.
+TMappa IndovinaMappa(const QStringList &intestazioni);
+
+// What a row would become. A row may be cut and lack characters at once.
+enum Stato : unsigned
+{
+    Nuova = 1u << 0,             // a new entry
+    Doppione = 1u << 1,          // its headword is in the dictionary already
+    Tagliata = 1u << 2,          // a field's text is longer than the field holds
+    CaratteriMancanti = 1u << 3, // characters Windows-1252 cannot hold
+    SenzaParola = 1u << 4,       // no headword: skipped
+};
+
+struct TRiga
+{
+    unsigned stati = 0;
+    // The 0-based record index of the entry with the same headword, -1 for none.
+    qint64 doppioneDi = -1;
+    // Per field: where the text is cut (characters kept), -1 when it is not.
+    std::array<qsizetype, Scambio::numeroCampi> taglio{};
+    // The characters the dictionary cannot hold, each once.
+    QStringList mancanti;
+};
+
+struct TAnteprima
+{
+    std::vector<TRiga> righe;
+    qint64 nuove = 0;
+    qint64 doppioni = 0;
+    qint64 tagliate = 0;
+    qint64 conMancanti = 0;
+    qint64 senzaParola = 0;
+};
+
+// What the rows would become against the dictionary at percorsoDizionario (one pass over it).
+// Throws ErroreArchivio.
+TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
+                   const QString &percorsoDizionario, const TAvanzamento &avanzamento = {});
+
+// What to do with a row whose headword is in the dictionary, chosen once for all.
+enum class Doppioni
+{
+    Salta,
+    Sostituisci,
+    Aggiungi,
+};
+
+struct TRapporto
+{
+    qint64 aggiunte = 0;
+    qint64 sostituite = 0;
+    qint64 saltate = 0;
+    // The copy of the dictionary made before writing.
+    QString copia;
+};
+
+enum class Esito
+{
+    Riuscita,
+    Annullata,
+    // The dictionary could not be read, copied or written; it is as it was.
+    Errore,
+};
+
+// Copies the dictionary beside itself, then appends the new entries as one batch under the
+// lock and writes the replacements in place. A stop or a failure puts the dictionary back as
+// it was. avanzamento hears of the rows written.
+Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
+              Doppioni doppioni, const QString &percorsoDizionario, TRapporto &rapporto,
+              const TAvanzamento &avanzamento = {});
+
+} // namespace Importazione

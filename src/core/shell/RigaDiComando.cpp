@@ -23,6 +23,18 @@
 #include <cstdio>
 
 namespace RigaDiComando {
+
+QString Citato(const QString &testo)
+{
+    return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
+}
+
+int Errore(const QString &messaggio, TContesto &contesto)
+{
+    contesto.errori << messaggio << u'\n' << Qt::flush;
+    return uscitaFallita;
+}
+
 namespace {
 
 const QString nomeProgramma = QStringLiteral("glossora");
@@ -43,11 +55,6 @@ TOpzione OpzioneVersione()
 QString ConTrattini(const QString &nome)
 {
     return (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome;
-}
-
-QString Citato(const QString &testo)
-{
-    return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
 }
 
 QString Nativo(const QString &percorso)
@@ -111,12 +118,6 @@ QString ErroreDiAnalisi(const QCommandLineParser &analizzatore, const QList<TOpz
         }
     }
     return QStringLiteral("Attenzione: la riga di comando non \u00E8 valida.");
-}
-
-int Errore(const QString &messaggio, TContesto &contesto)
-{
-    contesto.errori << messaggio << u'\n' << Qt::flush;
-    return uscitaFallita;
 }
 
 int Livello(const QList<TComando> &comandi, const QString &descrizione,
@@ -193,21 +194,6 @@ std::optional<int> LeggiSelezione(const QCommandLineParser &analizzatore,
                                               "indicare una lettera o un intervallo come A-C.")
                                    .arg(Citato(lettere)),
                                contesto);
-    return std::nullopt;
-}
-
-// TArchivio::Apri would make an empty dictionary in place of a missing one.
-std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto)
-{
-    const QFileInfo informazioni(dizionario);
-    if (!informazioni.exists())
-        return Errore(
-            QStringLiteral("Attenzione: il dizionario %1 non esiste.").arg(Nativo(dizionario)),
-            contesto);
-    if (!informazioni.isFile())
-        return Errore(QStringLiteral("Attenzione: %1 non \u00E8 il file di un dizionario.")
-                          .arg(Nativo(dizionario)),
-                      contesto);
     return std::nullopt;
 }
 
@@ -354,6 +340,20 @@ const QList<TComando> &Comandi()
 }
 
 } // namespace
+
+std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto)
+{
+    const QFileInfo informazioni(dizionario);
+    if (!informazioni.exists())
+        return Errore(
+            QStringLiteral("Attenzione: il dizionario %1 non esiste.").arg(Nativo(dizionario)),
+            contesto);
+    if (!informazioni.isFile())
+        return Errore(QStringLiteral("Attenzione: %1 non \u00E8 il file di un dizionario.")
+                          .arg(Nativo(dizionario)),
+                      contesto);
+    return std::nullopt;
+}
 
 TOpzione OpzionePassword()
 {

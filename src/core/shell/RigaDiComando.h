@@ -91,6 +91,16 @@ int ArgomentiErrati(const QString &messaggio, TContesto &contesto);
 // the terminal) and checks it. An exit code when access is refused; none when granted.
 std::optional<int> Accedi(bool daIngresso, TContesto &contesto);
 
+// The message on standard error; returns the exit code of a command not done.
+int Errore(const QString &messaggio, TContesto &contesto);
+
+// An exit code, after the message, when the dictionary named is missing or no file:
+// opening it would make an empty one in its place.
+std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto);
+
+// «testo», as the messages quote names and paths.
+QString Citato(const QString &testo);
+
 // The option every command gated by the password takes.
 TOpzione OpzionePassword();
 

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -222,11 +223,13 @@ public:
         const qreal sinistro = geometria.Sinistro(pagina);
         const qreal larghezza = geometria.Destro(pagina) - sinistro;
         qreal y = geometria.altezza * 0.3;
+        // Each line as tall as its text, at least altezza: a long title takes several lines.
         auto riga = [&](const QString &testo, const QFont &font, qreal altezza) {
             pittore.setFont(font);
-            pittore.drawText(QRectF(sinistro, y, larghezza, altezza),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, testo);
-            y += altezza;
+            QRectF occupato;
+            pittore.drawText(QRectF(sinistro, y, larghezza, geometria.altezza),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, testo, &occupato);
+            y += std::max(altezza, occupato.height() + Mm(4));
         };
         const QLocale italiano(QLocale::Italian, QLocale::Italy);
         pittore.setPen(Qt::black);
@@ -344,10 +347,13 @@ private:
         const QRectF testata(sinistro, geometria.alto, destro - sinistro, Mm(6));
         pittore.setPen(Qt::black);
         pittore.setFont(caratteri.testata);
+        // Each headword in its half, shortened if it would reach the other one or the margin.
+        const QFontMetricsF misure(caratteri.testata);
+        const qreal meta = (testata.width() - Mm(6)) / 2;
         pittore.drawText(testata, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         primaParola);
+                         misure.elidedText(primaParola, Qt::ElideRight, meta));
         pittore.drawText(testata, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                         ultimaParola);
+                         misure.elidedText(ultimaParola, Qt::ElideRight, meta));
         pittore.setPen(QPen(Qt::black, Mm(0.2)));
         pittore.drawLine(testata.bottomLeft(), testata.bottomRight());
         pittore.setPen(Qt::black);
@@ -375,7 +381,7 @@ private:
 
 bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
-             const TAvanzamento &avanzamento)
+             const TAvanzamento &avanzamento, const std::function<void()> &interrotto)
 {
     const QPageSize formato(opzioni.formato);
     dispositivo.setPageLayout(
@@ -396,16 +402,26 @@ bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
     TScheda scheda;
     TVoceComposta voce;
     const qint64 totale = qint64(voci.size());
-    for (qint64 i = 0; i < totale; ++i) {
-        // Told every so many entries: often enough to answer at once, rarely enough to cost
-        // nothing.
-        if (avanzamento && i % 32 == 0 && !avanzamento(i, totale))
-            return false;
-        const Pubblicazione::TVoce &daStampare = voci[std::size_t(i)];
-        archivio.Posiziona(daStampare.indice);
-        archivio.Leggi(scheda);
-        compositore.Componi(scheda, voce);
-        impaginatore.Voce(voce, daStampare.gruppo);
+    try {
+        for (qint64 i = 0; i < totale; ++i) {
+            // Told every so many entries: often enough to answer at once, rarely enough to
+            // cost nothing.
+            if (avanzamento && i % 32 == 0 && !avanzamento(i, totale)) {
+                // Before the painter ends, which would hand a printer the pages so far.
+                if (interrotto)
+                    interrotto();
+                return false;
+            }
+            const Pubblicazione::TVoce &daStampare = voci[std::size_t(i)];
+            archivio.Posiziona(daStampare.indice);
+            archivio.Leggi(scheda);
+            compositore.Componi(scheda, voce);
+            impaginatore.Voce(voce, daStampare.gruppo);
+        }
+    } catch (const ErroreArchivio &) {
+        if (interrotto)
+            interrotto();
+        throw;
     }
     impaginatore.Fine();
     if (avanzamento)
@@ -418,8 +434,13 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
                               const TAvanzamento &avanzamento)
 {
     using Pubblicazione::Esito;
-    if (!QFileInfo(percorsoDizionario).isFile())
+    const QFileInfo dizionario(percorsoDizionario);
+    if (!dizionario.isFile())
         return Esito::ErroreDizionario;
+    // The book in the dictionary's place would take every entry with it.
+    const QFileInfo libro(pdf);
+    if (libro.exists() && libro.canonicalFilePath() == dizionario.canonicalFilePath())
+        return Esito::ErroreScrittura;
     TArchivio archivio;
     std::vector<Pubblicazione::TVoce> voci;
     try {

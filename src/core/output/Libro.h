@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -26,14 +27,15 @@ struct TOpzioni
 };
 
 // Draws the book on the device, setting its page layout, reading each entry of voci from the
-// open dictionary. False when avanzamento stopped it (pages drawn so far stay on the device);
-// throws ErroreArchivio when the dictionary cannot be read.
+// open dictionary. False when avanzamento stopped it; throws ErroreArchivio when the dictionary
+// cannot be read. Either way interrotto runs first, while the device is still being painted,
+// so a printer can drop the pages drawn so far.
 bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
-             const TAvanzamento &avanzamento = {});
+             const TAvanzamento &avanzamento = {}, const std::function<void()> &interrotto = {});
 
 // The whole command: reads the dictionary at percorsoDizionario, orders the selected entries
-// and writes the book to pdf, whole or not at all.
+// and writes the book to pdf, whole or not at all; never in the dictionary's place.
 Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDizionario,
                               const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
                               const TAvanzamento &avanzamento = {});

@@ -21,6 +21,8 @@ QCollator Collatore()
     QCollator collatore{QLocale(QLocale::Italian, QLocale::Italy)};
     collatore.setCaseSensitivity(Qt::CaseInsensitive);
     collatore.setIgnorePunctuation(true);
+    // "9" before "10" under the heading of the rest.
+    collatore.setNumericMode(true);
     return collatore;
 }
 
@@ -68,7 +70,10 @@ QString Intestazione(int gruppo)
 bool LeggiLettere(const QString &testo, TSelezione &selezione)
 {
     const QString pulito = Testo::Maiuscole(testo.trimmed());
+    // "#" stands for the heading of the rest, before A.
     auto lettera = [](QChar c) {
+        if (c == u'#')
+            return gruppoAltri;
         return c >= u'A' && c <= u'Z' ? int(c.unicode() - u'A') + 1 : -1;
     };
     int primo = -1;
@@ -130,7 +135,7 @@ bool Selezionata(const TScheda &scheda, const TSelezione &selezione)
         return false;
     if (!selezione.settore.isEmpty()) {
         const QString settore = Cp1252::Decodifica(ByteRifilati(scheda.Settore));
-        if (settore.compare(Testo::Rifila(selezione.settore), Qt::CaseInsensitive) != 0)
+        if (settore.compare(selezione.settore, Qt::CaseInsensitive) != 0)
             return false;
     }
     if (selezione.primoGruppo > gruppoAltri || selezione.ultimoGruppo < gruppi - 1) {
@@ -151,10 +156,13 @@ std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
     };
     const QCollator collatore = Collatore();
     std::vector<TChiave> chiavi;
+    // Trimmed once, not at each record.
+    TSelezione scelta = selezione;
+    scelta.settore = Testo::Rifila(selezione.settore);
     archivio.Posiziona(0);
     archivio.Scorri(
         [&](const TScheda &scheda, qint64 posizione) {
-            if (!Selezionata(scheda, selezione))
+            if (!Selezionata(scheda, scelta))
                 return;
             const QString parola = ParolaDi(scheda);
             chiavi.push_back(

@@ -25,15 +25,16 @@ QString Intestazione(int gruppo);
 struct TSelezione
 {
     bool soloCompletate = false;
-    // Empty for every sector; otherwise compared trimmed, letters a to z in either case.
+    // Empty for every sector; otherwise compared trimmed (by Ordina), letter case aside.
     QString settore;
     // Groups from primoGruppo to ultimoGruppo, both included; the whole range by default.
     int primoGruppo = gruppoAltri;
     int ultimoGruppo = gruppi - 1;
 };
 
-// Reads a range of initials as the user writes it: "A-C", "a–c", "M". False, with selezione
-// unchanged, for anything else, a range that runs backwards among them.
+// Reads a range of initials as the user writes it: "A-C", "a–c", "M", "#" (the heading of the
+// rest, which comes before A: "#-C"). False, with selezione unchanged, for anything else, a
+// range that runs backwards among them.
 bool LeggiLettere(const QString &testo, TSelezione &selezione);
 
 // One entry to publish: its 0-based record index and its heading group.
@@ -50,8 +51,8 @@ QString SenzaAccenti(QStringView testo);
 // The heading group of a headword, by its first letter or digit with accents set aside.
 int Gruppo(QStringView parola);
 
-// Whether the entry's headword is worth publishing and the entry passes the selection. An
-// entry without a headword is never published.
+// Whether the entry's headword is worth publishing and the entry passes the selection, whose
+// sector is trimmed already. An entry without a headword is never published.
 bool Selezionata(const TScheda &scheda, const TSelezione &selezione);
 
 // The selected entries of the open dictionary, by group, then in Italian order with case,

@@ -713,6 +713,9 @@ TCartella StatoCartella(const QString &cartella)
         return TCartella::Occupata;
     if (!info.exists())
         return TCartella::Assente;
+    // A folder that cannot be read would list as empty: it is the user's until shown otherwise.
+    if (!info.isReadable() || !info.isExecutable())
+        return TCartella::Occupata;
     const QFileInfoList contenuto = QDir(cartella).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     if (contenuto.isEmpty())
@@ -764,8 +767,14 @@ Esito Sostituisci(QTemporaryDir &nuova, const QString &cartella)
         return Esito::ErroreScrittura;
     }
     nuova.setAutoRemove(false);
-    // The new site is in place whether or not the old one goes away in full.
-    QDir(vecchia).removeRecursively();
+    // The new site is in place whether or not the old one goes away in full. Only the site's
+    // own files go: anything put there since the check stays, and so does the folder.
+    QDir daTogliere(vecchia);
+    for (const QFileInfo &voce :
+         daTogliere.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!voce.isSymLink() && NomeDelSito(voce.fileName()))
+            daTogliere.remove(voce.fileName());
+    QDir().rmdir(vecchia);
     return Esito::Riuscita;
 }
 

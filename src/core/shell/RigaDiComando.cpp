@@ -444,9 +444,14 @@ std::optional<int> Accedi(bool daIngresso, TContesto &contesto)
     if (letti <= 0)
         return Errore(QStringLiteral("Attenzione: nessuna password ricevuta."), contesto);
     qsizetype lunghezza = letti;
-    if (riga[lunghezza - 1] != '\n' && lunghezza + 1 == qsizetype(riga.size()))
+    if (riga[lunghezza - 1] != '\n' && lunghezza + 1 == qsizetype(riga.size())) {
+        // The rest of the line is read and dropped too: left on a terminal, the shell would
+        // run it as a command and keep it in its history.
+        for (qint64 altri = letti; altri > 0 && riga[std::size_t(altri - 1)] != '\n';)
+            altri = leggi();
         return Errore(QStringLiteral("Attenzione: la password ricevuta \u00E8 troppo lunga."),
                       contesto);
+    }
     if (riga[lunghezza - 1] == '\n')
         --lunghezza;
     if (lunghezza > 0 && riga[lunghezza - 1] == '\r')
@@ -481,12 +486,10 @@ int Esegui(const QStringList &argomenti, QIODevice &ingresso, QTextStream &uscit
 
 int Avvia(int argc, char *argv[])
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // On a server with no display the book is drawn all the same.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // A command shows no window: drawn off screen, it runs the same on a server and in a
+    // session whose display has gone away.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
     // The book's text needs the fonts, not the widgets.
     QGuiApplication applicazione(argc, argv);
     QTextStream uscita(stdout);

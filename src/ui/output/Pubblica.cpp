@@ -22,10 +22,11 @@ namespace {
 
 QString SceltaConDialogo(QWidget *finestra, bool cartella, const QString &proposta)
 {
+    // A save dialog would open an existing folder rather than return it, and the site of
+    // before could never be replaced.
     if (cartella)
-        return QFileDialog::getSaveFileName(finestra, QStringLiteral(" Cartella del sito web"),
-                                            proposta, QString(), nullptr,
-                                            QFileDialog::ShowDirsOnly);
+        return QFileDialog::getExistingDirectory(finestra, QStringLiteral(" Cartella del sito web"),
+                                                 proposta);
     return QFileDialog::getSaveFileName(finestra, QStringLiteral(" Salva il libro in PDF"),
                                         proposta, QStringLiteral("Documenti PDF (*.pdf)"));
 }
@@ -89,7 +90,7 @@ TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QStri
         {QKeySequence(Qt::CTRL | Qt::Key_F2), &TfrmPubblica::btnAnteprimaClick},
         {QKeySequence::Print, &TfrmPubblica::btnStampaClick},
         {QKeySequence::Save, &TfrmPubblica::btnPdfClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_W), &TfrmPubblica::btnSitoClick},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TfrmPubblica::btnSitoClick},
     };
     for (const auto &[sequenza, gestore] : tasti) {
         auto *scorciatoia = new QShortcut(sequenza, this);
@@ -102,7 +103,7 @@ TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QStri
     ui->btnStampa->setToolTip(QStringLiteral("Stampa il libro su carta (Ctrl+P)."));
     ui->btnPdf->setToolTip(QStringLiteral("Salva il libro in un documento PDF (Ctrl+S)."));
     ui->btnSito->setToolTip(
-        QStringLiteral("Crea il sito web del dizionario in una cartella (Ctrl+W)."));
+        QStringLiteral("Crea il sito web del dizionario in una cartella (Ctrl+Maiusc+S)."));
     ui->btnAnnulla->setToolTip(QStringLiteral("Chiude questa finestra (Esc)."));
 }
 
@@ -186,8 +187,11 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
     try {
         TArchivio archivio;
         archivio.Apri(percorso, TArchivio::Uso::Lettura);
+        // A stopped print leaves the printer with nothing, not with half a book; the preview
+        // takes no notice.
+        const auto interrotto = [&stampante] { stampante.abort(); };
         const bool disegnato =
-            Libro::Disegna(stampante, archivio, voci, opzioni, progresso.Avanzamento());
+            Libro::Disegna(stampante, archivio, voci, opzioni, progresso.Avanzamento(), interrotto);
         archivio.Chiudi();
         // Stopped by the user: no failure to report.
         return disegnato || progresso.Annullato();

@@ -218,6 +218,47 @@ private slots:
         QCOMPARE(stampate.size(), parole.size());
     }
 
+    // Long headwords share the running head without running into each other or past the
+    // margin, and a long title takes the lines it needs on the title page.
+    void testiLunghi()
+    {
+        QTemporaryDir cartella;
+        QList<QStringList> schede;
+        for (int i = 0; i < 40; ++i)
+            schede << QStringList{QString("voce%1 ").arg(i, 2, 10, QChar(u'0')) +
+                                      QString("lunghissima ").repeated(9),
+                                  "", "", "", Frase(*QRandomGenerator::global(), 80)};
+        const QString dizionario = cartella.filePath("lungo.diz");
+        ScriviSchede(dizionario, schede);
+        const QString pdf = cartella.filePath("libro.pdf");
+        Libro::TOpzioni opzioni;
+        opzioni.titolo = QString("Dizionario dei termini ").repeated(4).trimmed();
+        opzioni.data = QDate(2026, 12, 14);
+        QCOMPARE(Libro::SalvaPdf(pdf, dizionario, {}, opzioni), Esito::Riuscita);
+
+        const QList<TPaginaPdf> pagine = ParolePdf(pdf);
+        QVERIFY(pagine.size() > 2);
+        double fineTitolo = 0;
+        double voci = 0;
+        for (const TParolaPdf &p : pagine[0].parole) {
+            if (p.testo == "voci")
+                voci = p.y;
+            else if (p.testo != "40")
+                fineTitolo = p.y > voci && voci == 0 ? qMax(fineTitolo, p.y) : fineTitolo;
+        }
+        QVERIFY2(voci > fineTitolo + 20, "the count overlaps the title");
+        for (int n = 1; n < pagine.size(); ++n) {
+            const QList<TParolaPdf> testa = Testata(pagine[n]);
+            QVERIFY(testa.size() >= 2);
+            for (int i = 1; i < testa.size(); ++i)
+                QVERIFY2(testa[i].x >= testa[i - 1].xFine,
+                         qPrintable(QString("page %1: %2 over %3")
+                                        .arg(n + 1)
+                                        .arg(testa[i].testo, testa[i - 1].testo)));
+            QVERIFY(testa.last().xFine <= pagine[n].larghezza - 14.0 / 25.4 * 72 + 1);
+        }
+    }
+
     // Italian order with accents and case set aside, a heading at each new initial, the
     // selection's entries only, on the page size asked for, with every font embedded.
     void contenuto_data()
@@ -313,6 +354,8 @@ private slots:
         QTest::newRow("nothing selected") << "vuota" << Esito::NessunaVoce;
         QTest::newRow("no dictionary") << "mancante" << Esito::ErroreDizionario;
         QTest::newRow("output folder missing") << "cartella" << Esito::ErroreScrittura;
+        QTest::newRow("the book in the dictionary's place")
+            << "dizionario" << Esito::ErroreScrittura;
     }
     void nienteScritto()
     {
@@ -336,10 +379,14 @@ private slots:
             dizionario = cartella.filePath("mancante.diz");
         if (caso == "cartella")
             pdf = cartella.filePath("non/esiste.pdf");
+        if (caso == "dizionario")
+            pdf = cartella.filePath("./lungo.diz");
+        const QByteArray prima = Leggi(cartella.filePath("lungo.diz"));
         QCOMPARE(SalvaLibro(pdf, dizionario, selezione, QPageSize::A4, avanzamento), atteso);
         QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  (QStringList{"libro.pdf", "lungo.diz"}));
         QCOMPARE(Leggi(cartella.filePath("libro.pdf")), QByteArray("libro di prima"));
+        QCOMPARE(Leggi(cartella.filePath("lungo.diz")), prima);
         QVERIFY(!QFile::exists(cartella.filePath("mancante.diz")));
     }
 };

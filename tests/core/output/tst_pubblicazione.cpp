@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("digits and other letters under one heading first")
             << QStringList{"beta", "3D", "Æther", "Øre", "ßeta", "-"}
             << QStringList{"# -", "# 3D", "A Æther", "B beta", "O Øre", "S ßeta"};
+        QTest::newRow("numbers by their value") << QStringList{"10 carati", "9 carati", "18 carati"}
+                                                << QStringList{"# 9 carati", "# 10 carati",
+                                                               "# 18 carati"};
         QTest::newRow("blank headwords left out")
             << QStringList{"  ", "", "acqua"} << QStringList{"A acqua"};
     }
@@ -105,6 +108,8 @@ private slots:
         QTest::newRow("range") << "A-C" << 1 << 3;
         QTest::newRow("lower case, blanks, en dash") << " m\u2013z " << 13 << 26;
         QTest::newRow("one letter") << "k" << 11 << 11;
+        QTest::newRow("the rest") << "#" << 0 << 0;
+        QTest::newRow("the rest to C") << "#-c" << 0 << 3;
         QTest::newRow("backwards") << "C-A" << -1 << -1;
         QTest::newRow("open range") << "A-" << -1 << -1;
         QTest::newRow("not a letter") << "1-9" << -1 << -1;

@@ -180,7 +180,8 @@ void TestRigaDiComando::esiti_data()
     QTest::newRow("wrong password, book") << libro << sbagliata << 1 << "password errata";
     QTest::newRow("wrong password, website") << sito << sbagliata << 1 << "password errata";
     QTest::newRow("empty input") << libro << QByteArray() << 1 << "nessuna password";
-    QTest::newRow("password too long") << libro << QByteArray(3000, 'a') + '\n'
+    // What follows the password's line stays for whoever reads standard input next.
+    QTest::newRow("password too long") << libro << QByteArray(3000, 'a') + "\nrm -rf x\n"
                                        << 1 << "troppo lunga";
     QTest::newRow("dictionary missing, book")
         << QStringList{"pubblica", "libro", "MANCANTE", "PDF", "--password-stdin"} << giusta << 1
@@ -236,6 +237,9 @@ void TestRigaDiComando::esiti()
         QVERIFY2(risposta.errori.contains("--help"), qPrintable(risposta.errori));
     QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
     QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
+    // A password's line too long is read to its end, and nothing after it.
+    if (ingresso.size() > 1024)
+        QCOMPARE(buffer.pos(), ingresso.indexOf('\n') + 1);
 }
 
 void TestRigaDiComando::passwordDalTerminale_data()

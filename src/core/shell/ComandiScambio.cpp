@@ -1,0 +1,260 @@
+#include "core/shell/ComandiScambio.h"
+
+#include "core/data/Archivio.h"
+#include "core/data/Importazione.h"
+#include "core/data/Lettura.h"
+#include "core/output/Esportazione.h"
+#include "core/output/Scambio.h"
+#include "core/output/TabellaSchede.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace ComandiScambio {
+namespace {
+
+using namespace RigaDiComando;
+
+const QString avvisoPassword =
+    QStringLiteral("Senza --password-stdin la password \u00E8 chiesta sul terminale, senza "
+                   "mostrarla.");
+
+QString Nativo(const QString &percorso)
+{
+    return Citato(QDir::toNativeSeparators(percorso));
+}
+
+// The file to write must not be the dictionary it is made from.
+std::optional<int> StessoFile(const QString &dizionario, const QString &file, TContesto &contesto)
+{
+    const QFileInfo daLeggere(dizionario);
+    const QFileInfo daScrivere(file);
+    if (daLeggere.exists() && daScrivere.exists() &&
+        daLeggere.canonicalFilePath() == daScrivere.canonicalFilePath())
+        return ArgomentiErrati(QStringLiteral("Attenzione: il file %1 \u00E8 il dizionario "
+                                              "stesso.")
+                                   .arg(Nativo(file)),
+                               contesto);
+    return std::nullopt;
+}
+
+int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &contesto)
+{
+    const bool csv = tipo == u"csv";
+    TForma forma;
+    forma.posizionali = QStringLiteral("DIZIONARIO.diz FILE");
+    forma.numeroPosizionali = 2;
+    forma.descrizione =
+        (tipo == u"xls"
+             ? QStringLiteral("Scrive il dizionario nel file, come l'esportazione in Microsoft "
+                              "Excel della schermata di lavoro.\n")
+             : QStringLiteral("Scrive tutte le schede del dizionario nel file %1, in UTF-8.\n")
+                   .arg(tipo.toUpper())) +
+        QStringLiteral("Il file di prima, se c'era, \u00E8 sostituito solo a lavoro finito.\n") +
+        avvisoPassword;
+    forma.opzioni = {OpzionePassword()};
+    if (csv) {
+        forma.opzioni.append({{QStringLiteral("separatore")},
+                              QStringLiteral(", o ;"),
+                              QStringLiteral("Il separatore dei campi (la virgola se non "
+                                             "indicato)")});
+        forma.opzioni.append({{QStringLiteral("bom")},
+                              {},
+                              QStringLiteral("Un segno d'ordine dei byte in testa, perch\u00E9 "
+                                             "Excel legga il file come UTF-8")});
+    }
+    QCommandLineParser analizzatore;
+    if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
+        return *fine;
+    EsportaScambio::TOpzioniCsv opzioniCsv;
+    if (csv) {
+        opzioniCsv.bom = analizzatore.isSet(QStringLiteral("bom"));
+        const QString separatore = analizzatore.value(QStringLiteral("separatore"));
+        if (separatore == u";")
+            opzioniCsv.separatore = u';';
+        else if (!separatore.isEmpty() && separatore != u",")
+            return ArgomentiErrati(QStringLiteral("Attenzione: il separatore %1 non \u00E8 "
+                                                  "previsto: la virgola o il punto e virgola.")
+                                       .arg(Citato(separatore)),
+                                   contesto);
+    }
+    const QString dizionario = analizzatore.positionalArguments().at(0);
+    const QString file = analizzatore.positionalArguments().at(1);
+    if (const auto fine = StessoFile(dizionario, file, contesto))
+        return *fine;
+    if (const auto fine = Accedi(analizzatore.isSet(QStringLiteral("password-stdin")), contesto))
+        return *fine;
+    if (const auto fine = DizionarioPresente(dizionario, contesto))
+        return *fine;
+
+    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreScrittura;
+    if (tipo == u"xls") {
+        // The same file the export screen writes, byte for byte.
+        TTabellaSchede tabella;
+        tabella.Carica(dizionario);
+        esito = Esportazione::Scrivi(file, tabella) ? Pubblicazione::Esito::Riuscita
+                                                    : Pubblicazione::Esito::ErroreScrittura;
+    } else {
+        const EsportaScambio::Formato formato = tipo == u"tbx"    ? EsportaScambio::Formato::Tbx
+                                                : tipo == u"xlsx" ? EsportaScambio::Formato::Xlsx
+                                                                  : EsportaScambio::Formato::Csv;
+        esito = EsportaScambio::Scrivi(formato, file, dizionario, opzioniCsv);
+    }
+    switch (esito) {
+    case Pubblicazione::Esito::Riuscita:
+        contesto.uscita
+            << QStringLiteral("Dizionario esportato in %1").arg(QDir::toNativeSeparators(file))
+            << u'\n' << Qt::flush;
+        return uscitaRiuscita;
+    case Pubblicazione::Esito::ErroreDizionario:
+        return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                     "dizionario %1.")
+                          .arg(Nativo(dizionario)),
+                      contesto);
+    default:
+        return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: "
+                                     "quello di prima, se c'era, \u00E8 rimasto com'era.")
+                          .arg(Nativo(file)),
+                      contesto);
+    }
+}
+
+// A row's states in words, for the preview printed by --prova.
+QString Stati(unsigned stati)
+{
+    QStringList parole;
+    if (stati & Importazione::SenzaParola)
+        parole << QStringLiteral("senza parola");
+    if (stati & Importazione::Nuova)
+        parole << QStringLiteral("nuova");
+    if (stati & Importazione::Doppione)
+        parole << QStringLiteral("gi\u00E0 presente");
+    if (stati & Importazione::Tagliata)
+        parole << QStringLiteral("tagliata");
+    if (stati & Importazione::CaratteriMancanti)
+        parole << QStringLiteral("caratteri mancanti");
+    return parole.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int Esporta(const QStringList &argomenti, TContesto &contesto)
+{
+    QList<TComando> tipi;
+    for (const QString &tipo : {QStringLiteral("tbx"), QStringLiteral("xlsx"),
+                                QStringLiteral("csv"), QStringLiteral("xls")}) {
+        const QString sintesi =
+            tipo == u"tbx"    ? QStringLiteral("TBX-Basic, per i programmi di traduzione")
+            : tipo == u"xlsx" ? QStringLiteral("Foglio di calcolo XLSX")
+            : tipo == u"csv"  ? QStringLiteral("Testo CSV (RFC 4180), UTF-8")
+                              : QStringLiteral("Il file Dizionario.xls della schermata di lavoro");
+        tipi.append({tipo, sintesi, [tipo](const QStringList &resto, TContesto &interno) {
+                         return EsportaIn(tipo, resto, interno);
+                     }});
+    }
+    return Smista(tipi,
+                  QStringLiteral("Scrive tutte le schede del dizionario in un file per altri "
+                                 "programmi."),
+                  argomenti, contesto);
+}
+
+int Importa(const QStringList &argomenti, TContesto &contesto)
+{
+    TForma forma;
+    forma.posizionali = QStringLiteral("DIZIONARIO.diz FILE");
+    forma.numeroPosizionali = 2;
+    forma.descrizione =
+        QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, TBX o il "
+                       "Dizionario.xls del programma.\nPrima di scrivere copia il dizionario "
+                       "accanto a s\u00E9; un'importazione non riuscita lo lascia com'era.\n") +
+        avvisoPassword;
+    forma.opzioni = {OpzionePassword(),
+                     {{QStringLiteral("duplicati")},
+                      QStringLiteral("salta|sostituisci|aggiungi"),
+                      QStringLiteral("Le righe con una parola gi\u00E0 presente: saltarle (se "
+                                     "non indicato), sostituire la scheda o aggiungerle")},
+                     {{QStringLiteral("prova")},
+                      {},
+                      QStringLiteral("Mostra che cosa diventerebbe ogni riga, senza scrivere "
+                                     "nulla")}};
+    QCommandLineParser analizzatore;
+    if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
+        return *fine;
+    Importazione::Doppioni doppioni = Importazione::Doppioni::Salta;
+    const QString scelta = analizzatore.value(QStringLiteral("duplicati"));
+    if (scelta == u"sostituisci")
+        doppioni = Importazione::Doppioni::Sostituisci;
+    else if (scelta == u"aggiungi")
+        doppioni = Importazione::Doppioni::Aggiungi;
+    else if (!scelta.isEmpty() && scelta != u"salta")
+        return ArgomentiErrati(QStringLiteral("Attenzione: %1 non \u00E8 una scelta per i "
+                                              "duplicati: salta, sostituisci o aggiungi.")
+                                   .arg(Citato(scelta)),
+                               contesto);
+    const QString dizionario = analizzatore.positionalArguments().at(0);
+    const QString file = analizzatore.positionalArguments().at(1);
+    if (const auto fine = StessoFile(dizionario, file, contesto))
+        return *fine;
+    if (const auto fine = Accedi(analizzatore.isSet(QStringLiteral("password-stdin")), contesto))
+        return *fine;
+    if (const auto fine = DizionarioPresente(dizionario, contesto))
+        return *fine;
+
+    const Lettura::TEsito letto = Lettura::Leggi(file);
+    if (!letto.Riuscita())
+        return Errore(letto.errore, contesto);
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
+    Importazione::TAnteprima anteprima;
+    try {
+        anteprima = Importazione::Prepara(letto.tabella, mappa, dizionario);
+    } catch (const ErroreArchivio &) {
+        return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                     "dizionario %1.")
+                          .arg(Nativo(dizionario)),
+                      contesto);
+    }
+    const auto conteggi = QStringLiteral("Nuove: %1; gi\u00E0 presenti: %2; tagliate: %3; con "
+                                         "caratteri mancanti: %4; senza parola: %5.")
+                              .arg(anteprima.nuove)
+                              .arg(anteprima.doppioni)
+                              .arg(anteprima.tagliate)
+                              .arg(anteprima.conMancanti)
+                              .arg(anteprima.senzaParola);
+    if (analizzatore.isSet(QStringLiteral("prova"))) {
+        const int colonnaParola = mappa[int(Scambio::Campo::Parola)];
+        for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
+            const QStringList &riga = letto.tabella.righe[r];
+            const QString parola = colonnaParola >= 0 && colonnaParola < riga.size()
+                                       ? riga[colonnaParola].trimmed()
+                                       : QString();
+            contesto.uscita << Stati(anteprima.righe[r].stati) << u'\t' << parola << u'\n';
+        }
+        contesto.uscita << conteggi << u'\n' << Qt::flush;
+        return uscitaRiuscita;
+    }
+
+    Importazione::TRapporto rapporto;
+    switch (
+        Importazione::Applica(letto.tabella, mappa, anteprima, doppioni, dizionario, rapporto)) {
+    case Importazione::Esito::Riuscita:
+        contesto.uscita << QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3. "
+                                          "Copia del dizionario di prima: %4")
+                               .arg(rapporto.aggiunte)
+                               .arg(rapporto.sostituite)
+                               .arg(rapporto.saltate)
+                               .arg(QDir::toNativeSeparators(rapporto.copia))
+                        << u'\n' << Qt::flush;
+        return uscitaRiuscita;
+    case Importazione::Esito::Annullata:
+    case Importazione::Esito::Errore:
+        break;
+    }
+    return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
+                                 "dizionario %1 \u00E8 rimasto com'era.")
+                      .arg(Nativo(dizionario)),
+                  contesto);
+}
+
+} // namespace ComandiScambio

@@ -9,39 +9,15 @@
 #include "core/output/Libro.h"
 #include "core/output/Sito.h"
 #include "ui/common/Progresso.h"
+#include "ui/common/SceltaFile.h"
 #include "ui/output/AnteprimaScheda.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLocale>
 #include <QPrinter>
 #include <QShortcut>
-#include <QStandardPaths>
 
 namespace {
-
-QString SceltaConDialogo(QWidget *finestra, bool cartella, const QString &proposta)
-{
-    // A save dialog would open an existing folder rather than return it, and the site of
-    // before could never be replaced.
-    if (cartella)
-        return QFileDialog::getExistingDirectory(finestra, QStringLiteral(" Cartella del sito web"),
-                                                 proposta);
-    return QFileDialog::getSaveFileName(finestra, QStringLiteral(" Salva il libro in PDF"),
-                                        proposta, QStringLiteral("Documenti PDF (*.pdf)"));
-}
-
-TfrmPubblica::TSceltaPercorso &Scelta()
-{
-    static TfrmPubblica::TSceltaPercorso scelta = SceltaConDialogo;
-    return scelta;
-}
-
-QString Documenti()
-{
-    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documenti.isEmpty() ? QDir::homePath() : documenti;
-}
 
 void Avvisa(const QString &testo)
 {
@@ -56,11 +32,6 @@ const QString dizionarioIlleggibile =
                    "Accertarsi che il file sia ancora al suo posto e riprovare.");
 
 } // namespace
-
-void TfrmPubblica::ImpostaSceltaPercorso(TSceltaPercorso scelta)
-{
-    Scelta() = scelta ? std::move(scelta) : SceltaConDialogo;
-}
 
 TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QString &nome)
     : TDialogoFisso(parent, true), ui(new Ui::TfrmPubblica), percorso(percorso), nome(nome)
@@ -232,7 +203,9 @@ void TfrmPubblica::btnStampaClick()
 void TfrmPubblica::btnPdfClick()
 {
     const QString pdf =
-        Scelta()(this, false, QDir(Documenti()).filePath(nome + QStringLiteral(".pdf")));
+        SceltaFile::Chiedi(this, SceltaFile::Tipo::Salva, QStringLiteral(" Salva il libro in PDF"),
+                           QDir(SceltaFile::Documenti()).filePath(nome + QStringLiteral(".pdf")),
+                           QStringLiteral("Documenti PDF (*.pdf)"));
     if (pdf.isEmpty())
         return;
     Libro::TOpzioni opzioni{nome, QDate::currentDate(),
@@ -249,8 +222,9 @@ void TfrmPubblica::btnPdfClick()
 
 void TfrmPubblica::btnSitoClick()
 {
-    const QString cartella =
-        Scelta()(this, true, QDir(Documenti()).filePath(nome + QStringLiteral(" - sito web")));
+    const QString cartella = SceltaFile::Chiedi(
+        this, SceltaFile::Tipo::Cartella, QStringLiteral(" Cartella del sito web"),
+        QDir(SceltaFile::Documenti()).filePath(nome + QStringLiteral(" - sito web")));
     if (cartella.isEmpty())
         return;
     TProgresso progresso(this, QStringLiteral("Creazione del sito web in corso..."));

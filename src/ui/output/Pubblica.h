@@ -3,7 +3,6 @@
 #include "core/output/Pubblicazione.h"
 #include "ui/common/Schermata.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,12 +20,6 @@ public:
     TfrmPubblica(QWidget *parent = nullptr, const QString &percorso = QString(),
                  const QString &nome = QString());
     ~TfrmPubblica() override;
-
-    // Where to write: a file for the book, a folder for the site; empty when the user gives
-    // up. The program asks with the system's dialogs; a test answers in their place.
-    using TSceltaPercorso =
-        std::function<QString(QWidget *finestra, bool cartella, const QString &proposta)>;
-    static void ImpostaSceltaPercorso(TSceltaPercorso scelta);
 
 signals:
     void guidaRichiesta();

@@ -5,6 +5,7 @@
 #include "core/common/OpenURL.h"
 #include "core/common/Programma.h"
 #include "ui/common/Immagine.h"
+#include "ui/common/SceltaFile.h"
 #include "ui/editor/Dizionario.h"
 #include "ui/output/Pubblica.h"
 
@@ -51,7 +52,7 @@ private slots:
         ImpostaGestoreTermina([] {});
         CreaSchermate();
         TMisc::ImpostaGestore([this](const QString &comando) { aperti << comando; });
-        TfrmPubblica::ImpostaSceltaPercorso([this](QWidget *, bool, const QString &proposta) {
+        SceltaFile::ImpostaGestore([this](QWidget *, SceltaFile::Tipo, const QString &proposta) {
             proposte << proposta;
             return scelto;
         });
@@ -169,7 +170,9 @@ private slots:
             << "Legatoria"
             << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
         QTest::newRow("site: nothing selected")
-            << "btnSito" << "nuovo" << "Legatoria"
+            << "btnSito"
+            << "nuovo"
+            << "Legatoria"
             << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
         QTest::newRow("preview: nothing selected")
             << "btnAnteprima"

@@ -30,6 +30,7 @@ TArchivio::~TArchivio()
 void TArchivio::Apri(const QString &percorso, Uso uso)
 {
     file.close();
+    blocco.reset();
     indice = 0;
     scritto = false;
     file.setFileName(percorso);
@@ -131,16 +132,16 @@ void TArchivio::Chiudi()
         throw ErroreArchivio();
 }
 
-qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
+std::unique_ptr<QLockFile> TArchivio::PrendiBlocco(const TAvanzamento &attesa) const
 {
     if (!file.isOpen())
         throw ErroreArchivio();
-    QLockFile blocco(file.fileName() + QStringLiteral(".lock"));
+    auto preso = std::make_unique<QLockFile>(file.fileName() + QStringLiteral(".lock"));
     QElapsedTimer tempo;
     tempo.start();
     // Short tries, so whoever waits can be told and can give up.
-    while (!blocco.tryLock(passoAttesaMs)) {
-        if (blocco.error() != QLockFile::LockFailedError)
+    while (!preso->tryLock(passoAttesaMs)) {
+        if (preso->error() != QLockFile::LockFailedError)
             throw ErroreArchivio();
         if (tempo.elapsed() >= attesaBloccoMs) {
             // The wait is over either way: whoever shows it can put it away.
@@ -153,21 +154,78 @@ qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
     }
     if (attesa)
         attesa(attesaBloccoMs, attesaBloccoMs);
+    return preso;
+}
+
+void TArchivio::Blocca(const TAvanzamento &attesa)
+{
+    if (!blocco)
+        blocco = PrendiBlocco(attesa);
+}
+
+void TArchivio::Sblocca()
+{
+    blocco.reset();
+}
+
+void TArchivio::Sincronizza()
+{
+    if (!file.isOpen())
+        throw ErroreArchivio();
+    if (scritto && !Salvataggio::SuDisco(file))
+        throw ErroreArchivio();
+    scritto = false;
+}
+
+qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
+{
+    return AccodaTutte(
+               1, [&](TScheda &destinazione) { destinazione = scheda; }, attesa) +
+           1;
+}
+
+qint64 TArchivio::AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
+                              const TAvanzamento &attesa, const TAvanzamento &avanzamento)
+{
+    constexpr qint64 schedePerScrittura = 183; // about 1 MiB, as Scorri reads
+    // Under a lock this object holds already, no second one: QLockFile is not reentrant.
+    const std::unique_ptr<QLockFile> proprio = blocco ? nullptr : PrendiBlocco(attesa);
     const qint64 dimensione = file.size();
-    Posiziona(NumeroSchede());
+    const qint64 primo = NumeroSchede();
+    // A trailing partial record is written over: its bytes go back too on a failure.
+    QByteArray coda(dimensione - primo * DimensioneScheda, '\0');
+    if (!coda.isEmpty() && (!file.seek(primo * DimensioneScheda) ||
+                            file.read(coda.data(), coda.size()) != coda.size()))
+        throw ErroreArchivio();
+    Posiziona(primo);
     try {
-        Scrivi(scheda);
-    } catch (const ErroreArchivio &) {
-        // A full disk may have taken part of the record: the file goes back to its length.
+        QByteArray scrittura;
+        for (qint64 fatte = 0; fatte < quante;) {
+            const qint64 parte = qMin(schedePerScrittura, quante - fatte);
+            scrittura.fill('\0', parte * DimensioneScheda);
+            for (qint64 i = 0; i < parte; ++i)
+                riempi(*reinterpret_cast<TScheda *>(scrittura.data() + i * DimensioneScheda));
+            PortaCursore();
+            scritto = true;
+            if (file.write(scrittura.constData(), scrittura.size()) != scrittura.size())
+                throw ErroreArchivio();
+            indice += parte;
+            fatte += parte;
+            if (avanzamento && !avanzamento(fatte, quante))
+                throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+        }
+        // On the disk before the lock is let go and before anyone is told it is saved; entries
+        // the disk did not take are taken back, so a failed save never leaves them in the file.
+        if (!Salvataggio::SuDisco(file))
+            throw ErroreArchivio();
+    } catch (...) {
+        // A full disk may have taken part of a record: the file goes back to its length.
         file.resize(dimensione);
+        if (!coda.isEmpty() && file.seek(primo * DimensioneScheda))
+            file.write(coda);
+        indice = primo;
         throw;
     }
-    // On the disk before the lock is let go and before anyone is told it is saved; an entry
-    // the disk did not take is taken back, so a failed save never leaves it in the file.
-    if (!Salvataggio::SuDisco(file)) {
-        file.resize(dimensione);
-        throw ErroreArchivio();
-    }
     scritto = false;
-    return Posizione();
+    return primo;
 }

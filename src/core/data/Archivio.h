@@ -4,10 +4,12 @@
 #include "core/data/Scheda.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 // The one failure of the record layer; each command catches it and shows its own message.
 class ErroreArchivio : public std::exception
@@ -52,6 +54,8 @@ public:
     bool FineArchivio();
     // After a write, returns only once the written records are on the disk.
     void Chiudi();
+    // The same without closing: what was written so far is on the disk.
+    void Sincronizza();
 
     // Hands every record from the current index to the end to the function, in file order,
     // with its position; reads in large blocks and copies nothing. The index ends past the last.
@@ -66,12 +70,28 @@ public:
     // the wait gives Motivo::Bloccato. Once the lock is taken, attesa hears the whole wait.
     qint64 Accoda(const TScheda &scheda, const TAvanzamento &attesa = {});
 
+    // Appends quante records at the end in large writes, under the same lock as Accoda and
+    // with one wait for the disk, and returns the 0-based index of the first. riempi fills each
+    // record, handed zeroed. avanzamento hears of the records appended after each write; its
+    // false, a failure or an exception from riempi put the file back to its length and the
+    // error goes on (Motivo::Annullato for a stop).
+    qint64 AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
+                       const TAvanzamento &attesa = {}, const TAvanzamento &avanzamento = {});
+
+    // Takes the lock Accoda takes and keeps it until Sblocca or the object's end, so that
+    // several writes (appends and writes in place) meet no other workstation's append in
+    // between. attesa as for Accoda.
+    void Blocca(const TAvanzamento &attesa = {});
+    void Sblocca();
+
     static constexpr int attesaBloccoMs = 15000;
 
 private:
     void PortaCursore();
+    std::unique_ptr<QLockFile> PrendiBlocco(const TAvanzamento &attesa) const;
 
     QFile file;
+    std::unique_ptr<QLockFile> blocco;
     qint64 indice = 0;
     bool scritto = false;
 };

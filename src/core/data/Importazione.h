@@ -21,6 +21,11 @@ using TMappa = std::array<int, Scambio::numeroCampi>;
 // With no header, the columns in the card's order.
 TMappa IndovinaMappa(const QStringList &intestazioni);
 
+// Whether any of the names is one IndovinaMappa knows. Prepara and Applica take
+// tabella.intestazioni for a header and import tabella.righe only: when no name is known, the
+// first row is likely an entry, and the caller moves it among the rows to have it imported.
+bool Riconosciuta(const QStringList &intestazioni);
+
 // What a row would become. A row may be cut and lack characters at once.
 enum Stato : unsigned
 {
@@ -53,6 +58,10 @@ struct TAnteprima
 };
 
 // What the rows would become against the dictionary at percorsoDizionario (one pass over it).
+// Each cell is trimmed and composed, and compared and cut as the record would store it. Two
+// rows of the table with the same new headword are both Nuova: only the dictionary's entries
+// make a duplicate, and the table's own repetitions are the user's to see. avanzamento hears of
+// the records read, then of the rows; its false stops with Motivo::Annullato.
 // Throws ErroreArchivio.
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
                    const QString &percorsoDizionario, const TAvanzamento &avanzamento = {});
@@ -61,6 +70,8 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
 enum class Doppioni
 {
     Salta,
+    // The row's fields take the entry's place; a field the table has no column for keeps the
+    // entry's text. Two rows on one entry: the later one stays.
     Sostituisci,
     Aggiungi,
 };
@@ -69,8 +80,10 @@ struct TRapporto
 {
     qint64 aggiunte = 0;
     qint64 sostituite = 0;
+    // Rows not written: duplicates left out by Salta and rows with no headword.
     qint64 saltate = 0;
-    // The copy of the dictionary made before writing.
+    // The copy of the dictionary made before writing; empty when none is left, because nothing
+    // was to be written or the dictionary went back to its bytes after a stop or a failure.
     QString copia;
 };
 
@@ -78,13 +91,17 @@ enum class Esito
 {
     Riuscita,
     Annullata,
-    // The dictionary could not be read, copied or written; it is as it was.
+    // The dictionary could not be read, copied or written; it is as it was, unless it could
+    // not even be put back: then rapporto.copia names the copy that holds it as it was.
     Errore,
 };
 
-// Copies the dictionary beside itself, then appends the new entries as one batch under the
-// lock and writes the replacements in place. A stop or a failure puts the dictionary back as
-// it was. avanzamento hears of the rows written.
+// Copies the dictionary beside itself (name.diz.copia-YYYYMMDD-HHMMSS), then, under one lock,
+// writes the replacements in place and appends the new entries as one batch. A stop or a
+// failure puts the dictionary back as it was, from the copy. anteprima is Prepara's for the
+// same table and mapping. avanzamento hears of the rows written, and of the wait while another
+// workstation holds the lock (0 rows); its false stops.
+// On Riuscita the copy stays; otherwise rapporto's counts are zero.
 Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
               Doppioni doppioni, const QString &percorsoDizionario, TRapporto &rapporto,
               const TAvanzamento &avanzamento = {});

@@ -60,6 +60,8 @@ private slots:
     void accodaDueProcessi();
     void fileInSolaLettura();
     void accodaSuDiscoPieno();
+    void accodaTutteTornaIndietro_data();
+    void accodaTutteTornaIndietro();
     void bloccoDiUnAltro_data();
     void bloccoDiUnAltro();
     void passaggiLunghiSiFermano();
@@ -283,6 +285,38 @@ void TestArchivio::accodaSuDiscoPieno()
     }
     a.Chiudi();
     QCOMPARE(Leggi(percorso), dati);
+}
+
+void TestArchivio::accodaTutteTornaIndietro_data()
+{
+    QTest::addColumn<bool>("pieno");
+    QTest::newRow("disk full in the second write") << true;
+    QTest::newRow("stopped after the first write") << false;
+}
+
+void TestArchivio::accodaTutteTornaIndietro()
+{
+    QFETCH(bool, pieno);
+    // A partial record at the end is written over by the first new one: it comes back too.
+    const QString percorso = Percorso("parziale.diz");
+    const QByteArray dati = RecordDi("unica") + QByteArray(1000, 'z');
+    Scrivi(percorso, dati);
+    TArchivio a;
+    a.Apri(percorso);
+    int scritte = 0;
+    {
+        const TLimiteFile limite(rlim_t(pieno ? dati.size() + 200 * DimensioneScheda : 1 << 30));
+        QVERIFY_THROWS_EXCEPTION(
+            ErroreArchivio,
+            a.AccodaTutte(
+                300, [&](TScheda &s) { ScriviCampo(s.Parola, QString::number(++scritte)); }, {},
+                [&](qint64, qint64) { return pieno; }));
+    }
+    QCOMPARE(scritte, pieno ? 300 : 183);
+    QCOMPARE(a.NumeroSchede(), 1);
+    a.Chiudi();
+    QCOMPARE(Leggi(percorso), dati);
+    QVERIFY(!QFile::exists(percorso + ".lock"));
 }
 
 void TestArchivio::bloccoDiUnAltro_data()

@@ -1,0 +1,181 @@
+// The import: Importazione::Prepara and Applica of a table of rows into an empty dictionary,
+// against what any import must do at least, measured in the same run: make each row a record
+// and write it with the record layer, then put the file on the disk.
+#include "Generatore.h"
+#include "Piattaforma.h"
+
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+#include "core/data/Importazione.h"
+#include "core/data/Scambio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Scambio::Campo;
+
+double Millisecondi(const QElapsedTimer &cronometro)
+{
+    return double(cronometro.nsecsElapsed()) / 1e6;
+}
+
+// The rows to import. Today the dictionary's texts; the file's reading joins the figure when
+// the readers are there, here and nowhere else.
+Scambio::TTabella Tabella(const QString &sorgente)
+{
+    Scambio::TTabella tabella;
+    for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+        tabella.intestazioni << Scambio::Intestazione(Campo(campo));
+    TArchivio archivio;
+    archivio.Apri(sorgente, TArchivio::Uso::Lettura);
+    tabella.righe.reserve(std::size_t(archivio.NumeroSchede()));
+    archivio.Scorri([&](const TScheda &scheda, qint64) {
+        const auto testi = Scambio::Testi(scheda);
+        tabella.righe.emplace_back(testi.cbegin(), testi.cend());
+    });
+    archivio.Chiudi();
+    return tabella;
+}
+
+bool Vuoto(const QString &percorso)
+{
+    QFile::remove(percorso);
+    QFile file(percorso);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// The reference: each row made a record, as the import makes it, and written one by one.
+void Riferimento(const Scambio::TTabella &tabella, const QString &percorso)
+{
+    TArchivio archivio;
+    archivio.Apri(percorso);
+    for (const QStringList &celle : tabella.righe) {
+        TScheda scheda = SchedaVuota();
+        ScriviCampo(scheda.Parola, Testo::Rifila(celle[0]));
+        ScriviCampo(scheda.Settore, Testo::Rifila(celle[1]));
+        ScriviCampo(scheda.Creatore, Testo::Rifila(celle[2]));
+        ScriviCampo(scheda.Anno, Testo::Rifila(celle[3]));
+        ScriviCampo(scheda.Spiegazione, MemoPerArchivio(Testo::Rifila(celle[4])));
+        ScriviCampo(scheda.Definizione, Testo::Rifila(celle[5]));
+        ScriviCampo(scheda.Note, Testo::Rifila(celle[6]));
+        ScriviCompletato(scheda, celle[7] == QStringLiteral("S\u00EC"));
+        archivio.Scrivi(scheda);
+    }
+    archivio.Chiudi();
+}
+
+bool StessiByte(const QString &a, const QString &b)
+{
+    QFile primo(a);
+    QFile secondo(b);
+    if (!primo.open(QIODevice::ReadOnly) || !secondo.open(QIODevice::ReadOnly) ||
+        primo.size() != secondo.size())
+        return false;
+    while (!primo.atEnd()) {
+        if (primo.read(1 << 20) != secondo.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication applicazione(argc, argv);
+    TBanco banco{QDir::tempPath(), 100000, 5};
+    if (!LeggiArgomenti(argc, argv, banco))
+        return 2;
+    const auto temporanea = CartellaDelBanco(banco);
+    if (!temporanea)
+        return 1;
+    const QTemporaryDir &cartella = *temporanea;
+    const QString sorgente = cartella.filePath(QStringLiteral("Sorgente.diz"));
+    const QString riferimento = cartella.filePath(QStringLiteral("Riferimento.diz"));
+    const QString importato = cartella.filePath(QStringLiteral("Importato.diz"));
+
+    std::printf("Import benchmark: Importazione::Prepara and Importazione::Applica\n");
+    std::printf("Folder: %s\n", qPrintable(cartella.path()));
+#ifndef NDEBUG
+    std::printf("Not an optimised build: these figures say nothing of the release's.\n");
+#endif
+    QElapsedTimer cronometro;
+    cronometro.start();
+    if (!GeneraOSegnala(sorgente, banco.quante))
+        return 1;
+    Scambio::TTabella tabella;
+    try {
+        tabella = Tabella(sorgente);
+    } catch (const ErroreArchivio &) {
+        std::printf("The generated dictionary cannot be read\n");
+        return 1;
+    }
+    std::printf("Table of %lld rows made from a generated dictionary in %.2f s\n\n",
+                static_cast<long long>(tabella.righe.size()), Millisecondi(cronometro) / 1e3);
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
+
+    std::vector<double> riferimenti, preparazioni, applicazioni, importazioni;
+    bool riuscita = true;
+    // Round 0 only warms up; after it each round has the reference and the import one after
+    // the other, each into an empty file and with nothing waiting to be written back.
+    for (int giro = 0; giro <= banco.giri; ++giro) {
+        riuscita = Vuoto(riferimento) && Vuoto(importato) && riuscita;
+        Piattaforma::ScriviSulDisco();
+        cronometro.restart();
+        try {
+            Riferimento(tabella, riferimento);
+        } catch (const ErroreArchivio &) {
+            riuscita = false;
+        }
+        const double riferimentoMs = Millisecondi(cronometro);
+
+        Piattaforma::ScriviSulDisco();
+        cronometro.restart();
+        Importazione::TRapporto rapporto;
+        Importazione::Esito esito = Importazione::Esito::Errore;
+        try {
+            const Importazione::TAnteprima anteprima =
+                Importazione::Prepara(tabella, mappa, importato);
+            const double preparaMs = Millisecondi(cronometro);
+            esito = Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Salta,
+                                          importato, rapporto);
+            const double insiemeMs = Millisecondi(cronometro);
+            if (giro > 0) {
+                preparazioni.push_back(preparaMs);
+                applicazioni.push_back(insiemeMs - preparaMs);
+                importazioni.push_back(insiemeMs);
+                riferimenti.push_back(riferimentoMs);
+            }
+        } catch (const ErroreArchivio &) {
+            riuscita = false;
+        }
+        riuscita = esito == Importazione::Esito::Riuscita &&
+                   rapporto.aggiunte == qint64(tabella.righe.size()) &&
+                   StessiByte(importato, riferimento) && riuscita;
+        QFile::remove(rapporto.copia);
+    }
+
+    const double riferimentoMs = Mediana(riferimenti);
+    const double importazioneMs = Mediana(importazioni);
+    std::printf("Each figure: median of %d round%s after one warm-up round.\n\n", banco.giri,
+                banco.giri == 1 ? "" : "s");
+    std::printf("  %-56s %9.1f ms  (reference)\n", "rows made records, TArchivio::Scrivi, Chiudi",
+                riferimentoMs);
+    std::printf("  %-56s %9.1f ms\n", "Importazione::Prepara", Mediana(preparazioni));
+    std::printf("  %-56s %9.1f ms\n", "Importazione::Applica", Mediana(applicazioni));
+    std::printf("  %-56s %9.1f ms\n", "the two together", importazioneMs);
+    std::printf("  %-56s %9.2f x   (goal: at most 3x, %s)\n", "import / reference",
+                importazioneMs / riferimentoMs,
+                importazioneMs <= 3 * riferimentoMs ? "met" : "NOT MET");
+    std::printf("\nRows: %lld%s\n", static_cast<long long>(tabella.righe.size()),
+                riuscita ? "" : " (AN IMPORT FAILED OR DIFFERS FROM THE REFERENCE)");
+    return riuscita ? 0 : 1;
+}

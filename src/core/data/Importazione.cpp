@@ -1,0 +1,366 @@
+#include "core/data/Importazione.h"
+
+#include "core/common/Cp1252.h"
+#include "core/common/Salvataggio.h"
+#include "core/common/Testo.h"
+#include "core/data/Archivio.h"
+#include "core/data/Doppioni.h"
+#include "core/data/Scheda.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace Importazione {
+namespace {
+
+using Scambio::Campo;
+
+constexpr std::array<qsizetype, Scambio::numeroCampi> larghezze = {
+    sizeof(TScheda::Parola), sizeof(TScheda::Settore),     sizeof(TScheda::Creatore),
+    sizeof(TScheda::Anno),   sizeof(TScheda::Spiegazione), sizeof(TScheda::Definizione),
+    sizeof(TScheda::Note),   sizeof(TScheda::Completato),
+};
+
+// Letters and digits only, lower-case and without accents: "Subject field", "subject_field"
+// and "SUBJECT FIELD" are one name.
+QString Nome(const QString &testo)
+{
+    QString nome;
+    for (const QChar c : testo.normalized(QString::NormalizationForm_D)) {
+        if (c.isLetterOrNumber())
+            nome += c.toLower();
+    }
+    return nome;
+}
+
+const std::array<QStringList, Scambio::numeroCampi> &Nomi()
+{
+    static const std::array<QStringList, Scambio::numeroCampi> nomi = [] {
+        std::array<QStringList, Scambio::numeroCampi> elenco = {
+            QStringList{"term", "termine", "lemma", "parola", "voce", "headword"},
+            QStringList{"settore", "subject", "subject field", "dominio", "ambito", "domain"},
+            QStringList{"creatore", "autore", "author", "creator"},
+            QStringList{"anno", "year", "data"},
+            QStringList{"spiegazione", "explanation", "descrizione", "description", "context",
+                        "contesto"},
+            QStringList{"definizione", "definition"},
+            QStringList{"note", "notes", "nota", "commento", "comment"},
+            QStringList{"completato", "completata", "scheda completata", "completed", "done",
+                        "stato"},
+        };
+        for (int campo = 0; campo < Scambio::numeroCampi; ++campo) {
+            elenco[std::size_t(campo)] << Scambio::Intestazione(Campo(campo));
+            for (QString &nome : elenco[std::size_t(campo)])
+                nome = Nome(nome);
+        }
+        return elenco;
+    }();
+    return nomi;
+}
+
+int CampoDi(const QString &intestazione)
+{
+    const QString nome = Nome(intestazione);
+    for (int campo = 0; campo < Scambio::numeroCampi; ++campo) {
+        if (Nomi()[std::size_t(campo)].contains(nome))
+            return campo;
+    }
+    return -1;
+}
+
+QString Cella(const QStringList &celle, int colonna)
+{
+    return colonna < 0 ? QString() : Cp1252::Composto(Testo::Rifila(celle.value(colonna)));
+}
+
+bool Completata(const QString &testo)
+{
+    static const QStringList si = {"si", "yes",        "y",          "true",      "vero", "1",
+                                   "x",  "completata", "completato", "completed", "done"};
+    return si.contains(Nome(testo));
+}
+
+// The mapped cells into their fields; the others keep what the record holds.
+void Riempi(TScheda &scheda, const QStringList &celle, const TMappa &mappa)
+{
+    const auto colonna = [&](Campo campo) { return mappa[std::size_t(campo)]; };
+    const auto scrivi = [&](Campo campo, auto &destinazione) {
+        if (colonna(campo) >= 0)
+            ScriviCampo(destinazione, Cella(celle, colonna(campo)));
+    };
+    scrivi(Campo::Parola, scheda.Parola);
+    scrivi(Campo::Settore, scheda.Settore);
+    scrivi(Campo::Creatore, scheda.Creatore);
+    scrivi(Campo::Anno, scheda.Anno);
+    if (colonna(Campo::Spiegazione) >= 0)
+        ScriviCampo(scheda.Spiegazione, MemoPerArchivio(Cella(celle, colonna(Campo::Spiegazione))));
+    scrivi(Campo::Definizione, scheda.Definizione);
+    scrivi(Campo::Note, scheda.Note);
+    if (colonna(Campo::Completato) >= 0)
+        ScriviCompletato(scheda, Completata(Cella(celle, colonna(Campo::Completato))));
+}
+
+// How many UTF-16 units of the text the field keeps, -1 for all; each unit costs what
+// Scheda::TestoPerCampo, MemoPerArchivio (righe) and Cp1252::Codifica make of it.
+qsizetype Taglio(const QString &testo, qsizetype larghezza, bool righe)
+{
+    const qsizetype spazio = larghezza - 1;
+    const qsizetype n = testo.size();
+    qsizetype byte = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = testo[i].unicode();
+        const bool dopoCr = i > 0 && testo[i - 1] == u'\r';
+        qsizetype costo = 1;
+        qsizetype unita = 1;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && testo[i + 1].isLowSurrogate())
+            unita = 2;
+        else if (u == u'\n')
+            costo = righe ? (dopoCr ? 1 : 2) : (dopoCr ? 0 : 1);
+        else if (u < 0x20 && u != u'\r' && u != u'\t')
+            costo = 0;
+        else if (u == 0x7F)
+            costo = 0;
+        if (byte + costo > spazio)
+            return i;
+        byte += costo;
+        i += unita - 1;
+    }
+    return -1;
+}
+
+// The copy beside the dictionary, on the disk; empty when it cannot be made.
+QString Copia(const QString &percorso)
+{
+    const QString base = percorso + QStringLiteral(".copia-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copia = base;
+    // Two imports within a second keep both copies.
+    for (int n = 2; QFileInfo::exists(copia); ++n)
+        copia = base + u'-' + QString::number(n);
+    if (!QFile::copy(percorso, copia))
+        return QString();
+    QFile file(copia);
+    if (!file.open(QIODevice::ReadWrite) || !Salvataggio::SuDisco(file)) {
+        file.close();
+        QFile::remove(copia);
+        return QString();
+    }
+    return copia;
+}
+
+// The replaced records' old bytes, from the copy; the appended ones AccodaTutte took back.
+bool Ripristina(TArchivio &archivio, const QString &copia, const std::vector<qint64> &sostituite)
+{
+    if (sostituite.empty())
+        return true;
+    try {
+        TArchivio origine;
+        origine.Apri(copia, TArchivio::Uso::Lettura);
+        TScheda scheda;
+        for (const qint64 indice : sostituite) {
+            origine.Posiziona(indice);
+            origine.Leggi(scheda);
+            archivio.Posiziona(indice);
+            archivio.Scrivi(scheda);
+        }
+        archivio.Sincronizza();
+        return true;
+    } catch (const ErroreArchivio &) {
+        return false;
+    }
+}
+
+} // namespace
+
+TMappa IndovinaMappa(const QStringList &intestazioni)
+{
+    TMappa mappa;
+    mappa.fill(-1);
+    bool trovata = false;
+    for (int colonna = 0; colonna < intestazioni.size(); ++colonna) {
+        const int campo = CampoDi(intestazioni[colonna]);
+        // The first column of a name wins: a second "Note" is not the notes.
+        if (campo >= 0 && mappa[std::size_t(campo)] < 0) {
+            mappa[std::size_t(campo)] = colonna;
+            trovata = true;
+        }
+    }
+    if (!trovata) {
+        for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+            mappa[std::size_t(campo)] = campo;
+    }
+    return mappa;
+}
+
+bool Riconosciuta(const QStringList &intestazioni)
+{
+    return std::any_of(intestazioni.cbegin(), intestazioni.cend(),
+                       [](const QString &nome) { return CampoDi(nome) >= 0; });
+}
+
+TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
+                   const QString &percorsoDizionario, const TAvanzamento &avanzamento)
+{
+    const qint64 righe = qint64(tabella.righe.size());
+    // Folded headword → its first entry, so each row costs a look-up, not a pass.
+    QHash<QByteArray, qint64> prime;
+    qint64 schede = 0;
+    {
+        TArchivio archivio;
+        archivio.Apri(percorsoDizionario, TArchivio::Uso::Lettura);
+        schede = archivio.NumeroSchede();
+        prime.reserve(schede);
+        archivio.Scorri(
+            [&](const TScheda &scheda, qint64 posizione) {
+                QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
+                // An entry with no word is nobody's duplicate.
+                if (!chiave.isEmpty() && !prime.contains(chiave))
+                    prime.insert(std::move(chiave), posizione - 1);
+            },
+            avanzamento ? TAvanzamento([&](qint64 fatte, qint64 totale) {
+                return avanzamento(fatte, totale + righe);
+            })
+                        : TAvanzamento());
+        archivio.Chiudi();
+    }
+
+    TAnteprima anteprima;
+    anteprima.righe.reserve(std::size_t(righe));
+    const int colonnaParola = mappa[std::size_t(Campo::Parola)];
+    char parola[sizeof(TScheda::Parola)];
+    for (qint64 r = 0; r < righe; ++r) {
+        if (avanzamento && r % 1024 == 0 && !avanzamento(schede + r, schede + righe))
+            throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+        const QStringList &celle = tabella.righe[std::size_t(r)];
+        TRiga riga;
+        riga.taglio.fill(-1);
+        ScriviCampo(parola, Cella(celle, colonnaParola));
+        if (ByteRifilati(parola).empty()) {
+            riga.stati = SenzaParola;
+            ++anteprima.senzaParola;
+            anteprima.righe.push_back(std::move(riga));
+            continue;
+        }
+        const auto trovata = prime.constFind(::Doppioni::Chiave(parola));
+        if (trovata != prime.cend()) {
+            riga.stati = Doppione;
+            riga.doppioneDi = trovata.value();
+            ++anteprima.doppioni;
+        } else {
+            riga.stati = Nuova;
+            ++anteprima.nuove;
+        }
+        // The completed mark is always "Sì" or "No": never cut, never lacking.
+        for (int campo = 0; campo < int(Campo::Completato); ++campo) {
+            const int colonna = mappa[std::size_t(campo)];
+            if (colonna < 0)
+                continue;
+            const QString testo = Cella(celle, colonna);
+            const qsizetype taglio =
+                Taglio(testo, larghezze[std::size_t(campo)], campo == int(Campo::Spiegazione));
+            if (taglio >= 0) {
+                riga.taglio[std::size_t(campo)] = taglio;
+                riga.stati |= Tagliata;
+            }
+            Cp1252::AggiungiCaratteri(testo, Cp1252::PosizioniMancanti(testo), riga.mancanti);
+        }
+        if (!riga.mancanti.isEmpty())
+            riga.stati |= CaratteriMancanti;
+        if (riga.stati & Tagliata)
+            ++anteprima.tagliate;
+        if (riga.stati & CaratteriMancanti)
+            ++anteprima.conMancanti;
+        anteprima.righe.push_back(std::move(riga));
+    }
+    return anteprima;
+}
+
+Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
+              Doppioni doppioni, const QString &percorsoDizionario, TRapporto &rapporto,
+              const TAvanzamento &avanzamento)
+{
+    rapporto = TRapporto();
+    if (anteprima.righe.size() != tabella.righe.size())
+        return Esito::Errore;
+    // Only the rows' indices are kept: records are made again as they are written, since one
+    // for each of 100,000 rows would take 573 MB.
+    std::vector<std::size_t> daAccodare;
+    std::vector<std::size_t> daSostituire;
+    qint64 saltate = 0;
+    for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
+        const unsigned stati = anteprima.righe[r].stati;
+        if (stati & SenzaParola)
+            ++saltate;
+        else if (!(stati & Doppione) || doppioni == Doppioni::Aggiungi)
+            daAccodare.push_back(r);
+        else if (doppioni == Doppioni::Sostituisci)
+            daSostituire.push_back(r);
+        else
+            ++saltate;
+    }
+    const qint64 totale = qint64(daAccodare.size() + daSostituire.size());
+    if (totale == 0) {
+        rapporto.saltate = saltate;
+        return Esito::Riuscita;
+    }
+
+    const QString copia = Copia(percorsoDizionario);
+    if (copia.isEmpty())
+        return Esito::Errore;
+    TArchivio archivio;
+    // Those written to, the one a failure may have cut short among them.
+    std::vector<qint64> sostituite;
+    try {
+        archivio.Apri(percorsoDizionario);
+        // The wait's end is not the user's to stop: the rows' own progress follows.
+        archivio.Blocca([&](qint64 atteso, qint64 massimo) {
+            return atteso >= massimo || !avanzamento || avanzamento(0, totale);
+        });
+        // Records are only ever appended by others: fewer than Prepara saw is another file.
+        const qint64 presenti = archivio.NumeroSchede();
+        TScheda scheda;
+        for (const std::size_t r : daSostituire) {
+            const qint64 indice = anteprima.righe[r].doppioneDi;
+            if (indice < 0 || indice >= presenti)
+                throw ErroreArchivio();
+            archivio.Posiziona(indice);
+            archivio.Leggi(scheda);
+            Riempi(scheda, tabella.righe[r], mappa);
+            sostituite.push_back(indice);
+            archivio.Posiziona(indice);
+            archivio.Scrivi(scheda);
+            if (avanzamento && !avanzamento(qint64(sostituite.size()), totale))
+                throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+        }
+        // Also with nothing to append: its wait for the disk covers the replacements.
+        std::size_t prossima = 0;
+        archivio.AccodaTutte(
+            qint64(daAccodare.size()),
+            [&](TScheda &nuova) {
+                Riempi(nuova, tabella.righe[daAccodare[prossima++]], mappa);
+                if (mappa[std::size_t(Campo::Completato)] < 0)
+                    ScriviCompletato(nuova, false);
+            },
+            {},
+            [&](qint64 fatte, qint64) {
+                return !avanzamento || avanzamento(qint64(sostituite.size()) + fatte, totale);
+            });
+    } catch (const ErroreArchivio &errore) {
+        if (Ripristina(archivio, copia, sostituite))
+            QFile::remove(copia);
+        else
+            rapporto.copia = copia;
+        return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
+                                                                  : Esito::Errore;
+    }
+    archivio.Sblocca();
+    rapporto.aggiunte = qint64(daAccodare.size());
+    rapporto.sostituite = qint64(daSostituire.size());
+    rapporto.saltate = saltate;
+    rapporto.copia = copia;
+    return Esito::Riuscita;
+}
+
+} // namespace Importazione

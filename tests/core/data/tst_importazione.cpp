@@ -1,0 +1,427 @@
+#include "FileProva.h"
+#include "LimiteFile.h"
+#include "Schede.h"
+#include "core/data/Archivio.h"
+#include "core/data/Importazione.h"
+#include "core/data/Scambio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Importazione;
+
+namespace {
+
+using Larghezze = QList<qsizetype>;
+
+TMappa Mappa(const QList<int> &colonne)
+{
+    TMappa mappa;
+    for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+        mappa[std::size_t(campo)] = colonne.value(campo, -1);
+    return mappa;
+}
+
+const TMappa ordineScheda = Mappa({0, 1, 2, 3, 4, 5, 6, 7});
+
+// Every record as its texts, in the card's order.
+QList<QStringList> Schede(const QString &percorso)
+{
+    QList<QStringList> schede;
+    TArchivio archivio;
+    archivio.Apri(percorso, TArchivio::Uso::Lettura);
+    archivio.Scorri([&](const TScheda &scheda, qint64) {
+        const auto testi = Scambio::Testi(scheda);
+        schede << QStringList(testi.cbegin(), testi.cend());
+    });
+    archivio.Chiudi();
+    return schede;
+}
+
+QByteArray Record(const QString &percorso, qint64 indice)
+{
+    return Leggi(percorso).mid(indice * DimensioneScheda, DimensioneScheda);
+}
+
+QStringList Copie(const QString &percorso)
+{
+    const QFileInfo info(percorso);
+    return info.dir().entryList({info.fileName() + ".copia-*"}, QDir::Files);
+}
+
+Scambio::TTabella Tabella(const QList<QStringList> &righe)
+{
+    Scambio::TTabella tabella;
+    for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+        tabella.intestazioni << Scambio::Intestazione(Scambio::Campo(campo));
+    tabella.righe.assign(righe.cbegin(), righe.cend());
+    return tabella;
+}
+
+// A dictionary with "ancora" first and an entry of the same word further on, so the first
+// one is the duplicate's.
+const QList<QStringList> dizionario = {
+    {"ancora", "nautica", "Bianchi", "1990", "vecchia", "ferro", "nota", "No"},
+    {"vela", "nautica", "Verdi", "1991", "", "tela", "", "S\u00EC"},
+    {"remo", "", "", "", "", "", "", "No"},
+    {"ANCORA", "", "", "", "", "", "", "No"},
+    {"caff\u00E8", "", "", "", "", "", "", "No"},
+};
+
+} // namespace
+
+class TestImportazione : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void indovinaMappa_data();
+    void indovinaMappa();
+    void anteprima_data();
+    void anteprima();
+    void conteggi();
+    void politiche_data();
+    void politiche();
+    void annullataAMeta_data();
+    void annullataAMeta();
+    void discoPieno_data();
+    void discoPieno();
+    void bloccoDiUnAltro_data();
+    void bloccoDiUnAltro();
+    void insiemeAUnAltroProcesso();
+
+private:
+    std::unique_ptr<QTemporaryDir> cartella;
+    QString percorso;
+};
+
+void TestImportazione::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(cartella->isValid());
+    percorso = cartella->filePath("Glossario.diz");
+    ScriviSchede(percorso, dizionario);
+}
+
+void TestImportazione::indovinaMappa_data()
+{
+    QTest::addColumn<QStringList>("intestazioni");
+    QTest::addColumn<QList<int>>("colonne");
+    QTest::addColumn<bool>("riconosciuta");
+    QStringList propri;
+    for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+        propri << Scambio::Intestazione(Scambio::Campo(campo));
+    QTest::newRow("the program's names") << propri << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << true;
+    QTest::newRow("the spreadsheet export's")
+        << QStringList{"Parola o locuzione",  "Settore", "Creatore",         "Anno coniazione",
+                       "Definizione concisa", "Note",    "Scheda completata"}
+        << QList<int>{0, 1, 2, 3, -1, 4, 5, 6} << true;
+    QTest::newRow("English, as a term base has them")
+        << QStringList{"Term", "Subject field", "Definition", "Note", "Context", "Author"}
+        << QList<int>{0, 1, 5, -1, 4, 2, 3, -1} << true;
+    QTest::newRow("case, accents and blanks aside")
+        << QStringList{"  PAROLA ", "\u00C0mbito", "d\u00E9finition", "Commento", "STATO", "Year"}
+        << QList<int>{0, 1, -1, 5, -1, 2, 3, 4} << true;
+    QTest::newRow("a second column of one name is not taken")
+        << QStringList{"lemma", "note", "notes"} << QList<int>{0, -1, -1, -1, -1, -1, 1, -1}
+        << true;
+    QTest::newRow("unknown names: the card's order")
+        << QStringList{"uno", "due", "tre"} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << false;
+    QTest::newRow("no header: the card's order")
+        << QStringList{} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << false;
+}
+
+void TestImportazione::indovinaMappa()
+{
+    QFETCH(QStringList, intestazioni);
+    QFETCH(QList<int>, colonne);
+    QFETCH(bool, riconosciuta);
+    const TMappa mappa = IndovinaMappa(intestazioni);
+    QCOMPARE(QList<int>(mappa.cbegin(), mappa.cend()), colonne);
+    QCOMPARE(Riconosciuta(intestazioni), riconosciuta);
+}
+
+void TestImportazione::anteprima_data()
+{
+    QTest::addColumn<QStringList>("riga");
+    QTest::addColumn<unsigned>("stati");
+    QTest::addColumn<qint64>("doppioneDi");
+    QTest::addColumn<Larghezze>("taglio");
+    QTest::addColumn<QStringList>("mancanti");
+    const Larghezze intera(Scambio::numeroCampi, -1);
+    const auto tagliata = [&](int campo, qsizetype dove) {
+        Larghezze taglio = intera;
+        taglio[campo] = dove;
+        return taglio;
+    };
+    QTest::newRow("new") << QStringList{"barca", "nautica"} << unsigned(Nuova) << qint64(-1)
+                         << intera << QStringList{};
+    QTest::newRow("in the dictionary, case and accent aside")
+        << QStringList{"\u00C0ncora"} << unsigned(Doppione) << qint64(0) << intera << QStringList{};
+    QTest::newRow("in the dictionary, blanks aside")
+        << QStringList{"  Vela\t"} << unsigned(Doppione) << qint64(1) << intera << QStringList{};
+    QTest::newRow("a letter and its accent apart")
+        << QStringList{"caffe\u0300"} << unsigned(Doppione) << qint64(4) << intera << QStringList{};
+    QTest::newRow("headword of 130 characters: 120 kept")
+        << QStringList{QString(130, u'a')} << unsigned(Nuova | Tagliata) << qint64(-1)
+        << tagliata(0, 120) << QStringList{};
+    QTest::newRow("year of five digits")
+        << QStringList{"barca", "", "", "20245"} << unsigned(Nuova | Tagliata) << qint64(-1)
+        << tagliata(3, 4) << QStringList{};
+    // Each line break takes CR LF: 1666 lines of "x" fill 4998 bytes, one more "x" 4999, and
+    // its break no longer fits in the 5000.
+    QTest::newRow("explanation's line breaks count twice")
+        << QStringList{"barca", "", "", "", QStringLiteral("x\n").repeated(2000)}
+        << unsigned(Nuova | Tagliata) << qint64(-1) << tagliata(4, 3333) << QStringList{};
+    QTest::newRow("characters the code page lacks")
+        << QStringList{"\u03A3 somma", "", "", "", "", "", "ok \U0001F600"}
+        << unsigned(Nuova | CaratteriMancanti) << qint64(-1) << intera
+        << QStringList{"\u03A3", "\U0001F600"};
+    QTest::newRow("cut and lacking at once")
+        << QStringList{"\u03A3" + QString(130, u'b')}
+        << unsigned(Nuova | Tagliata | CaratteriMancanti) << qint64(-1) << tagliata(0, 120)
+        << QStringList{"\u03A3"};
+    QTest::newRow("no headword") << QStringList{"  ", QString(60, u's')} << unsigned(SenzaParola)
+                                 << qint64(-1) << intera << QStringList{};
+    QTest::newRow("no cell at all")
+        << QStringList{} << unsigned(SenzaParola) << qint64(-1) << intera << QStringList{};
+}
+
+void TestImportazione::anteprima()
+{
+    QFETCH(QStringList, riga);
+    QFETCH(unsigned, stati);
+    QFETCH(qint64, doppioneDi);
+    QFETCH(Larghezze, taglio);
+    QFETCH(QStringList, mancanti);
+    const TAnteprima anteprima = Prepara(Tabella({riga}), ordineScheda, percorso);
+    QCOMPARE(anteprima.righe.size(), std::size_t(1));
+    const TRiga &trovata = anteprima.righe.front();
+    QCOMPARE(trovata.stati, stati);
+    QCOMPARE(trovata.doppioneDi, doppioneDi);
+    QCOMPARE(Larghezze(trovata.taglio.cbegin(), trovata.taglio.cend()), taglio);
+    QCOMPARE(trovata.mancanti, mancanti);
+}
+
+void TestImportazione::conteggi()
+{
+    // Two rows of one new word are both new: only the dictionary makes a duplicate.
+    const TAnteprima anteprima = Prepara(Tabella({{"barca"},
+                                                  {"Barca"},
+                                                  {"remo"},
+                                                  {QString(121, u'c')},
+                                                  {"\u03A3" + QString(121, u'd')},
+                                                  {""}}),
+                                         ordineScheda, percorso);
+    QCOMPARE(anteprima.nuove, 4);
+    QCOMPARE(anteprima.doppioni, 1);
+    QCOMPARE(anteprima.tagliate, 2);
+    QCOMPARE(anteprima.conMancanti, 1);
+    QCOMPARE(anteprima.senzaParola, 1);
+    QCOMPARE(anteprima.righe[1].stati, unsigned(Nuova));
+}
+
+void TestImportazione::politiche_data()
+{
+    QTest::addColumn<Doppioni>("doppioni");
+    QTest::addColumn<QList<QStringList>>("attese");
+    QTest::addColumn<QList<qint64>>("conti");
+    // The import carries no creator: a replaced entry keeps its own, a new one has none.
+    const QStringList ancora = {"\u00C0ncora",        "marina", "", "2024",
+                                "riga uno\nriga due", "nuova",  "", "S\u00EC"};
+    const QStringList barca = {"barca", "nautica", "", "", "", "", "", "No"};
+    const QStringList vela = {"VELA", "", "", "", "", "", "", "No"};
+    QList<QStringList> salta = dizionario;
+    salta << barca;
+    QList<QStringList> sostituisci = dizionario;
+    sostituisci[0] = ancora;
+    sostituisci[0][2] = "Bianchi";
+    sostituisci[1] = vela;
+    sostituisci[1][2] = "Verdi";
+    sostituisci << barca;
+    QList<QStringList> aggiungi = dizionario;
+    aggiungi << ancora << barca << vela;
+    QTest::newRow("skip") << Doppioni::Salta << salta << QList<qint64>{1, 0, 3};
+    QTest::newRow("replace") << Doppioni::Sostituisci << sostituisci << QList<qint64>{1, 2, 1};
+    QTest::newRow("add") << Doppioni::Aggiungi << aggiungi << QList<qint64>{3, 0, 1};
+}
+
+void TestImportazione::politiche()
+{
+    QFETCH(Doppioni, doppioni);
+    QFETCH(QList<QStringList>, attese);
+    QFETCH(QList<qint64>, conti);
+    const QByteArray prima = Leggi(percorso);
+    const Scambio::TTabella tabella = Tabella({
+        {"\u00C0ncora", " marina ", "Rossi", "2024", "riga uno\nriga due", "nuova", "", "s\u00EC"},
+        {"barca", "nautica", "Rossi", "", "", "", "", "no"},
+        {"", "senza parola"},
+        {"VELA", "", "Rossi", "", "", "", "", "boh"},
+    });
+    const TMappa mappa = Mappa({0, 1, -1, 3, 4, 5, 6, 7});
+    const TAnteprima anteprima = Prepara(tabella, mappa, percorso);
+    TRapporto rapporto;
+    QCOMPARE(Applica(tabella, mappa, anteprima, doppioni, percorso, rapporto), Esito::Riuscita);
+    QCOMPARE(Schede(percorso), attese);
+    QCOMPARE((QList<qint64>{rapporto.aggiunte, rapporto.sostituite, rapporto.saltate}), conti);
+    QCOMPARE(Leggi(percorso).size(), attese.size() * DimensioneScheda);
+    QVERIFY(rapporto.copia.startsWith(percorso + ".copia-"));
+    QCOMPARE(Leggi(rapporto.copia), prima);
+    QCOMPARE(Copie(percorso).size(), 1);
+
+    // The word's bytes in Windows-1252; the explanation's break is CR LF, the mark "Sì".
+    const QByteArray record = Record(percorso, doppioni == Doppioni::Aggiungi ? 5 : 0);
+    if (doppioni != Doppioni::Salta) {
+        QCOMPARE(record.left(7), QByteArray("\xC0ncora\0", 7));
+        QCOMPARE(record.mid(228, 19), QByteArray("riga uno\r\nriga due\0", 19));
+        QCOMPARE(record.mid(5731, 3), QByteArray("S\xEC\0", 3));
+    }
+}
+
+void TestImportazione::annullataAMeta_data()
+{
+    QTest::addColumn<int>("fermata");
+    // The progress is told after each replacement and after each write of 183 records.
+    QTest::newRow("after the first replacement") << 1;
+    QTest::newRow("after both replacements") << 2;
+    QTest::newRow("after the first write of new entries") << 3;
+    QTest::newRow("after the last write, before the disk has it") << 5;
+}
+
+void TestImportazione::annullataAMeta()
+{
+    QFETCH(int, fermata);
+    QList<QStringList> righe = {{"\u00C0ncora", "nuova"}, {"vela", "nuova"}};
+    for (int i = 0; i < 400; ++i)
+        righe << QStringList{"nuova " + QString::number(i), "settore"};
+    const Scambio::TTabella tabella = Tabella(righe);
+    const QByteArray prima = Leggi(percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    int chiamate = 0;
+    QList<qint64> totali;
+    TRapporto rapporto;
+    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso,
+                                rapporto, [&](qint64, qint64 totale) {
+                                    totali << totale;
+                                    return ++chiamate < fermata;
+                                });
+    QCOMPARE(esito, Esito::Annullata);
+    QCOMPARE(totali, QList<qint64>(fermata, 402));
+    QCOMPARE(Leggi(percorso), prima);
+    QVERIFY(rapporto.copia.isEmpty());
+    QCOMPARE(Copie(percorso), QStringList());
+    QCOMPARE(rapporto.aggiunte + rapporto.sostituite, 0);
+}
+
+void TestImportazione::discoPieno_data()
+{
+    QTest::addColumn<qint64>("limite");
+    QTest::newRow("no room for the copy") << qint64(2 * DimensioneScheda);
+    QTest::newRow("room for part of the new entries")
+        << qint64(dizionario.size() * DimensioneScheda + 2 * DimensioneScheda + 1000);
+}
+
+void TestImportazione::discoPieno()
+{
+    QFETCH(qint64, limite);
+    QList<QStringList> righe = {{"\u00C0ncora", "nuova"}, {"vela", "nuova"}};
+    for (int i = 0; i < 10; ++i)
+        righe << QStringList{"nuova " + QString::number(i)};
+    const Scambio::TTabella tabella = Tabella(righe);
+    const QByteArray prima = Leggi(percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    TRapporto rapporto;
+    Esito esito;
+    {
+        const TLimiteFile pieno{rlim_t(limite)};
+        esito =
+            Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso, rapporto);
+    }
+    QCOMPARE(esito, Esito::Errore);
+    QCOMPARE(Leggi(percorso), prima);
+    QCOMPARE(Copie(percorso), QStringList());
+}
+
+void TestImportazione::bloccoDiUnAltro_data()
+{
+    QTest::addColumn<bool>("vivo");
+    QTest::newRow("left by a process that ended") << false;
+    QTest::newRow("held by a live process") << true;
+}
+
+void TestImportazione::bloccoDiUnAltro()
+{
+    QFETCH(bool, vivo);
+    QLockFile altro(percorso + ".lock");
+    if (vivo) {
+        QVERIFY(altro.tryLock(0));
+    } else {
+        Scrivi(percorso + ".lock",
+               "999999999\nglossora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    const Scambio::TTabella tabella = Tabella({{"vela", "nuova"}, {"barca"}});
+    const QByteArray prima = Leggi(percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    QList<qint64> fatte;
+    TRapporto rapporto;
+    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso,
+                                rapporto, [&](qint64 quante, qint64) {
+                                    fatte << quante;
+                                    return !vivo || fatte.size() < 3;
+                                });
+    if (vivo) {
+        // Waiting, nothing written yet; the user gives up.
+        QCOMPARE(esito, Esito::Annullata);
+        QCOMPARE(fatte, QList<qint64>(3, 0));
+        QCOMPARE(Leggi(percorso), prima);
+        QCOMPARE(Copie(percorso), QStringList());
+    } else {
+        QCOMPARE(esito, Esito::Riuscita);
+        QCOMPARE(Schede(percorso).size(), dizionario.size() + 1);
+        QVERIFY(!QFile::exists(percorso + ".lock"));
+    }
+}
+
+void TestImportazione::insiemeAUnAltroProcesso()
+{
+    // Another workstation saving entries meanwhile: the import's go in as one run, and
+    // nothing of either is lost.
+    const int altre = 100;
+    const int importate = 3000;
+    QList<QStringList> righe;
+    for (int i = 0; i < importate; ++i)
+        righe << QStringList{"importata " + QString::number(i)};
+    const Scambio::TTabella tabella = Tabella(righe);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    QProcess processo;
+    processo.start(ACCODA_EXE, {percorso, "altra ", QString::number(altre)});
+    QVERIFY(processo.waitForStarted());
+    processo.waitForReadyRead(10000);
+    TRapporto rapporto;
+    QCOMPARE(Applica(tabella, ordineScheda, anteprima, Doppioni::Salta, percorso, rapporto),
+             Esito::Riuscita);
+    QVERIFY(processo.waitForFinished(60000));
+    QCOMPARE(processo.exitCode(), 0);
+
+    QStringList parole;
+    for (const QStringList &scheda : Schede(percorso))
+        parole << scheda[0];
+    QCOMPARE(parole.size(), dizionario.size() + altre + importate);
+    const qsizetype prima = parole.indexOf("importata 0");
+    QVERIFY(prima >= 0);
+    for (int i = 0; i < importate; ++i)
+        QCOMPARE(parole[prima + i], "importata " + QString::number(i));
+    for (int i = 0; i < altre; ++i)
+        QVERIFY(parole.contains("altra " + QString::number(i)));
+}
+
+QTEST_APPLESS_MAIN(TestImportazione)
+#include "tst_importazione.moc"

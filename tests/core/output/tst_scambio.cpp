@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstring>
 #include <memory>
 
 using EsportaScambio::Formato;
@@ -97,6 +98,34 @@ QByteArray Esegui(const QString &programma, const QStringList &argomenti, bool *
     return processo.readAllStandardOutput();
 }
 
+// The units of a TBX file as Debian's python3-translate reads them, once xmllint finds the file
+// well-formed; empty when either fails.
+QJsonArray LettoDaTranslate(const QString &tbx)
+{
+    bool riuscito = false;
+    Esegui(QStringLiteral("xmllint"), {QStringLiteral("--noout"), tbx}, &riuscito);
+    if (!riuscito)
+        return {};
+    // The system's Python, which has the module.
+    const char *programma = R"(
+import json, sys
+from translate.storage import tbx
+f = tbx.tbxfile.parsefile(open(sys.argv[1], 'rb'))
+print(json.dumps([{
+    'id': u.getid(),
+    'term': u.source,
+    'notes': u._getnotelist(),
+    'descrips': u._getnotelist('definition'),
+    'responsibility': u.xmlelement.findtext('transacGrp/transacNote') or '',
+    'date': u.xmlelement.findtext('transacGrp/date') or '',
+} for u in f.units]))
+)";
+    const QByteArray json =
+        Esegui(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(programma), tbx}, &riuscito);
+    return riuscito ? QJsonDocument::fromJson(json).array() : QJsonArray();
+}
+
 QStringList Nomi(const QString &cartella)
 {
     return QDir(cartella).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -112,6 +141,7 @@ class TestScambio : public QObject
 private slots:
     void init();
     void tbxLettoDaTranslate();
+    void tbxControlliDaAltriProgrammi();
     void xlsxLettoDaLibreOffice();
     void csvLettoDaLibreOffice_data();
     void csvLettoDaLibreOffice();
@@ -179,29 +209,7 @@ void TestScambio::tbxLettoDaTranslate()
     const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
     QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, Dizionario()), Esito::Riuscita);
 
-    bool riuscito = false;
-    Esegui(QStringLiteral("xmllint"), {QStringLiteral("--noout"), tbx}, &riuscito);
-    QVERIFY2(riuscito, "xmllint finds the file malformed");
-
-    // Debian's python3-translate, with the system's Python that has it.
-    const char *programma = R"(
-import json, sys
-from translate.storage import tbx
-f = tbx.tbxfile.parsefile(open(sys.argv[1], 'rb'))
-print(json.dumps([{
-    'id': u.getid(),
-    'term': u.source,
-    'notes': u._getnotelist(),
-    'descrips': u._getnotelist('definition'),
-    'responsibility': u.xmlelement.findtext('transacGrp/transacNote') or '',
-    'date': u.xmlelement.findtext('transacGrp/date') or '',
-} for u in f.units]))
-)";
-    const QByteArray json =
-        Esegui(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"), QString::fromUtf8(programma), tbx}, &riuscito);
-    QVERIFY2(riuscito, "translate could not read the file");
-    const QJsonArray unita = QJsonDocument::fromJson(json).array();
+    const QJsonArray unita = LettoDaTranslate(tbx);
     QCOMPARE(unita.size(), voci.size());
 
     auto Testi = [](const QJsonValue &valore) {
@@ -230,6 +238,26 @@ print(json.dumps([{
         QCOMPARE(u["responsibility"].toString(), voci[i][2]);
         QCOMPARE(u["date"].toString(), date[i]);
     }
+}
+
+void TestScambio::tbxControlliDaAltriProgrammi()
+{
+    // Written by another program: the record layer would not store these, and XML 1.0 has no
+    // place for the control character.
+    TScheda scheda = SchedaVuota();
+    std::memcpy(scheda.Parola, "riga\r\nseguente\x01x", 17);
+    std::memcpy(scheda.Note, "n\rm", 3);
+    QFile file(Dizionario());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+    file.close();
+    const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, Dizionario()), Esito::Riuscita);
+    const QJsonArray unita = LettoDaTranslate(tbx);
+    QCOMPARE(unita.size(), 1);
+    // The carriage returns arrive as they are, not turned into line feeds.
+    QCOMPARE(unita[0]["term"].toString(), QStringLiteral("riga\r\nseguente x"));
+    QCOMPARE(unita[0]["notes"].toArray(), QJsonArray{QStringLiteral("n\rm")});
 }
 
 void TestScambio::xlsxLettoDaLibreOffice()

@@ -1,0 +1,445 @@
+#include "FileProva.h"
+#include "LimiteFile.h"
+#include "Schede.h"
+#include "core/output/Scambio.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cstring>
+#include <memory>
+
+using EsportaScambio::Formato;
+using Pubblicazione::Esito;
+
+Q_DECLARE_METATYPE(Formato)
+
+namespace {
+
+// Text a spreadsheet would read as a number, a formula or markup; separators, quotes and line
+// breaks inside fields; an entry without a headword, which is not exported.
+const QList<QStringList> schede = {
+    {"Perch\u00E9", "Economia; finanza", "Rossi, Mario", "1850",
+     "Prima riga\nSeconda \"citata\"\n\nQuarta, ultima", "Costa 5 \u20AC", "=1+1", "S\u00EC"},
+    {"", "Settore senza parola", "Anonimo", "", "", "Definizione orfana", "", "No"},
+    {"0012", "12e3", "", "XIX", "", "1,5", "  <b>&amp;</b>  ", "No"},
+    {"=SUM(A1:A2)", "TRUE", "Anna \"Nina\" Bianchi", "", "Una riga sola", "", "", ""},
+};
+// What the export holds of them: the entries with a headword, fields trimmed.
+const QList<QStringList> voci = {
+    {"Perch\u00E9", "Economia; finanza", "Rossi, Mario", "1850",
+     "Prima riga\nSeconda \"citata\"\n\nQuarta, ultima", "Costa 5 \u20AC", "=1+1", "S\u00EC"},
+    {"0012", "12e3", "", "XIX", "", "1,5", "<b>&amp;</b>", "No"},
+    {"=SUM(A1:A2)", "TRUE", "Anna \"Nina\" Bianchi", "", "Una riga sola", "", "", ""},
+};
+const QStringList intestazioni = {"Parola o locuzione",
+                                  "Settore",
+                                  "Creatore",
+                                  "Anno coniazione",
+                                  "Spiegazione dettagliata",
+                                  "Definizione concisa",
+                                  "Note",
+                                  "Scheda completata"};
+
+// The cells of a CSV file as RFC 4180 writes them; a line break inside quotes stays in the
+// cell as LF.
+QList<QStringList> CelleCsv(const QString &testo, QChar separatore = u',')
+{
+    QList<QStringList> righe{{}};
+    QString cella;
+    bool virgolette = false;
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (virgolette) {
+            if (c == u'"' && i + 1 < testo.size() && testo[i + 1] == u'"') {
+                cella += c;
+                ++i;
+            } else if (c == u'"') {
+                virgolette = false;
+            } else if (c != u'\r') {
+                cella += c;
+            }
+        } else if (c == u'"') {
+            virgolette = true;
+        } else if (c == separatore) {
+            righe.last() << cella;
+            cella.clear();
+        } else if (c == u'\n') {
+            righe.last() << cella;
+            cella.clear();
+            righe.append(QStringList());
+        } else if (c != u'\r') {
+            cella += c;
+        }
+    }
+    if (!cella.isEmpty() || !righe.last().isEmpty())
+        righe.last() << cella;
+    else
+        righe.removeLast();
+    return righe;
+}
+
+// Runs a program to its end; its output, or a failure that shows what it said.
+QByteArray Esegui(const QString &programma, const QStringList &argomenti, bool *riuscito)
+{
+    QProcess processo;
+    processo.start(programma, argomenti);
+    const bool finito = processo.waitForFinished(180000);
+    *riuscito = finito && processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0;
+    if (!*riuscito)
+        qWarning().noquote() << programma << processo.readAllStandardError();
+    return processo.readAllStandardOutput();
+}
+
+// The units of a TBX file as Debian's python3-translate reads them, once xmllint finds the file
+// well-formed; empty when either fails.
+QJsonArray LettoDaTranslate(const QString &tbx)
+{
+    bool riuscito = false;
+    Esegui(QStringLiteral("xmllint"), {QStringLiteral("--noout"), tbx}, &riuscito);
+    if (!riuscito)
+        return {};
+    // The system's Python, which has the module.
+    const char *programma = R"(
+import json, sys
+from translate.storage import tbx
+f = tbx.tbxfile.parsefile(open(sys.argv[1], 'rb'))
+print(json.dumps([{
+    'id': u.getid(),
+    'term': u.source,
+    'notes': u._getnotelist(),
+    'descrips': u._getnotelist('definition'),
+    'responsibility': u.xmlelement.findtext('transacGrp/transacNote') or '',
+    'date': u.xmlelement.findtext('transacGrp/date') or '',
+} for u in f.units]))
+)";
+    const QByteArray json =
+        Esegui(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(programma), tbx}, &riuscito);
+    return riuscito ? QJsonDocument::fromJson(json).array() : QJsonArray();
+}
+
+QStringList Nomi(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+}
+
+} // namespace
+
+class TestScambio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void tbxLettoDaTranslate();
+    void tbxControlliDaAltriProgrammi();
+    void xlsxLettoDaLibreOffice();
+    void csvLettoDaLibreOffice_data();
+    void csvLettoDaLibreOffice();
+    void csvByteEsatti_data();
+    void csvByteEsatti();
+    void avanzamentoFinoAllaFine_data();
+    void avanzamentoFinoAllaFine();
+    void annullataConservaIlFile_data();
+    void annullataConservaIlFile();
+    void destinazioneNonScrivibile_data();
+    void destinazioneNonScrivibile();
+    void dizionarioMancante_data();
+    void dizionarioMancante();
+
+private:
+    QString Percorso(const QString &nome) const { return cartella->filePath(nome); }
+    QString Dizionario() const { return Percorso(QStringLiteral("Prova.diz")); }
+    // LibreOffice's reading of a file, as CSV cells (comma, double quotes, UTF-8, formulas
+    // not evaluated on export: a formula cell would show its result).
+    QList<QStringList> LettoDaLibreOffice(const QString &file, const QStringList &filtro = {});
+    static void FormatiTutti();
+    std::unique_ptr<QTemporaryDir> cartella;
+};
+
+void TestScambio::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(cartella->isValid());
+}
+
+void TestScambio::FormatiTutti()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("tbx") << Formato::Tbx << "Dizionario.tbx";
+    QTest::newRow("xlsx") << Formato::Xlsx << "Dizionario.xlsx";
+    QTest::newRow("csv") << Formato::Csv << "Dizionario.csv";
+}
+
+QList<QStringList> TestScambio::LettoDaLibreOffice(const QString &file, const QStringList &filtro)
+{
+    const QString soffice = QStringLiteral(SOFFICE_EXE);
+    const QString uscita = Percorso(QStringLiteral("letto"));
+    QDir(uscita).removeRecursively();
+    bool riuscito = false;
+    Esegui(
+        soffice,
+        QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(Percorso("profilo")).toString(),
+                    "--headless"} +
+            filtro +
+            QStringList{"--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,"
+                        "false",
+                        "--outdir", uscita, file},
+        &riuscito);
+    const QString csv = uscita + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".csv");
+    if (!QFileInfo(csv).isFile())
+        return {};
+    return CelleCsv(QString::fromUtf8(Leggi(csv)));
+}
+
+void TestScambio::tbxLettoDaTranslate()
+{
+    ScriviSchede(Dizionario(), schede);
+    const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, Dizionario()), Esito::Riuscita);
+
+    const QJsonArray unita = LettoDaTranslate(tbx);
+    QCOMPARE(unita.size(), voci.size());
+
+    auto Testi = [](const QJsonValue &valore) {
+        QStringList testi;
+        for (const QJsonValue &v : valore.toArray())
+            testi << v.toString();
+        return testi;
+    };
+    const QStringList id = {"scheda-1", "scheda-3", "scheda-4"};
+    // Notes in the file's order: a year that is no ISO date, the notes, the explanation, the
+    // completed mark.
+    const QList<QStringList> note = {
+        {"=1+1", voci[0][4], "Scheda completata: S\u00EC"},
+        {"XIX", "<b>&amp;</b>", "Scheda completata: No"},
+        {"Una riga sola"},
+    };
+    const QList<QStringList> descrizioni = {
+        {"Economia; finanza", "Costa 5 \u20AC"}, {"12e3", "1,5"}, {"TRUE"}};
+    const QStringList date = {"1850", "", ""};
+    for (qsizetype i = 0; i < voci.size(); ++i) {
+        const QJsonObject u = unita[i].toObject();
+        QCOMPARE(u["id"].toString(), id[i]);
+        QCOMPARE(u["term"].toString(), voci[i][0]);
+        QCOMPARE(Testi(u["notes"]), note[i]);
+        QCOMPARE(Testi(u["descrips"]), descrizioni[i]);
+        QCOMPARE(u["responsibility"].toString(), voci[i][2]);
+        QCOMPARE(u["date"].toString(), date[i]);
+    }
+}
+
+void TestScambio::tbxControlliDaAltriProgrammi()
+{
+    // Written by another program: the record layer would not store these, and XML 1.0 has no
+    // place for the control character.
+    TScheda scheda = SchedaVuota();
+    std::memcpy(scheda.Parola, "riga\r\nseguente\x01x", 17);
+    std::memcpy(scheda.Note, "n\rm", 3);
+    QFile file(Dizionario());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+    file.close();
+    const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, Dizionario()), Esito::Riuscita);
+    const QJsonArray unita = LettoDaTranslate(tbx);
+    QCOMPARE(unita.size(), 1);
+    // The carriage returns arrive as they are, not turned into line feeds.
+    QCOMPARE(unita[0]["term"].toString(), QStringLiteral("riga\r\nseguente x"));
+    QCOMPARE(unita[0]["notes"].toArray(), QJsonArray{QStringLiteral("n\rm")});
+}
+
+void TestScambio::xlsxLettoDaLibreOffice()
+{
+    ScriviSchede(Dizionario(), schede);
+    const QString xlsx = Percorso(QStringLiteral("Dizionario.xlsx"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Xlsx, xlsx, Dizionario()), Esito::Riuscita);
+    if (QStringLiteral(SOFFICE_EXE).isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    QCOMPARE(LettoDaLibreOffice(xlsx), QList<QStringList>{intestazioni} + voci);
+    // The temporary file took the sheet's place.
+    QCOMPARE(Nomi(cartella->path()),
+             (QStringList{"Dizionario.xlsx", "Prova.diz", "letto", "profilo"}));
+}
+
+void TestScambio::csvLettoDaLibreOffice_data()
+{
+    QTest::addColumn<QChar>("separatore");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("comma") << QChar(u',') << false;
+    QTest::newRow("semicolon, byte-order mark") << QChar(u';') << true;
+}
+
+void TestScambio::csvLettoDaLibreOffice()
+{
+    QFETCH(QChar, separatore);
+    QFETCH(bool, bom);
+    ScriviSchede(Dizionario(), schede);
+    const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, Dizionario(), {separatore, bom}),
+             Esito::Riuscita);
+    if (QStringLiteral(SOFFICE_EXE).isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    // UTF-8, every column as text, no special numbers, no formulas evaluated.
+    const QString filtro = QStringLiteral("CSV:%1,34,76,1,1/2/2/2/3/2/4/2/5/2/6/2/7/2/8/2,0,"
+                                          "false,false,false,false,false,0,false")
+                               .arg(int(separatore.unicode()));
+    QCOMPARE(LettoDaLibreOffice(csv, {"--infilter=" + filtro}),
+             QList<QStringList>{intestazioni} + voci);
+}
+
+void TestScambio::csvByteEsatti_data()
+{
+    QTest::addColumn<QChar>("separatore");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("attesi");
+    QTest::newRow("comma") << QChar(u',') << false
+                           << QByteArray(
+                                  "Parola o locuzione,Settore,Creatore,Anno coniazione,"
+                                  "Spiegazione dettagliata,Definizione concisa,Note,"
+                                  "Scheda completata\r\n"
+                                  "\"a,b\",c;d,,,\"riga 1\nriga 2\",\"\"\"x\"\"\",,S\xC3\xAC\r\n");
+    QTest::newRow("semicolon, byte-order mark")
+        << QChar(u';') << true
+        << QByteArray("\xEF\xBB\xBF"
+                      "Parola o locuzione;Settore;Creatore;Anno coniazione;"
+                      "Spiegazione dettagliata;Definizione concisa;Note;"
+                      "Scheda completata\r\n"
+                      "a,b;\"c;d\";;;\"riga 1\nriga 2\";\"\"\"x\"\"\";;S\xC3\xAC\r\n");
+}
+
+void TestScambio::csvByteEsatti()
+{
+    QFETCH(QChar, separatore);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, attesi);
+    ScriviSchede(Dizionario(), {{"a,b", "c;d", "", "", "riga 1\nriga 2", "\"x\"", "", "S\u00EC"}});
+    const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
+    // A longer old file is replaced whole.
+    Scrivi(csv, QByteArray(5000, 'x'));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, Dizionario(), {separatore, bom}),
+             Esito::Riuscita);
+    QCOMPARE(Leggi(csv), attesi);
+}
+
+void TestScambio::avanzamentoFinoAllaFine_data()
+{
+    FormatiTutti();
+}
+
+void TestScambio::avanzamentoFinoAllaFine()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QString, nome);
+    QList<QStringList> molte;
+    for (int i = 0; i < 500; ++i)
+        molte.append({QStringLiteral("Voce %1").arg(i), "Settore", "", "", "", "", "", "No"});
+    ScriviSchede(Dizionario(), molte);
+    QList<qint64> fatte;
+    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario(), {},
+                                              [&](qint64 f, qint64 totale) {
+                                                  if (totale != 500)
+                                                      return false;
+                                                  fatte << f;
+                                                  return true;
+                                              });
+    QCOMPARE(esito, Esito::Riuscita);
+    QVERIFY(fatte.size() > 1);
+    QVERIFY(std::is_sorted(fatte.begin(), fatte.end()));
+    QCOMPARE(fatte.last(), 500);
+}
+
+void TestScambio::annullataConservaIlFile_data()
+{
+    FormatiTutti();
+}
+
+void TestScambio::annullataConservaIlFile()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QString, nome);
+    QList<QStringList> molte;
+    for (int i = 0; i < 400; ++i)
+        molte.append({QStringLiteral("Voce %1").arg(i), "", "", "", "", "", "", ""});
+    ScriviSchede(Dizionario(), molte);
+    const QByteArray vecchio = "il file di prima";
+    Scrivi(Percorso(nome), vecchio);
+    // Stopped halfway, with part of the file written.
+    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario(), {},
+                                              [](qint64 fatte, qint64) { return fatte < 200; });
+    QCOMPARE(esito, Esito::Annullata);
+    QCOMPARE(Leggi(Percorso(nome)), vecchio);
+    QCOMPARE(Nomi(cartella->path()), (QStringList{nome, "Prova.diz"}));
+}
+
+void TestScambio::destinazioneNonScrivibile_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("cartellaAlPosto");
+    for (const bool alPosto : {true, false}) {
+        const char *caso = alPosto ? "a folder in the file's place" : "the disk refuses the rest";
+        QTest::addRow("tbx, %s", caso) << Formato::Tbx << "Dizionario.tbx" << alPosto;
+        QTest::addRow("xlsx, %s", caso) << Formato::Xlsx << "Dizionario.xlsx" << alPosto;
+        QTest::addRow("csv, %s", caso) << Formato::Csv << "Dizionario.csv" << alPosto;
+    }
+}
+
+void TestScambio::destinazioneNonScrivibile()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QString, nome);
+    QFETCH(bool, cartellaAlPosto);
+    QList<QStringList> molte;
+    for (int i = 0; i < 200; ++i)
+        molte.append({QStringLiteral("Voce %1").arg(i), "Settore", "Creatore", "2000",
+                      QString(300, u's'), QString(100, u'd'), "", "No"});
+    ScriviSchede(Dizionario(), molte);
+    const QByteArray vecchio = "il file di prima";
+    Esito esito = Esito::Riuscita;
+    if (cartellaAlPosto) {
+        QVERIFY(QDir(cartella->path()).mkdir(nome));
+        esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario());
+        QVERIFY(QFileInfo(Percorso(nome)).isDir());
+    } else {
+        Scrivi(Percorso(nome), vecchio);
+        {
+            // Files may grow to 4 KiB only; the export is far larger.
+            const TLimiteFile limite(4096);
+            esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario());
+        }
+        QCOMPARE(Leggi(Percorso(nome)), vecchio);
+    }
+    QCOMPARE(esito, Esito::ErroreScrittura);
+    // No temporary file is left behind.
+    QCOMPARE(Nomi(cartella->path()), (QStringList{nome, "Prova.diz"}));
+}
+
+void TestScambio::dizionarioMancante_data()
+{
+    FormatiTutti();
+}
+
+void TestScambio::dizionarioMancante()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QString, nome);
+    QCOMPARE(EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario()),
+             Esito::ErroreDizionario);
+    // Neither the dictionary nor the output is created.
+    QCOMPARE(Nomi(cartella->path()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestScambio)
+#include "tst_scambio.moc"

@@ -356,64 +356,73 @@ QString Entita(QStringView nome)
     return QString();
 }
 
-// The text a cell shows: markup gone (a <br> a line break), blanks of the source collapsed
-// as a browser does, entities read.
+// The text a cell shows: markup gone (a <br> a line break), entities read, a line break of
+// the source (Excel wraps long cells) one blank. Runs of blanks stay: the program's own
+// export writes a field's blanks as they are.
 QString TestoCella(const QString &sorgente)
 {
-    const bool semplice = std::none_of(sorgente.cbegin(), sorgente.cend(), [](QChar u) {
-        return u == u'<' || u == u'&' || u == u'\n' || u == u'\r' || u == u'\t';
-    });
-    if (semplice && !sorgente.contains(QStringLiteral("  ")))
-        return sorgente.trimmed();
     QString testo;
-    testo.reserve(sorgente.size());
-    bool spazio = false;
-    for (qsizetype i = 0; i < sorgente.size();) {
-        const QChar u = sorgente[i];
-        if (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n') {
-            spazio = true;
-            ++i;
-            continue;
-        }
-        if (spazio && !testo.isEmpty() && !testo.endsWith(u'\n'))
-            testo.append(u' ');
-        spazio = false;
-        if (u == u'<') {
-            const qsizetype chiusa = sorgente.indexOf(u'>', i);
-            const QStringView tag = QStringView(sorgente).sliced(
-                i + 1, (chiusa < 0 ? sorgente.size() : chiusa) - i - 1);
-            if (tag.startsWith(QStringLiteral("br"), Qt::CaseInsensitive) &&
-                (tag.size() == 2 || !tag[2].isLetterOrNumber())) {
-                if (testo.endsWith(u' '))
-                    testo.chop(1);
-                testo.append(u'\n');
+    const bool semplice = std::none_of(sorgente.cbegin(), sorgente.cend(), [](QChar u) {
+        return u == u'<' || u == u'&' || u == u'\n' || u == u'\r';
+    });
+    if (semplice) {
+        testo = sorgente;
+    } else {
+        testo.reserve(sorgente.size());
+        // A wrap of the source waits for the next text to become a blank.
+        bool aCapo = false;
+        const auto aggiungi = [&](QStringView pezzo) {
+            if (aCapo && !testo.isEmpty() && !testo.endsWith(u'\n'))
+                testo.append(u' ');
+            aCapo = false;
+            testo.append(pezzo);
+        };
+        for (qsizetype i = 0; i < sorgente.size();) {
+            const QChar u = sorgente[i];
+            if (u == u'\r' || u == u'\n') {
+                while (i < sorgente.size() && (sorgente[i] == u' ' || sorgente[i] == u'\t' ||
+                                               sorgente[i] == u'\r' || sorgente[i] == u'\n'))
+                    ++i;
+                aCapo = true;
+                continue;
             }
-            i = chiusa < 0 ? sorgente.size() : chiusa + 1;
-            continue;
-        }
-        if (u == u'&') {
-            const qsizetype puntoevirgola = sorgente.indexOf(u';', i);
-            if (puntoevirgola > i + 1 && puntoevirgola - i <= 10) {
-                const QString carattere =
-                    Entita(QStringView(sorgente).sliced(i + 1, puntoevirgola - i - 1));
-                if (!carattere.isEmpty()) {
-                    testo.append(carattere);
-                    i = puntoevirgola + 1;
-                    continue;
+            if (u == u'<') {
+                const qsizetype chiusa = sorgente.indexOf(u'>', i);
+                const qsizetype fine = chiusa < 0 ? sorgente.size() : chiusa;
+                const QStringView tag = QStringView(sorgente).sliced(i + 1, fine - i - 1);
+                if (tag.startsWith(QStringLiteral("br"), Qt::CaseInsensitive) &&
+                    (tag.size() == 2 || !tag[2].isLetterOrNumber())) {
+                    aCapo = false;
+                    testo.append(u'\n');
+                }
+                i = chiusa < 0 ? sorgente.size() : chiusa + 1;
+                continue;
+            }
+            if (u == u'&') {
+                const qsizetype puntoevirgola = sorgente.indexOf(u';', i);
+                if (puntoevirgola > i + 1 && puntoevirgola - i <= 10) {
+                    const QString carattere =
+                        Entita(QStringView(sorgente).sliced(i + 1, puntoevirgola - i - 1));
+                    if (!carattere.isEmpty()) {
+                        aggiungi(carattere);
+                        i = puntoevirgola + 1;
+                        continue;
+                    }
                 }
             }
+            aggiungi(QStringView(&u, 1));
+            ++i;
         }
-        testo.append(u);
-        ++i;
     }
     // Blanks and breaks at the ends show nothing.
     qsizetype inizio = 0;
     qsizetype fine = testo.size();
-    while (inizio < fine && (testo[inizio] == u' ' || testo[inizio] == u'\n'))
+    const auto vuoto = [](QChar u) { return u == u' ' || u == u'\t' || u == u'\n'; };
+    while (inizio < fine && vuoto(testo[inizio]))
         ++inizio;
-    while (fine > inizio && (testo[fine - 1] == u' ' || testo[fine - 1] == u'\n'))
+    while (fine > inizio && vuoto(testo[fine - 1]))
         --fine;
-    return testo.sliced(inizio, fine - inizio);
+    return inizio == 0 && fine == testo.size() ? testo : testo.sliced(inizio, fine - inizio);
 }
 
 // The end of the tag that opens at inizio (the '>'), quoted attribute values skipped;

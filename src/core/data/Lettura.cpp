@@ -316,9 +316,12 @@ TEsito LeggiCsv(const QByteArray &dati)
         }
         if (c != fine)
             c += (*c == u'\r' && c + 1 != fine && c[1] == u'\n') ? 2 : 1;
+        const qsizetype larghezza = riga.size();
         if (!raccolta.Aggiungi(std::move(riga), lineaRiga))
             return raccolta.Esito();
+        // Rows are mostly as wide as the one before.
         riga = QStringList();
+        riga.reserve(larghezza);
         lineaRiga = ++linea;
     }
     if (!riga.isEmpty() && !raccolta.Aggiungi(std::move(riga), lineaRiga))
@@ -399,8 +402,14 @@ QString TestoCella(const QString &sorgente)
                 continue;
             }
             if (u == u'&') {
-                const qsizetype puntoevirgola = sorgente.indexOf(u';', i);
-                if (puntoevirgola > i + 1 && puntoevirgola - i <= 10) {
+                // Entities are short: a search as far as the next ";" would make a cell of
+                // "&" quadratic.
+                const qsizetype puntoevirgola =
+                    QStringView(sorgente)
+                        .sliced(i, std::min<qsizetype>(12, sorgente.size() - i))
+                        .indexOf(u';') +
+                    i;
+                if (puntoevirgola > i + 1) {
                     const QString carattere =
                         Entita(QStringView(sorgente).sliced(i + 1, puntoevirgola - i - 1));
                     if (!carattere.isEmpty()) {
@@ -1028,6 +1037,15 @@ TEsito LeggiTbx(const QByteArray &dati)
     int sezione = -1;
     // Inside a transaction, its date is the year the entry was made.
     bool inTransazione = false;
+    // What one entry may hold, in characters, a language section counted as a few: past it the
+    // entry is no dictionary's.
+    constexpr qsizetype massimaVoce = Scambio::numeroCampi * massimaCella;
+    constexpr qsizetype costoSezione = 64;
+    qsizetype caratteriVoce = 0;
+    const auto voceLunga = [&]() {
+        return QStringLiteral("Attenzione: alla riga %1 una voce supera i %2 caratteri.")
+            .arg(Numero(xml.lineNumber()), Numero(massimaVoce));
+    };
     const auto troppoLunga = [&](const QString &testo) { return testo.size() > massimaCella; };
     while (!xml.atEnd()) {
         xml.readNext();
@@ -1065,6 +1083,7 @@ TEsito LeggiTbx(const QByteArray &dati)
                 voci.push_back(std::move(voce));
                 valori.clear();
                 sezioni.clear();
+                caratteriVoce = 0;
                 sezione = -1;
             } else if (nome == u"langSet" || nome == u"langSec") {
                 sezione = -1;
@@ -1090,6 +1109,9 @@ TEsito LeggiTbx(const QByteArray &dati)
                     nuova.lingua = attributo.value().toString();
             }
             sezioni.push_back(nuova);
+            caratteriVoce += costoSezione;
+            if (caratteriVoce > massimaVoce)
+                return Errore(voceLunga());
             sezione = int(sezioni.size()) - 1;
             continue;
         }
@@ -1116,6 +1138,9 @@ TEsito LeggiTbx(const QByteArray &dati)
         const QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         if (!testo.isEmpty())
             valori.push_back({campo, testo, sezione});
+        caratteriVoce += testo.size();
+        if (caratteriVoce > massimaVoce)
+            return Errore(voceLunga());
         if (troppoLunga(testo))
             return Errore(TRaccolta::CellaLunga(xml.lineNumber()));
     }

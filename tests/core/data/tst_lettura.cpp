@@ -381,6 +381,12 @@ void TestLettura::errori_data()
         << Tbx("<termEntry><langSet><tig><term>a</term></tig></langSet>\n<note>" +
                QByteArray(Lettura::massimaCella + 1, 'n') + "</note></termEntry>")
         << "una cella supera";
+    QTest::newRow("tbx entry over the limit")
+        << Formato::Tbx
+        << Tbx("<termEntry>" +
+               QByteArray("<note>" + QByteArray(60000, 'n') + "</note>").repeated(9) +
+               "</termEntry>")
+        << "una voce supera";
     QTest::newRow("xls without a table") << Formato::Xls << aperturaHtml + "<p>niente</p>"
                                          << "non contiene una tabella";
     QTest::newRow("xls empty table") << Formato::Xls << aperturaHtml + "<table x:str></table>"

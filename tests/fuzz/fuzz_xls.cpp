@@ -5,31 +5,15 @@
 
 namespace {
 
-QByteArray Cella(const QString &testo)
+// Whole, so a character beyond U+FFFF stays one.
+QByteArray Cella(QString testo)
 {
-    QByteArray cella;
-    for (const QChar u : testo) {
-        switch (u.unicode()) {
-        case u'&':
-            cella += "&amp;";
-            break;
-        case u'<':
-            cella += "&lt;";
-            break;
-        case u'>':
-            cella += "&gt;";
-            break;
-        case u'\n':
-            cella += "<br>";
-            break;
-        case u'\r':
-            cella += "&#13;";
-            break;
-        default:
-            cella += QString(u).toUtf8();
-        }
-    }
-    return cella;
+    testo.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"))
+        .replace(u'\n', QStringLiteral("<br>"))
+        .replace(u'\r', QStringLiteral("&#13;"));
+    return testo.toUtf8();
 }
 
 } // namespace

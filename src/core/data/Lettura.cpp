@@ -227,6 +227,13 @@ bool TestoCsv(const QByteArray &dati, QString &testo)
         QStringDecoder decodifica(IniziaCon(byte, "\xFF\xFE") ? QStringDecoder::Utf16LE
                                                               : QStringDecoder::Utf16BE);
         testo = decodifica.decode(QByteArrayView(dati).sliced(2));
+        // Half a surrogate pair is no character: written out again it would change.
+        for (qsizetype i = 0; i < testo.size(); ++i) {
+            if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
+                ++i;
+            else if (testo[i].isSurrogate())
+                testo[i] = QChar(QChar::ReplacementCharacter);
+        }
         return !decodifica.hasError() && !testo.contains(QChar(0));
     }
     if (dati.contains('\0'))

@@ -180,6 +180,9 @@ void TestLettura::tabella_data()
     QTest::newRow("csv UTF-16 with BOM")
         << Formato::Csv << QByteArray("\xFF\xFEP\0,\0N\0\n\0\xE9\0,\0x\0", 16)
         << QStringList{"P", "N"} << TRighe{{"\u00E9", "x"}};
+    QTest::newRow("csv UTF-16 with half a surrogate pair")
+        << Formato::Csv << QByteArray("\xFF\xFEP\0\n\0\x60\xDE\x3D\xD8\x00\xDE", 12)
+        << QStringList{"P"} << TRighe{{"\uFFFD\U0001F600"}};
 
     // XLSX
     QTest::newRow("xlsx shared, inline, skipped columns")

@@ -492,8 +492,13 @@ TEsito LeggiXls(const QByteArray &dati)
     const std::string_view pagina = Vista(dati);
     const bool utf8 = Utf8Dichiarato(pagina);
     const auto decodifica = [utf8](std::string_view byte) {
-        return utf8 ? QString::fromUtf8(byte.data(), qsizetype(byte.size()))
-                    : Cp1252::Decodifica(byte);
+        if (!utf8)
+            return Cp1252::Decodifica(byte);
+        // fromUtf8 drops a BOM at the start, which for a cell is a character of its text.
+        QString testo = QString::fromUtf8(byte.data(), qsizetype(byte.size()));
+        if (IniziaCon(byte, "\xEF\xBB\xBF") && !testo.startsWith(QChar(0xFEFF)))
+            testo.prepend(QChar(0xFEFF));
+        return testo;
     };
     TRaccolta raccolta;
     bool tabella = false;

@@ -264,6 +264,13 @@ void TestLettura::tabella_data()
         << QByteArray("<html><head><meta charset=\"utf-8\"></head><!-- <table> --><table>"
                       "<tr><td>Parola</td></tr><tr><td>Perch\xC3\xA9</td></tr></table>")
         << QStringList{"Parola"} << TRighe{{"Perch\u00E9"}};
+    QTest::newRow("xls UTF-8, a cell starting with U+FEFF")
+        << Formato::Xls
+        << QByteArray("\xEF\xBB\xBF<table><tr><td>Parola</td><td>Note</td></tr>"
+                      "<tr><td>\xEF\xBB\xBF"
+                      "a</td><td>\n\xEF\xBB\xBF"
+                      "b</td></tr>")
+        << pn << TRighe{{QChar(0xFEFF) + QString("a"), QChar(0xFEFF) + QString("b")}};
 }
 
 void TestLettura::tabella()

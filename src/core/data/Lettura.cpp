@@ -983,7 +983,7 @@ namespace {
 using Scambio::Campo;
 
 // Which field a data category feeds: by the type attribute of descrip, admin, termNote,
-// transacNote, or by the element's own name (TBX v3 DCA style, <note>).
+// transacNote, or by the element's own name (TBX v3 DCA style). <note> goes by where it is.
 struct TCategoria
 {
     std::u16string_view nome;
@@ -992,16 +992,31 @@ struct TCategoria
 constexpr TCategoria categorie[] = {
     {u"subjectField", Campo::Settore},
     {u"definition", Campo::Definizione},
-    {u"note", Campo::Note},
-    {u"explanation", Campo::Spiegazione},
     {u"context", Campo::Spiegazione},
     {u"responsibility", Campo::Creatore},
-    {u"creator", Campo::Creatore},
-    {u"coinageYear", Campo::Anno},
-    {u"year", Campo::Anno},
-    {u"completed", Campo::Completato},
-    {u"entryStatus", Campo::Completato},
 };
+
+// A note feeds a field by its parent, as the program's own TBX writes them: of the entry the
+// notes, of a language section the explanation, of a transaction the year (one that is no
+// date), of a term the completed mark after its label, or else the notes.
+Campo CampoDellaNota(QStringView genitore, QString &testo)
+{
+    if (genitore == u"termEntry" || genitore == u"conceptEntry")
+        return Campo::Note;
+    if (genitore == u"langSet" || genitore == u"langSec")
+        return Campo::Spiegazione;
+    if (genitore == u"transacGrp")
+        return Campo::Anno;
+    const QString etichetta = Scambio::Intestazione(Campo::Completato) + QStringLiteral(": ");
+    if (testo.startsWith(etichetta)) {
+        testo = testo.sliced(etichetta.size()).trimmed();
+        return Campo::Completato;
+    }
+    return Campo::Note;
+}
+
+// Nesting deeper than any TBX has: past it the file is no glossary.
+constexpr std::size_t massimoAnnidamento = 256;
 // The elements whose type attribute names the category.
 constexpr std::u16string_view conTipo[] = {u"descrip",     u"admin",       u"termNote",
                                            u"transacNote", u"descripNote", u"adminNote"};
@@ -1059,10 +1074,14 @@ TEsito LeggiTbx(const QByteArray &dati)
             .arg(Numero(xml.lineNumber()), Numero(massimaVoce));
     };
     const auto troppoLunga = [&](const QString &testo) { return testo.size() > massimaCella; };
+    // The elements open around the reader, to place a note.
+    std::vector<QString> aperti;
     while (!xml.atEnd()) {
         xml.readNext();
         const QStringView nome = xml.name();
         if (xml.isEndElement()) {
+            if (!aperti.empty())
+                aperti.pop_back();
             if (nome == u"termEntry" || nome == u"conceptEntry") {
                 inVoce = false;
                 // The Italian section leads, the first one otherwise.
@@ -1083,7 +1102,9 @@ TEsito LeggiTbx(const QByteArray &dati)
                     if (r > rango[int(valore.campo)]) {
                         campo = valore.testo;
                         rango[int(valore.campo)] = r;
-                    } else if (r == rango[int(valore.campo)] && valore.campo == Campo::Note) {
+                    } else if (r == rango[int(valore.campo)] &&
+                               (valore.campo == Campo::Note ||
+                                valore.campo == Campo::Spiegazione)) {
                         campo += u'\n' + valore.testo;
                     }
                     trovati[int(valore.campo)] = true;
@@ -1106,6 +1127,12 @@ TEsito LeggiTbx(const QByteArray &dati)
         }
         if (!xml.isStartElement())
             continue;
+        const QString genitore = aperti.empty() ? QString() : aperti.back();
+        aperti.push_back(nome.toString());
+        if (aperti.size() > massimoAnnidamento)
+            return Errore(QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
+                                         "profondità (riga %1).")
+                              .arg(Numero(xml.lineNumber())));
         if (nome == u"termEntry" || nome == u"conceptEntry") {
             inVoce = true;
             if (voci.size() >= std::size_t(massimeCelle / Scambio::numeroCampi))
@@ -1133,12 +1160,14 @@ TEsito LeggiTbx(const QByteArray &dati)
         }
         if (nome == u"term") {
             const QString termine = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            aperti.pop_back();
             if (sezione >= 0 && sezioni[sezione].termine.isEmpty())
                 sezioni[sezione].termine = termine.trimmed();
             continue;
         }
         Campo campo = Campo::Anno;
-        bool noto = nome == u"date" && inTransazione;
+        const bool nota = nome == u"note";
+        bool noto = nota || (nome == u"date" && inTransazione);
         if (std::any_of(std::begin(conTipo), std::end(conTipo), [&](std::u16string_view t) {
                 return nome == QStringView(t.data(), qsizetype(t.size()));
             }))
@@ -1147,7 +1176,10 @@ TEsito LeggiTbx(const QByteArray &dati)
             noto = CampoDi(nome, campo);
         if (!noto)
             continue;
-        const QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        aperti.pop_back();
+        if (nota)
+            campo = CampoDellaNota(genitore, testo);
         if (!testo.isEmpty())
             valori.push_back({campo, testo, sezione});
         caratteriVoce += testo.size();

@@ -234,10 +234,39 @@ void TestLettura::tabella_data()
                R"(<transacGrp><transac type="transactionType">origination</transac>)"
                R"(<transacNote type="responsibility">Galeno</transacNote><date>1850</date>)"
                R"(</transacGrp></termEntry>)")
-        << QStringList{"Parola o locuzione",  "Settore", "Creatore", "Anno coniazione",
-                       "Definizione concisa", "Note"}
-        << TRighe{{"anamnesi", "Medicina", "", "", "Storia clinica", "uno\ndue"},
+        << QStringList{"Parola o locuzione",
+                       "Settore",
+                       "Creatore",
+                       "Anno coniazione",
+                       "Spiegazione dettagliata",
+                       "Definizione concisa"}
+        << TRighe{{"anamnesi", "Medicina", "", "", "uno\ndue", "Storia clinica"},
                   {"Blut", "", "Galeno", "1850", "", ""}};
+    QTest::newRow("tbx as the program writes it")
+        << Formato::Tbx
+        << Tbx(R"(<termEntry id="scheda-1"><descrip type="subjectField">Medicina</descrip>)"
+               R"(<transacGrp><transac type="transactionType">origination</transac>)"
+               R"(<transacNote type="responsibility">Ippocrate</transacNote><date>1850</date>)"
+               R"(</transacGrp><note>Vedi sutura</note><langSet xml:lang="it">)"
+               R"(<descrip type="definition">Storia clinica</descrip><note>Riga uno)"
+               "\n"
+               R"(riga due</note><tig><term>Anamnesi</term><note>Scheda completata: Sì</note>)"
+               R"(</tig></langSet></termEntry>)"
+               "\n"
+               R"(<termEntry id="scheda-2"><transacGrp><transac type="transactionType">)"
+               R"(origination</transac><note>circa 1900</note></transacGrp>)"
+               R"(<langSet xml:lang="it"><tig><term>Sutura</term></tig></langSet></termEntry>)")
+        << QStringList{"Parola o locuzione",
+                       "Settore",
+                       "Creatore",
+                       "Anno coniazione",
+                       "Spiegazione dettagliata",
+                       "Definizione concisa",
+                       "Note",
+                       "Scheda completata"}
+        << TRighe{{"Anamnesi", "Medicina", "Ippocrate", "1850", "Riga uno\nriga due",
+                   "Storia clinica", "Vedi sutura", "S\u00EC"},
+                  {"Sutura", "", "", "circa 1900", "", "", "", ""}};
     QTest::newRow("tbx v3 concept entries")
         << Formato::Tbx
         << QByteArray(R"(<?xml version="1.0"?><tbx xmlns="urn:iso:std:iso:30042:ed-2" )"
@@ -385,6 +414,9 @@ void TestLettura::errori_data()
     QTest::newRow("tbx malformed")
         << Formato::Tbx << QByteArray("<?xml version=\"1.0\"?>\n<martif>\n<text></body>")
         << "non è un XML valido (riga 3";
+    QTest::newRow("tbx nested too deep")
+        << Formato::Tbx << Tbx(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))
+        << "annidati troppo in profondità (riga 4)";
     QTest::newRow("tbx without entries") << Formato::Tbx << Tbx("") << "non contiene voci";
     QTest::newRow("tbx cell over the limit")
         << Formato::Tbx

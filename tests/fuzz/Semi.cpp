@@ -5,9 +5,14 @@
 #include "core/access/Accesso.h"
 #include "core/access/Crypt.h"
 #include "core/data/Scheda.h"
+#include "core/output/Esportazione.h"
+#include "core/output/TabellaSchede.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
 
 #include <cstdio>
 
@@ -44,6 +49,38 @@ QByteArray Record(const QString &parola, const QString &settore, const QString &
     ScriviCampo(s.Note, note);
     ScriviCompletato(s, completato);
     return QByteArray(reinterpret_cast<const char *>(&s), sizeof s);
+}
+
+// The program's own spreadsheet export of these records.
+QByteArray Foglio(const QByteArray &record)
+{
+    QTemporaryDir cartella;
+    const QString dizionario = cartella.filePath(QStringLiteral("Semi.diz"));
+    const QString foglio = cartella.filePath(QStringLiteral("Dizionario.xls"));
+    TTabellaSchede tabella;
+    if (!Scrivi(dizionario, record) || !tabella.Carica(dizionario) ||
+        !Esportazione::Scrivi(foglio, tabella))
+        return QByteArray();
+    QFile letto(foglio);
+    return letto.open(QIODevice::ReadOnly) ? letto.readAll() : QByteArray();
+}
+
+// An archive of these parts, as fuzz_xlsx takes one whole.
+QByteArray Archivio(const std::vector<std::pair<const char *, QByteArray>> &parti)
+{
+    QTemporaryDir cartella;
+    const QByteArray percorso = cartella.filePath(QStringLiteral("a.zip")).toLocal8Bit();
+    int errore = 0;
+    zip_t *archivio = zip_open(percorso.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    if (!archivio)
+        return QByteArray();
+    for (const auto &[nome, dati] : parti)
+        zip_file_add(archivio, nome,
+                     zip_source_buffer(archivio, dati.constData(), zip_uint64_t(dati.size()), 0),
+                     ZIP_FL_OVERWRITE);
+    zip_close(archivio);
+    QFile letto(QString::fromLocal8Bit(percorso));
+    return letto.open(QIODevice::ReadOnly) ? letto.readAll() : QByteArray();
 }
 
 } // namespace
@@ -86,6 +123,42 @@ int main(int argc, char **argv)
     const QByteArray accediCifrato =
         Testa(64, {{0, " Segreto"}, {16, "\x09"}, {17, "Cifra"}, {25, "Altro"}, {33, "1"}});
 
+    // A sheet, a zero, its shared strings: what fuzz_xlsx packs into a workbook.
+    const QByteArray foglio =
+        R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s">)"
+        R"(<v>1</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>Perché</t></is></c>)"
+        R"(<c r="B2"><v>1850</v></c><c r="C2" t="b"><v>1</v></c><c r="D2" t="str"><f>A1</f>)"
+        R"(<v>a_x000D_b</v></c></row></sheetData></worksheet>)";
+    const QByteArray stringhe =
+        R"(<sst><si><t>Parola o locuzione</t></si><si><r><t xml:space="preserve">Anno </t></r>)"
+        R"(<r><t>coniazione</t></r><rPh><t>x</t></rPh></si></sst>)";
+    const QByteArray xlsx =
+        Archivio({{"[Content_Types].xml",
+                   R"(<Types><Override PartName="/xl/workbook.xml" ContentType="application/)"
+                   R"(vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)"},
+                  {"xl/workbook.xml",
+                   R"(<workbook xmlns:r="urn:r"><sheets><sheet r:id="rId1"/></sheets></workbook>)"},
+                  {"xl/_rels/workbook.xml.rels",
+                   R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/>)"
+                   R"(<Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/>)"
+                   R"(</Relationships>)"},
+                  {"xl/worksheets/sheet1.xml", foglio},
+                  {"xl/sharedStrings.xml", stringhe}});
+    const QByteArray tbx =
+        R"(<?xml version="1.0" encoding="UTF-8"?><martif type="TBX-Basic" xml:lang="it">)"
+        R"(<text><body><termEntry id="t1"><descrip type="subjectField">Medicina</descrip>)"
+        R"(<transacGrp><transac type="transactionType">origination</transac>)"
+        R"(<transacNote type="responsibility">Ippocrate</transacNote><date>1850</date>)"
+        R"(</transacGrp><langSet xml:lang="en"><tig><term>anamnesis</term></tig></langSet>)"
+        R"(<langSet xml:lang="it"><descrip type="definition">Storia <hi>clinica</hi></descrip>)"
+        R"(<tig><term>anamnesi</term></tig><note>nota</note></langSet></termEntry>)"
+        R"(</body></text></martif>)";
+    const QByteArray tbx3 =
+        R"(<?xml version="1.0"?><tbx type="TBX-Basic" style="dct" xml:lang="it"><text><body>)"
+        R"(<conceptEntry id="c1"><langSec xml:lang="it"><termSec><term>sutura</term>)"
+        R"(</termSec><descrip type="context">Spiegazione</descrip></langSec></conceptEntry>)"
+        R"(</body></text></tbx>)";
+
     const std::pair<const char *, QByteArray> semi[] = {
         {"fuzz_archivio/vuoto", QByteArray()},
         {"fuzz_archivio/due_schede", cerca + prima + seconda},
@@ -101,6 +174,22 @@ int main(int argc, char **argv)
              "[Accesso]\r\nValore=" +
              cifrato + "\r\n"},
         {"fuzz_accesso/righe_lf", accedi + "; solo LF\n[accesso]\nAltro = 1\n\n[Dopo]\nX=2"},
+        {"fuzz_csv/vuoto", QByteArray()},
+        {"fuzz_csv/virgolette", "\xEF\xBB\xBFParola,Note\r\n\"a \"\"b\"\"\",\"x,\r\ny\"\r\nc,\r\n"},
+        {"fuzz_csv/punto_e_virgola_1252", "Parola;Note\nPerch\xE9;uno, due\n\n;\n"},
+        {"fuzz_csv/tabulazione", "Parola\tAnno\tNote\rA\t1850\rB\t\t\"n\"\"\"\r"},
+        {"fuzz_xls/vuoto", QByteArray()},
+        {"fuzz_xls/dizionario", Foglio(prima + seconda)},
+        {"fuzz_xls/utf8",
+         "<html><head><meta charset=utf-8></head><body><!-- <table> --><table border=1>"
+         "<tr><th>Parola</th><td x:str>Note</td><tr><td>Perch\xC3\xA9 &#x20AC;&nbsp;</td>"
+         "<td>a<br>b\r\n  c &amp; d</td></tr></table>"},
+        {"fuzz_tbx/vuoto", QByteArray()},
+        {"fuzz_tbx/martif", tbx},
+        {"fuzz_tbx/tbx3", tbx3},
+        {"fuzz_xlsx/vuoto", QByteArray()},
+        {"fuzz_xlsx/parti", foglio + QByteArray(1, '\0') + stringhe},
+        {"fuzz_xlsx/archivio", xlsx},
     };
     for (const auto &[nome, dati] : semi) {
         const QString percorso = corpus.filePath(QString::fromLatin1(nome));

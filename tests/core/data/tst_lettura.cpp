@@ -1,0 +1,536 @@
+#include "FileProva.h"
+#include "core/data/Lettura.h"
+#include "core/output/Esportazione.h"
+#include "core/output/TabellaSchede.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <zip.h>
+
+#include <memory>
+
+#include "Schede.h"
+
+using Lettura::Formato;
+
+namespace {
+
+using TRighe = QList<QStringList>;
+using TParti = QList<std::pair<QString, QByteArray>>;
+
+// A zip archive holding the parts, as bytes.
+QByteArray Zip(const TParti &parti)
+{
+    QTemporaryDir cartella;
+    const QByteArray percorso = cartella.filePath(QStringLiteral("a.zip")).toLocal8Bit();
+    int errore = 0;
+    zip_t *archivio = zip_open(percorso.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    if (!archivio)
+        return QByteArray();
+    for (const auto &[nome, dati] : parti) {
+        // libzip reads the bytes when it closes the archive: they must live until then.
+        char *copia = static_cast<char *>(malloc(std::size_t(std::max<qsizetype>(dati.size(), 1))));
+        memcpy(copia, dati.constData(), std::size_t(dati.size()));
+        zip_source_t *sorgente = zip_source_buffer(archivio, copia, zip_uint64_t(dati.size()), 1);
+        zip_file_add(archivio, nome.toUtf8().constData(), sorgente, ZIP_FL_OVERWRITE);
+    }
+    zip_close(archivio);
+    return Leggi(cartella.filePath(QStringLiteral("a.zip")));
+}
+
+const QByteArray tipiXlsx =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/)"
+    R"(vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)";
+
+QByteArray CartellaDiLavoro(const QByteArray &fogli)
+{
+    return R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+           "<sheets>" +
+           fogli + "</sheets></workbook>";
+}
+
+QByteArray Relazioni(const QByteArray &relazioni)
+{
+    return R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+           relazioni + "</Relationships>";
+}
+
+QByteArray Foglio(const QByteArray &righe)
+{
+    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+           "<sheetData>" +
+           righe + "</sheetData></worksheet>";
+}
+
+const QByteArray relazioneStringhe =
+    R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+    R"(relationships/sharedStrings" Target="sharedStrings.xml"/>)";
+
+// A workbook whose one sheet is xl/worksheets/sheet1.xml, with these shared strings.
+QByteArray Xlsx(const QByteArray &righe, const QByteArray &stringhe = QByteArray())
+{
+    TParti parti = {
+        {"[Content_Types].xml", tipiXlsx},
+        {"xl/workbook.xml", CartellaDiLavoro(R"(<sheet name="Foglio1" sheetId="1" r:id="rId1"/>)")},
+        {"xl/_rels/workbook.xml.rels",
+         Relazioni(R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/)"
+                   R"(officeDocument/2006/relationships/worksheet" )"
+                   R"(Target="worksheets/sheet1.xml"/>)" +
+                   relazioneStringhe)},
+        {"xl/worksheets/sheet1.xml", Foglio(righe)},
+    };
+    if (!stringhe.isEmpty())
+        parti.append({"xl/sharedStrings.xml",
+                      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+                          stringhe + "</sst>"});
+    return Zip(parti);
+}
+
+QByteArray Tbx(const QByteArray &voci)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<martif type=\"TBX\" xml:lang=\"it\"><martifHeader><fileDesc><sourceDesc>"
+           "<p>intestazione</p></sourceDesc></fileDesc>"
+           "<note>non di una voce</note></martifHeader>\n<text><body>\n" +
+           voci + "</body></text></martif>\n";
+}
+
+const QByteArray aperturaHtml =
+    R"(<html xmlns:x="urn:schemas-microsoft-com:office:excel"><head>)"
+    R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252"></head><body>)";
+
+} // namespace
+
+class TestLettura : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void tabella_data();
+    void tabella();
+    void xlsxDaLibreOffice();
+    void foglioDelProgramma();
+    void errori_data();
+    void errori();
+    void formato_data();
+    void formato();
+    void fileTroppoGrande();
+    void fileIlleggibile();
+    void avanzamento();
+
+private:
+    QString Percorso(const QString &nome) const { return cartella->filePath(nome); }
+    std::unique_ptr<QTemporaryDir> cartella;
+};
+
+void TestLettura::init()
+{
+    cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(cartella->isValid());
+}
+
+void TestLettura::tabella_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<QByteArray>("dati");
+    QTest::addColumn<QStringList>("intestazioni");
+    QTest::addColumn<TRighe>("righe");
+
+    const QStringList pn = {"Parola", "Note"};
+    // B and AA of a row, nothing between.
+    QStringList rigaLarga(27);
+    rigaLarga[1] = "VERO";
+    rigaLarga[26] = "uno\rdue";
+    // CSV
+    QTest::newRow("csv quotes") << Formato::Csv
+                                << QByteArray("Parola,Note\r\n\"a \"\"b\"\"\",\"x,y\"\r\n") << pn
+                                << TRighe{{"a \"b\"", "x,y"}};
+    QTest::newRow("csv line breaks in a field")
+        << Formato::Csv << QByteArray("Parola,Note\n\"uno\r\ndue\rtre\nquattro\",z\nA,B\n") << pn
+        << TRighe{{"uno\ndue\ntre\nquattro", "z"}, {"A", "B"}};
+    QTest::newRow("csv CR only") << Formato::Csv << QByteArray("Parola,Note\rA,B\rC,D") << pn
+                                 << TRighe{{"A", "B"}, {"C", "D"}};
+    QTest::newRow("csv UTF-8 with BOM, semicolon")
+        << Formato::Csv << QByteArray("\xEF\xBB\xBFParola;Note\nPerch\xC3\xA9;uno, due, tre\n")
+        << pn << TRighe{{"Perch\u00E9", "uno, due, tre"}};
+    QTest::newRow("csv Windows-1252")
+        << Formato::Csv << QByteArray("Parola;Note\nPerch\xE9;\x80 5\n") << pn
+        << TRighe{{"Perch\u00E9", "\u20AC 5"}};
+    QTest::newRow("csv tab, commas and semicolons in the text")
+        << Formato::Csv << QByteArray("Parola\tNote\nA\tuno, due; tre\nB\t, ;\n") << pn
+        << TRighe{{"A", "uno, due; tre"}, {"B", ", ;"}};
+    QTest::newRow("csv separator inside quotes not counted")
+        << Formato::Csv << QByteArray("\"Parola;1;2\",Note\n\"x;y\",z\n")
+        << QStringList{"Parola;1;2", "Note"} << TRighe{{"x;y", "z"}};
+    QTest::newRow("csv short rows, blank lines, empty last field")
+        << Formato::Csv << QByteArray("\n\nParola,Note,Altro\n\nx\n,,\ny,\n\n")
+        << QStringList{"Parola", "Note", "Altro"} << TRighe{{"x"}, {"y", ""}};
+    QTest::newRow("csv text after a closing quote")
+        << Formato::Csv << QByteArray("Parola,Note\n\"a\"b,c\n") << pn << TRighe{{"ab", "c"}};
+    QTest::newRow("csv unterminated quote runs to the end")
+        << Formato::Csv << QByteArray("Parola,Note\nA,\"b,\nc") << pn << TRighe{{"A", "b,\nc"}};
+    QTest::newRow("csv UTF-16 with BOM")
+        << Formato::Csv << QByteArray("\xFF\xFEP\0,\0N\0\n\0\xE9\0,\0x\0", 16)
+        << QStringList{"P", "N"} << TRighe{{"\u00E9", "x"}};
+    QTest::newRow("csv UTF-16 with half a surrogate pair")
+        << Formato::Csv << QByteArray("\xFF\xFEP\0\n\0\x60\xDE\x3D\xD8\x00\xDE", 12)
+        << QStringList{"P"} << TRighe{{"\uFFFD\U0001F600"}};
+
+    // XLSX
+    QTest::newRow("xlsx shared, inline, skipped columns")
+        << Formato::Xlsx
+        << Xlsx(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)"
+                R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Perché</t></is></c>)"
+                R"(<c r="B2" s="3"/><c r="C2"><v>1850</v></c></row>)"
+                R"(<row r="4"><c r="B4" t="b"><v>1</v></c><c r="AA4" t="str"><f>A1</f>)"
+                R"(<v>uno_x000D_due</v></c></row>)",
+                R"(<si><t>Parola</t></si><si><r><rPr><b/></rPr><t xml:space="preserve">Anno </t>)"
+                R"(</r><r><t>coniazione</t></r><rPh><t>ふりがな</t></rPh></si>)")
+        << QStringList{"Parola", "", "Anno coniazione"}
+        << TRighe{{"Perch\u00E9", "", "1850"}, rigaLarga};
+    QTest::newRow("xlsx first sheet found through the relationships")
+        << Formato::Xlsx
+        << Zip({{"[Content_Types].xml", tipiXlsx},
+                {"xl/workbook.xml",
+                 CartellaDiLavoro(R"(<sheet name="B" sheetId="2" r:id="rId7"/>)"
+                                  R"(<sheet name="A" sheetId="1" r:id="rId1"/>)")},
+                {"xl/_rels/workbook.xml.rels",
+                 Relazioni(R"(<Relationship Id="rId1" Target="/xl/worksheets/sheet1.xml"/>)"
+                           R"(<Relationship Id="rId7" Target="worksheets/../fogli/primo.xml"/>)")},
+                {"xl/worksheets/sheet1.xml",
+                 Foglio(R"(<row><c t="inlineStr"><is><t>sbagliato</t></is></c></row>)")},
+                {"xl/fogli/primo.xml",
+                 Foglio(R"(<row><c t="inlineStr"><is><t>Parola</t></is></c></row>)"
+                        R"(<row><c t="inlineStr"><is><t>giusto</t></is></c></row>)")}})
+        << QStringList{"Parola"} << TRighe{{"giusto"}};
+    QTest::newRow("xlsx with only its sheet")
+        << Formato::Xlsx
+        << Zip({{"xl/worksheets/sheet1.xml",
+                 Foglio(R"(<row><c><v>1</v></c><c><v>2.5</v></c></row>)"
+                        R"(<row><c><v>3</v></c><c t="e"><v>#N/A</v></c></row>)")}})
+        << QStringList{"1", "2.5"} << TRighe{{"3", "#N/A"}};
+
+    // TBX
+    QTest::newRow("tbx Italian section leads")
+        << Formato::Tbx
+        << Tbx(R"(<termEntry id="1"><descrip type="subjectField">Medicina</descrip>)"
+               R"(<langSet xml:lang="en"><descrip type="definition">English</descrip>)"
+               R"(<tig><term>anamnesis</term></tig></langSet>)"
+               R"(<langSet xml:lang="it-IT"><descrip type="definition">Storia <hi>clinica</hi>)"
+               R"(</descrip><ntig><termGrp><term>anamnesi</term></termGrp></ntig>)"
+               R"(<tig><term>altro</term></tig><note>uno</note><note>due</note></langSet>)"
+               R"(</termEntry>)"
+               "\n"
+               R"(<termEntry><langSet xml:lang="de"><tig><term>Blut</term></tig></langSet>)"
+               R"(<langSet xml:lang="en"><tig><term>blood</term></tig></langSet>)"
+               R"(<transacGrp><transac type="transactionType">origination</transac>)"
+               R"(<transacNote type="responsibility">Galeno</transacNote><date>1850</date>)"
+               R"(</transacGrp></termEntry>)")
+        << QStringList{"Parola o locuzione",
+                       "Settore",
+                       "Creatore",
+                       "Anno coniazione",
+                       "Spiegazione dettagliata",
+                       "Definizione concisa"}
+        << TRighe{{"anamnesi", "Medicina", "", "", "uno\ndue", "Storia clinica"},
+                  {"Blut", "", "Galeno", "1850", "", ""}};
+    QTest::newRow("tbx as the program writes it")
+        << Formato::Tbx
+        << Tbx(R"(<termEntry id="scheda-1"><descrip type="subjectField">Medicina</descrip>)"
+               R"(<transacGrp><transac type="transactionType">origination</transac>)"
+               R"(<transacNote type="responsibility">Ippocrate</transacNote><date>1850</date>)"
+               R"(</transacGrp><note>Vedi sutura</note><langSet xml:lang="it">)"
+               R"(<descrip type="definition">Storia clinica</descrip><note>Riga uno)"
+               "\n"
+               R"(riga due</note><tig><term>Anamnesi</term><note>Scheda completata: Sì</note>)"
+               R"(</tig></langSet></termEntry>)"
+               "\n"
+               R"(<termEntry id="scheda-2"><transacGrp><transac type="transactionType">)"
+               R"(origination</transac><note>circa 1900</note></transacGrp>)"
+               R"(<langSet xml:lang="it"><tig><term>Sutura</term></tig></langSet></termEntry>)")
+        << QStringList{"Parola o locuzione",
+                       "Settore",
+                       "Creatore",
+                       "Anno coniazione",
+                       "Spiegazione dettagliata",
+                       "Definizione concisa",
+                       "Note",
+                       "Scheda completata"}
+        << TRighe{{"Anamnesi", "Medicina", "Ippocrate", "1850", "Riga uno\nriga due",
+                   "Storia clinica", "Vedi sutura", "S\u00EC"},
+                  {"Sutura", "", "", "circa 1900", "", "", "", ""}};
+    QTest::newRow("tbx v3 concept entries")
+        << Formato::Tbx
+        << QByteArray(R"(<?xml version="1.0"?><tbx xmlns="urn:iso:std:iso:30042:ed-2" )"
+                      R"(type="TBX-Basic" style="dct" xml:lang="it"><text><body>)"
+                      R"(<conceptEntry id="c1"><langSec xml:lang="it"><termSec><term>sutura</term>)"
+                      R"(</termSec></langSec></conceptEntry></body></text></tbx>)")
+        << QStringList{"Parola o locuzione"} << TRighe{{"sutura"}};
+
+    // HTML tables
+    QTest::newRow("xls entities, attributes, line breaks")
+        << Formato::Xls
+        << aperturaHtml +
+               R"(<table x:str border=0><tr><th class=x>Parola</th><td >Note</td></tr>)"
+               R"(<tr><td style="a>b">A &amp; B &lt;c&gt; &quot;d&quot;&apos;&#233;&#x20AC;</td>)"
+               "<td>uno<br style='mso-data-placement:same-cell'>due\r\n  tre"
+               "&nbsp;<b>\x80</b>&bogus;</td></tr>"
+               "<!-- <tr><td>nascosta</td></tr> -->"
+               "<tr><td>senza chiusura<td>&#0;</table><table><tr><td>altra</td></tr>"
+        << pn
+        << TRighe{{"A & B <c> \"d\"'\u00E9\u20AC", "uno\ndue tre \u20AC&bogus;"},
+                  {"senza chiusura", "\uFFFD"}};
+    QTest::newRow("xls UTF-8 by its meta")
+        << Formato::Xls
+        << QByteArray("<html><head><meta charset=\"utf-8\"></head><!-- <table> --><table>"
+                      "<tr><td>Parola</td></tr><tr><td>Perch\xC3\xA9</td></tr></table>")
+        << QStringList{"Parola"} << TRighe{{"Perch\u00E9"}};
+    QTest::newRow("xls UTF-8, a cell starting with U+FEFF")
+        << Formato::Xls
+        << QByteArray("\xEF\xBB\xBF<table><tr><td>Parola</td><td>Note</td></tr>"
+                      "<tr><td>\xEF\xBB\xBF"
+                      "a</td><td>\n\xEF\xBB\xBF"
+                      "b</td></tr>")
+        << pn << TRighe{{QChar(0xFEFF) + QString("a"), QChar(0xFEFF) + QString("b")}};
+}
+
+void TestLettura::tabella()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QByteArray, dati);
+    QFETCH(QStringList, intestazioni);
+    QFETCH(TRighe, righe);
+    QVERIFY(!dati.isEmpty());
+    const Lettura::TEsito esito = formato == Formato::Csv    ? Lettura::LeggiCsv(dati)
+                                  : formato == Formato::Xlsx ? Lettura::LeggiXlsx(dati)
+                                  : formato == Formato::Tbx  ? Lettura::LeggiTbx(dati)
+                                                             : Lettura::LeggiXls(dati);
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(esito.tabella.intestazioni, intestazioni);
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), righe);
+
+    // The same bytes from a file, found by their content or name.
+    const QString estensione = formato == Formato::Csv    ? QStringLiteral("csv")
+                               : formato == Formato::Xlsx ? QStringLiteral("dati")
+                               : formato == Formato::Tbx  ? QStringLiteral("tbx")
+                                                          : QStringLiteral("xls");
+    Scrivi(Percorso("prova." + estensione), dati);
+    QCOMPARE(Lettura::FormatoDi(Percorso("prova." + estensione)), formato);
+    const Lettura::TEsito letto = Lettura::Leggi(Percorso("prova." + estensione));
+    QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
+    QCOMPARE(letto.tabella.righe, esito.tabella.righe);
+}
+
+void TestLettura::foglioDelProgramma()
+{
+    ScriviSchede(Percorso("Prova.diz"),
+                 {{"  Anamnesi", "Medicina", "Ippocrate", "1850", "non nel foglio",
+                   "Raccolta & <analisi> \"vera\"", "Caff\u00E8 \u20AC", "S\u00EC"},
+                  {"Sutura", "", "", "", "", "", "a  b", "No"}});
+    TTabellaSchede schede;
+    QVERIFY(schede.Carica(Percorso("Prova.diz")));
+    QVERIFY(Esportazione::Scrivi(Percorso("Dizionario.xls"), schede));
+    QCOMPARE(Lettura::FormatoDi(Percorso("Dizionario.xls")), Formato::Xls);
+    const Lettura::TEsito esito = Lettura::Leggi(Percorso("Dizionario.xls"));
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(esito.tabella.intestazioni,
+             QStringList({"Parola o locuzione", "Settore", "Creatore", "Anno coniazione",
+                          "Definizione concisa", "Note", "Scheda completata"}));
+    const TRighe attese = {{"Anamnesi", "Medicina", "Ippocrate", "1850",
+                            "Raccolta & <analisi> \"vera\"", "Caff\u00E8 \u20AC", "S\u00EC"},
+                           {"Sutura", "", "", "", "", "a  b", "No"}};
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), attese);
+}
+
+void TestLettura::xlsxDaLibreOffice()
+{
+    const QString soffice = QStringLiteral(SOFFICE_EXE);
+    if (soffice.isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    // Text, numbers, an empty cell between others, a line break inside a cell.
+    Scrivi(Percorso("prova.csv"), "Parola,Anno,Note\n"
+                                  "Perch\xC3\xA9,1850,\"uno\ndue\"\n"
+                                  "Sutura,,\"a & <b>\"\n");
+    QProcess libreoffice;
+    libreoffice.setProcessChannelMode(QProcess::MergedChannels);
+    libreoffice.start(
+        soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(Percorso("profilo")).toString(),
+                  "--headless", "--infilter=CSV:44,34,76", "--convert-to", "xlsx", "--outdir",
+                  Percorso("xlsx"), Percorso("prova.csv")});
+    QVERIFY2(libreoffice.waitForFinished(180000), "LibreOffice did not finish");
+    QVERIFY2(QFile::exists(Percorso("xlsx/prova.xlsx")), libreoffice.readAll().constData());
+    QCOMPARE(Lettura::FormatoDi(Percorso("xlsx/prova.xlsx")), Formato::Xlsx);
+    const Lettura::TEsito esito = Lettura::Leggi(Percorso("xlsx/prova.xlsx"));
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(esito.tabella.intestazioni, QStringList({"Parola", "Anno", "Note"}));
+    const TRighe attese = {{"Perch\u00E9", "1850", "uno\ndue"}, {"Sutura", "", "a & <b>"}};
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), attese);
+}
+
+void TestLettura::errori_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<QByteArray>("dati");
+    QTest::addColumn<QString>("messaggio");
+
+    const QByteArray riga = "<row><c t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    QTest::newRow("csv empty") << Formato::Csv << QByteArray() << "il file è vuoto";
+    QTest::newRow("csv NUL bytes")
+        << Formato::Csv << QByteArray("Parola\0\x01\x02", 9) << "non sembra un testo CSV";
+    QTest::newRow("csv blank lines only")
+        << Formato::Csv << QByteArray("\r\n,,\n") << "non contiene righe";
+    QTest::newRow("csv header only")
+        << Formato::Csv << QByteArray("Parola,Note\n") << "non contiene righe";
+    QTest::newRow("csv cell over the limit")
+        << Formato::Csv << "Parola\nA\n\"" + QByteArray(Lettura::massimaCella + 1, 'a') + "\"\n"
+        << "alla riga 3 una cella supera i 65.536 caratteri";
+    QTest::newRow("csv row too wide")
+        << Formato::Csv << "A\n" + QByteArray(20000, ',') << "più di 16.384 colonne";
+    QTest::newRow("xlsx garbage") << Formato::Xlsx << QByteArray("PK\x03\x04garbage")
+                                  << "archivio danneggiato";
+    QTest::newRow("xlsx truncated")
+        << Formato::Xlsx << Xlsx(riga + riga).chopped(30) << "archivio danneggiato";
+    QTest::newRow("xlsx without a sheet")
+        << Formato::Xlsx << Zip({{"[Content_Types].xml", tipiXlsx}, {"altro.txt", "x"}})
+        << "manca il foglio di lavoro";
+    QTest::newRow("xlsx malformed sheet")
+        << Formato::Xlsx << Zip({{"xl/worksheets/sheet1.xml", "<worksheet>\n<sheetData>\n<row>"}})
+        << "XML non valido in xl/worksheets/sheet1.xml, riga 3";
+    QTest::newRow("xlsx a bomb") << Formato::Xlsx
+                                 << Zip({{"xl/worksheets/sheet1.xml",
+                                          Foglio(riga + QByteArray(4 << 20, ' ') + riga)}})
+                                 << "troppo grande";
+    QTest::newRow("xlsx empty sheet")
+        << Formato::Xlsx << Zip({{"xl/worksheets/sheet1.xml", Foglio("<row/>")}})
+        << "non contiene righe";
+    QTest::newRow("tbx malformed")
+        << Formato::Tbx << QByteArray("<?xml version=\"1.0\"?>\n<martif>\n<text></body>")
+        << "non è un XML valido (riga 3";
+    QTest::newRow("tbx nested too deep")
+        << Formato::Tbx << Tbx(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))
+        << "annidati troppo in profondità (riga 4)";
+    QTest::newRow("tbx without entries") << Formato::Tbx << Tbx("") << "non contiene voci";
+    QTest::newRow("tbx cell over the limit")
+        << Formato::Tbx
+        << Tbx("<termEntry><langSet><tig><term>a</term></tig></langSet>\n<note>" +
+               QByteArray(Lettura::massimaCella + 1, 'n') + "</note></termEntry>")
+        << "una cella supera";
+    QTest::newRow("tbx entry over the limit")
+        << Formato::Tbx
+        << Tbx("<termEntry>" +
+               QByteArray("<note>" + QByteArray(60000, 'n') + "</note>").repeated(9) +
+               "</termEntry>")
+        << "una voce supera";
+    QTest::newRow("xls without a table") << Formato::Xls << aperturaHtml + "<p>niente</p>"
+                                         << "non contiene una tabella";
+    QTest::newRow("xls empty table") << Formato::Xls << aperturaHtml + "<table x:str></table>"
+                                     << "non contiene righe";
+}
+
+void TestLettura::errori()
+{
+    QFETCH(Formato, formato);
+    QFETCH(QByteArray, dati);
+    QFETCH(QString, messaggio);
+    const Lettura::TEsito esito = formato == Formato::Csv    ? Lettura::LeggiCsv(dati)
+                                  : formato == Formato::Xlsx ? Lettura::LeggiXlsx(dati)
+                                  : formato == Formato::Tbx  ? Lettura::LeggiTbx(dati)
+                                                             : Lettura::LeggiXls(dati);
+    QVERIFY2(esito.errore.contains(messaggio), qPrintable(esito.errore));
+    QVERIFY(esito.errore.startsWith(QStringLiteral("Attenzione: ")));
+    QVERIFY(esito.tabella.intestazioni.isEmpty());
+    QVERIFY(esito.tabella.righe.empty());
+}
+
+void TestLettura::formato_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QByteArray>("dati");
+    QTest::addColumn<Formato>("formato");
+
+    QTest::newRow("zip named csv") << "a.csv" << QByteArray("PK\x03\x04....") << Formato::Xlsx;
+    QTest::newRow("xml with BOM and blanks")
+        << "a.txt" << QByteArray("\xEF\xBB\xBF \r\n<?xml version=\"1.0\"?>") << Formato::Tbx;
+    QTest::newRow("martif") << "a" << QByteArray("<martif type=\"TBX\">") << Formato::Tbx;
+    QTest::newRow("office html") << "Dizionario.dat" << aperturaHtml << Formato::Xls;
+    QTest::newRow("plain html named csv") << "a.csv" << QByteArray("<html><body>") << Formato::Csv;
+    QTest::newRow("text named txt") << "a.TXT" << QByteArray("a;b") << Formato::Csv;
+    QTest::newRow("binary Excel named xls")
+        << "a.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") << Formato::Sconosciuto;
+    QTest::newRow("unknown") << "a.doc" << QByteArray("testo") << Formato::Sconosciuto;
+    QTest::newRow("missing file") << "manca.csv" << QByteArray() << Formato::Csv;
+}
+
+void TestLettura::formato()
+{
+    QFETCH(QString, nome);
+    QFETCH(QByteArray, dati);
+    QFETCH(Formato, formato);
+    if (!dati.isEmpty())
+        Scrivi(Percorso(nome), dati);
+    QCOMPARE(Lettura::FormatoDi(Percorso(nome)), formato);
+    if (formato == Formato::Sconosciuto) {
+        const QString errore = Lettura::Leggi(Percorso(nome)).errore;
+        QVERIFY2(errore.startsWith(QStringLiteral("Attenzione: ")), qPrintable(errore));
+    }
+}
+
+void TestLettura::fileTroppoGrande()
+{
+    // Sparse: the disk holds none of it, and the reader must not load it either.
+    QFile file(Percorso("grande.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(Lettura::massimoFile + 1));
+    file.close();
+    bool chiamato = false;
+    const Lettura::TEsito esito = Lettura::Leggi(Percorso("grande.csv"), [&](qint64, qint64) {
+        chiamato = true;
+        return true;
+    });
+    QVERIFY2(esito.errore.contains(QStringLiteral("supera i 512 MB")), qPrintable(esito.errore));
+    QVERIFY(!chiamato);
+
+    Scrivi(Percorso("vuoto.csv"), QByteArray());
+    QVERIFY(Lettura::Leggi(Percorso("vuoto.csv")).errore.contains(QStringLiteral("vuoto")));
+}
+
+void TestLettura::fileIlleggibile()
+{
+    const QString atteso = QStringLiteral("Attenzione: non è stato possibile leggere il file.");
+    QCOMPARE(Lettura::Leggi(Percorso("manca.csv")).errore, atteso);
+    // A folder opens, but yields no bytes.
+    QCOMPARE(Lettura::Leggi(cartella->path()).errore, atteso);
+}
+
+void TestLettura::avanzamento()
+{
+    QByteArray csv = "Parola,Note\n";
+    while (csv.size() < (3 << 20))
+        csv += "voce,nota\n";
+    Scrivi(Percorso("a.csv"), csv);
+    QList<qint64> fatte;
+    const Lettura::TEsito esito = Lettura::Leggi(Percorso("a.csv"), [&](qint64 n, qint64 totale) {
+        fatte << n;
+        return totale == csv.size();
+    });
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QVERIFY(fatte.size() > 1);
+    QCOMPARE(fatte.last(), csv.size());
+    QVERIFY(std::is_sorted(fatte.begin(), fatte.end()));
+
+    const Lettura::TEsito fermata =
+        Lettura::Leggi(Percorso("a.csv"), [](qint64, qint64) { return false; });
+    QCOMPARE(fermata.errore, QStringLiteral("Lettura annullata."));
+    QVERIFY(fermata.tabella.righe.empty());
+}
+
+QTEST_GUILESS_MAIN(TestLettura)
+#include "tst_lettura.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+// What every reader of the import promises, whatever the bytes: a message and no table, or a
+// header and at least one row, with no cell or row past the bounds and no empty row.
+
+#include "Fuzz.h"
+#include "core/data/Lettura.h"
+
+namespace Fuzz {
+
+inline void ControllaEsito(const Lettura::TEsito &esito)
+{
+    if (!esito.Riuscita()) {
+        CONTROLLA(esito.errore.startsWith(QStringLiteral("Attenzione: ")));
+        CONTROLLA(esito.tabella.intestazioni.isEmpty() && esito.tabella.righe.empty());
+        return;
+    }
+    CONTROLLA(!esito.tabella.righe.empty());
+    const auto controllaRiga = [](const QStringList &riga) {
+        CONTROLLA(riga.size() <= 16384);
+        bool vuota = true;
+        for (const QString &cella : riga) {
+            CONTROLLA(cella.size() <= Lettura::massimaCella);
+            vuota = vuota && cella.isEmpty();
+        }
+        CONTROLLA(!vuota);
+    };
+    controllaRiga(esito.tabella.intestazioni);
+    for (const QStringList &riga : esito.tabella.righe)
+        controllaRiga(riga);
+}
+
+inline std::vector<QStringList> Righe(const Lettura::TEsito &esito)
+{
+    std::vector<QStringList> righe = {esito.tabella.intestazioni};
+    righe.insert(righe.end(), esito.tabella.righe.begin(), esito.tabella.righe.end());
+    return righe;
+}
+
+} // namespace Fuzz

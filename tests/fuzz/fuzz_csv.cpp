@@ -1,0 +1,29 @@
+// A CSV file as it may come from anywhere: read, then written back with every field quoted,
+// in UTF-8 with commas, it must read as the same table.
+
+#include "Tabella.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dimensione)
+{
+    const QByteArray file(reinterpret_cast<const char *>(dati), qsizetype(dimensione));
+    const Lettura::TEsito esito = Lettura::LeggiCsv(file);
+    Fuzz::ControllaEsito(esito);
+    if (!esito.Riuscita())
+        return 0;
+    QByteArray scritto = "\xEF\xBB\xBF";
+    for (const QStringList &riga : Fuzz::Righe(esito)) {
+        for (qsizetype c = 0; c < riga.size(); ++c) {
+            // Only the quoted path brings line breaks, and it brings no CR.
+            CONTROLLA(!riga[c].contains(u'\r'));
+            QByteArray cella = riga[c].toUtf8();
+            cella.replace('"', "\"\"");
+            scritto += (c ? ",\"" : "\"") + cella + '"';
+        }
+        scritto += "\r\n";
+    }
+    const Lettura::TEsito riletto = Lettura::LeggiCsv(scritto);
+    CONTROLLA(riletto.Riuscita());
+    CONTROLLA(riletto.tabella.intestazioni == esito.tabella.intestazioni);
+    CONTROLLA(riletto.tabella.righe == esito.tabella.righe);
+    return 0;
+}

@@ -187,6 +187,52 @@ const QStringList &Pubblicazione()
     return paragrafi;
 }
 
+// Exchange with other programs, a topic of its own too.
+const QStringList &Scambio()
+{
+    static const QStringList paragrafi = {
+        QStringLiteral(
+            "Il comando Scambia, sulla barra con il nome del dizionario (Ctrl+Maiusc+I), apre lo "
+            "scambio con gli altri programmi: i fogli di calcolo e i programmi di traduzione e "
+            "di terminologia."),
+        QStringLiteral(
+            "Esporta scrive tutte le schede del dizionario in un file TBX (il formato di "
+            "scambio dei glossari, nella variante TBX-Basic), XLSX (Microsoft Excel, "
+            "LibreOffice Calc) o CSV (testo con i campi separati da virgole o da punti e "
+            "virgola, con il segno BOM per Excel se serve). Tutti i file sono in UTF-8 e ogni "
+            "cella del foglio è testo: nulla viene preso per un numero o una formula. Il "
+            "file di prima è sostituito solo a lavoro finito."),
+        QStringLiteral(
+            "Nel file TBX ogni scheda \u00E8 una voce (termEntry) con la sezione in italiano: la "
+            "parola \u00E8 il termine; il settore \u00E8 il campo tematico (subjectField); la "
+            "definizione concisa \u00E8 la definizione (definition); la spiegazione \u00E8 una "
+            "nota della sezione italiana e le note una nota della voce; il creatore e l'anno "
+            "registrano la nascita del termine (origination, con il responsabile e la data); il "
+            "segno di scheda completata \u00E8 una nota del termine che comincia con \u00ABScheda "
+            "completata:\u00BB. Un campo vuoto non viene scritto."),
+        QStringLiteral(
+            "Importa legge un file CSV (UTF-8 o Windows-1252, con il separatore trovato da "
+            "sé), XLSX, TBX o il Dizionario.xls del programma. Le colonne sono associate ai "
+            "campi della scheda secondo i loro nomi, e l'associazione si può cambiare. "
+            "L'anteprima mostra che cosa diventerebbe ogni riga: una scheda nuova; una parola "
+            "già presente nel dizionario, che si può saltare, sostituire o aggiungere "
+            "come nuova scheda; un testo troppo lungo per il suo campo, tagliato nel punto "
+            "indicato; caratteri che il dizionario non può conservare; una riga senza "
+            "parola, che viene saltata."),
+        QStringLiteral(
+            "Nulla viene scritto prima della conferma. Il dizionario viene prima copiato "
+            "accanto a sé, con la data e l'ora nel nome; le nuove schede sono aggiunte "
+            "in fondo tutte insieme e le sostituzioni scritte al loro posto. Un'importazione "
+            "annullata o non riuscita lascia il dizionario com'era."),
+        QStringLiteral(
+            "Dalla riga di comando: «glossora esporta tbx» (oppure xlsx, csv, xls) "
+            "seguito dal dizionario e dal file, e «glossora importa» seguito dal "
+            "dizionario e dal file; con --prova l'importazione mostra soltanto l'anteprima, "
+            "senza scrivere nulla."),
+    };
+    return paragrafi;
+}
+
 // First and last paragraph of a topic, counted from 1.
 std::pair<int, int> Intervallo(ArgomentoGuida argomento)
 {
@@ -198,6 +244,7 @@ std::pair<int, int> Intervallo(ArgomentoGuida argomento)
     case ArgomentoGuida::Esportazione:
         return {18, 20};
     case ArgomentoGuida::Pubblicazione:
+    case ArgomentoGuida::Scambio:
         break;
     }
     return {1, 0};
@@ -216,6 +263,8 @@ QString Titolo(ArgomentoGuida argomento)
         return QStringLiteral("Esportazione dizionario in Microsoft Excel");
     case ArgomentoGuida::Pubblicazione:
         return QStringLiteral("Pubblicazione del dizionario: libro e sito web");
+    case ArgomentoGuida::Scambio:
+        return QStringLiteral("Scambio con altri programmi: TBX, XLSX e CSV");
     }
     return QString();
 }
@@ -224,6 +273,8 @@ QStringList Paragrafi(ArgomentoGuida argomento)
 {
     if (argomento == ArgomentoGuida::Pubblicazione)
         return Pubblicazione();
+    if (argomento == ArgomentoGuida::Scambio)
+        return Scambio();
     const auto [primo, ultimo] = Intervallo(argomento);
     return Tutti().mid(primo - 1, ultimo - primo + 1);
 }

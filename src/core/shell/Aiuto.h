@@ -9,7 +9,8 @@ enum class ArgomentoGuida
     Panoramica,
     Dizionari,
     Esportazione,
-    Pubblicazione
+    Pubblicazione,
+    Scambio
 };
 
 namespace Aiuto {

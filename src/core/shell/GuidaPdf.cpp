@@ -38,6 +38,8 @@ const TSchermata schermate[] = {
     {"libro.png", "Una pagina del libro: due colonne, la lettera iniziale e, in testa, la prima "
                   "e l'ultima parola della pagina."},
     {"sito.png", "Il sito web del dizionario con la ricerca tra le parole e le definizioni."},
+    {"importa.png", "L'importazione: le colonne del file associate ai campi e l'anteprima di "
+                    "ogni riga."},
 };
 
 QString Html(const QString &testo)
@@ -79,7 +81,7 @@ bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate,
     QHash<QString, QString> stampati;
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione,
-          ArgomentoGuida::Pubblicazione}) {
+          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio}) {
         html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
                                "font-family: Arial; font-size: 18pt;\">%1</h1>")
                     .arg(Html(Aiuto::Titolo(argomento)));

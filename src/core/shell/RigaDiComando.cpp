@@ -5,6 +5,7 @@
 #include "core/output/Libro.h"
 #include "core/output/Pubblicazione.h"
 #include "core/output/Sito.h"
+#include "core/shell/ComandiScambio.h"
 #include "core/shell/Terminale.h"
 
 #include <QCommandLineParser>
@@ -335,6 +336,12 @@ const QList<TComando> &Comandi()
     static const QList<TComando> comandi = {
         {QStringLiteral("pubblica"),
          QStringLiteral("Pubblica il dizionario come libro PDF o come sito web"), Pubblica},
+        {QStringLiteral("esporta"),
+         QStringLiteral("Scrive il dizionario in TBX, XLSX, CSV o come Dizionario.xls"),
+         ComandiScambio::Esporta},
+        {QStringLiteral("importa"),
+         QStringLiteral("Aggiunge al dizionario le righe di un file CSV, XLSX, TBX o XLS"),
+         ComandiScambio::Importa},
     };
     return comandi;
 }

@@ -95,6 +95,7 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     connect(ui->cmdStampa, &TImmagine::clic, this, &TfrmDizionario::cmdStampaClick);
     connect(ui->cmdExcel, &TImmagine::clic, this, &TfrmDizionario::cmdExcelClick);
     connect(ui->cmdPubblica, &TImmagine::clic, this, &TfrmDizionario::cmdPubblicaClick);
+    connect(ui->cmdScambio, &TImmagine::clic, this, &TfrmDizionario::cmdScambioClick);
     connect(ui->cmdNonCompletati, &TImmagine::clic, this, &TfrmDizionario::cmdNonCompletatiClick);
     connect(ui->cmdGuida, &TImmagine::clic, this, &TfrmDizionario::cmdGuidaClick);
     connect(ui->btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
@@ -139,6 +140,8 @@ void TfrmDizionario::ImpostaSuggerimenti()
         {ui->cmdUltimo, "Visualizza l'ultima scheda in archivio."},
         {ui->cmdExcel, "Esporta le schede in archivio in un file di Microsoft Excel."},
         {ui->cmdPubblica, "Pubblica il dizionario come libro in PDF o come sito web."},
+        {ui->cmdScambio, "Esporta il dizionario in TBX, XLSX o CSV, o vi importa le schede di un "
+                         "file."},
         {ui->cmdNonCompletati, "Visualizza il riepilogo delle schede da completare."},
         {ui->cmdGuida, "Visualizza la pagina della guida in linea sensibile al contesto."},
         {ui->cmdEsci, "Esci da questa schermata di lavoro."},
@@ -200,6 +203,7 @@ void TfrmDizionario::ImpostaTasti()
         {ui->cmdExcel, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &TfrmDizionario::cmdExcelClick},
         {ui->cmdPubblica, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
          &TfrmDizionario::cmdPubblicaClick},
+        {ui->cmdScambio, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &TfrmDizionario::cmdScambioClick},
         {ui->cmdNonCompletati, tasto(Qt::CTRL | Qt::Key_L), &TfrmDizionario::cmdNonCompletatiClick},
         {ui->cmdGuida, tasti(QKeySequence::HelpContents), &TfrmDizionario::cmdGuidaClick},
         {ui->cmdEsci, tasti(QKeySequence::Close), &TfrmDizionario::cmdEsciClick}};
@@ -530,6 +534,11 @@ void TfrmDizionario::cmdExcelClick()
 void TfrmDizionario::cmdPubblicaClick()
 {
     emit pubblicazioneRichiesta();
+}
+
+void TfrmDizionario::cmdScambioClick()
+{
+    emit scambioRichiesto();
 }
 
 void TfrmDizionario::cmdNonCompletatiClick()

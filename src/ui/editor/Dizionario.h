@@ -44,6 +44,7 @@ signals:
     void nonCompletatiRichiesti();
     void esportazioneRichiesta();
     void pubblicazioneRichiesta();
+    void scambioRichiesto();
     void anteprimaRichiesta();
     void stampaRichiesta();
 
@@ -66,6 +67,7 @@ private slots:
     void cmdStampaClick();
     void cmdExcelClick();
     void cmdPubblicaClick();
+    void cmdScambioClick();
     void cmdNonCompletatiClick();
     void cmdGuidaClick();
     void btnFocusClick();

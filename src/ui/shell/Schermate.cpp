@@ -9,6 +9,7 @@
 #include "ui/output/AnteprimaLemma.h"
 #include "ui/output/ExpDizionario.h"
 #include "ui/output/Pubblica.h"
+#include "ui/output/Scambio.h"
 #include "ui/output/StampaLemma.h"
 #include "ui/search/Segnalati.h"
 #include "ui/search/TrovaLemma.h"
@@ -121,6 +122,7 @@ void TSchermate::Collega()
             &TSchermate::NonCompletati);
     connect(frmDizionario, &TfrmDizionario::esportazioneRichiesta, this, &TSchermate::Esporta);
     connect(frmDizionario, &TfrmDizionario::pubblicazioneRichiesta, this, &TSchermate::Pubblica);
+    connect(frmDizionario, &TfrmDizionario::scambioRichiesto, this, &TSchermate::Scambia);
     connect(frmDizionario, &TfrmDizionario::anteprimaRichiesta, this, &TSchermate::Anteprima);
     connect(frmDizionario, &TfrmDizionario::stampaRichiesta, this, &TSchermate::Stampa);
 }
@@ -170,6 +172,15 @@ void TSchermate::Pubblica()
     connect(&pubblica, &TfrmPubblica::guidaRichiesta, this,
             [&pubblica] { TfrmGuida::Mostra(&pubblica, ArgomentoGuida::Pubblicazione); });
     pubblica.exec();
+}
+
+void TSchermate::Scambia()
+{
+    TfrmScambio scambio(frmDizionario, frmDizionario->PercorsoDizionario(),
+                        frmDizionario->NomeDizionario());
+    connect(&scambio, &TfrmScambio::guidaRichiesta, this,
+            [&scambio] { TfrmGuida::Mostra(&scambio, ArgomentoGuida::Scambio); });
+    scambio.exec();
 }
 
 void TSchermate::Anteprima()

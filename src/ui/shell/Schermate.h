@@ -66,6 +66,7 @@ private:
     void NonCompletati();
     void Esporta();
     void Pubblica();
+    void Scambia();
     void Anteprima();
     void Stampa();
 };

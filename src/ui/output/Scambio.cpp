@@ -1,0 +1,247 @@
+#include "ui/output/Scambio.h"
+
+#include "ui_Scambio.h"
+
+#include "core/common/Formati.h"
+#include "core/common/Messaggi.h"
+#include "core/common/OpenURL.h"
+#include "core/data/Archivio.h"
+#include "core/data/Lettura.h"
+#include "core/output/Scambio.h"
+#include "ui/common/Progresso.h"
+#include "ui/common/SceltaFile.h"
+#include "ui/output/ModelloAnteprima.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QShortcut>
+
+namespace {
+
+void Avvisa(const QString &testo)
+{
+    Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+}
+
+QString Numero(qint64 n)
+{
+    return QLocale(QLocale::Italian).toString(n);
+}
+
+} // namespace
+
+TfrmScambio::TfrmScambio(QWidget *parent, const QString &percorso, const QString &nome)
+    : TDialogoFisso(parent, true), ui(new Ui::TfrmScambio), percorso(percorso), nome(nome),
+      modello(new TModelloAnteprima(this))
+{
+    ui->setupUi(this);
+    Formati::ImpostaFormatiProcesso();
+    ui->cboSeparatore->addItem(QStringLiteral("Virgola ( , )"), QChar(u','));
+    ui->cboSeparatore->addItem(QStringLiteral("Punto e virgola ( ; )"), QChar(u';'));
+    ui->cboDoppioni->addItem(QStringLiteral("saltare la riga"), int(Importazione::Doppioni::Salta));
+    ui->cboDoppioni->addItem(QStringLiteral("sostituire la scheda"),
+                             int(Importazione::Doppioni::Sostituisci));
+    ui->cboDoppioni->addItem(QStringLiteral("aggiungere una nuova scheda"),
+                             int(Importazione::Doppioni::Aggiungi));
+    ui->grdAnteprima->setModel(modello);
+    ui->grdAnteprima->verticalHeader()->hide();
+    ui->grdAnteprima->verticalHeader()->setDefaultSectionSize(20);
+    ui->grdAnteprima->horizontalHeader()->setDefaultSectionSize(150);
+    ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colRiga, 48);
+    ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colStato, 170);
+    ui->btnImporta->setEnabled(false);
+    optFormatoClick();
+
+    connect(ui->btnEsporta, &TImmagine::clic, this, &TfrmScambio::btnEsportaClick);
+    connect(ui->btnScegli, &TImmagine::clic, this, &TfrmScambio::btnScegliClick);
+    connect(ui->btnImporta, &TImmagine::clic, this, &TfrmScambio::btnImportaClick);
+    connect(ui->btnChiudi, &TImmagine::clic, this, &TfrmScambio::btnChiudiClick);
+    for (QRadioButton *formato : {ui->optTbx, ui->optXlsx, ui->optCsv})
+        connect(formato, &QRadioButton::toggled, this, &TfrmScambio::optFormatoClick);
+    for (QComboBox *campo : Campi())
+        connect(campo, &QComboBox::activated, this, &TfrmScambio::cboCampoChange);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &TfrmScambio::guidaRichiesta);
+    ui->btnEsporta->setToolTip(QStringLiteral("Scrive il dizionario nel formato scelto."));
+    ui->btnScegli->setToolTip(QStringLiteral("Sceglie il file da importare."));
+    ui->btnImporta->setToolTip(
+        QStringLiteral("Aggiunge al dizionario le righe mostrate, dopo averne fatto una copia."));
+}
+
+TfrmScambio::~TfrmScambio() = default;
+
+std::array<QComboBox *, Scambio::numeroCampi> TfrmScambio::Campi() const
+{
+    return {ui->cboParola,      ui->cboSettore,     ui->cboCreatore, ui->cboAnno,
+            ui->cboSpiegazione, ui->cboDefinizione, ui->cboNote,     ui->cboCompletato};
+}
+
+void TfrmScambio::optFormatoClick()
+{
+    const bool csv = ui->optCsv->isChecked();
+    ui->lblSeparatore->setEnabled(csv);
+    ui->cboSeparatore->setEnabled(csv);
+    ui->chkBom->setEnabled(csv);
+}
+
+void TfrmScambio::btnEsportaClick()
+{
+    const EsportaScambio::Formato formato = ui->optTbx->isChecked() ? EsportaScambio::Formato::Tbx
+                                            : ui->optXlsx->isChecked()
+                                                ? EsportaScambio::Formato::Xlsx
+                                                : EsportaScambio::Formato::Csv;
+    const QString estensione = formato == EsportaScambio::Formato::Tbx    ? QStringLiteral("tbx")
+                               : formato == EsportaScambio::Formato::Xlsx ? QStringLiteral("xlsx")
+                                                                          : QStringLiteral("csv");
+    const QString file =
+        SceltaFile::Chiedi(this, SceltaFile::Tipo::Salva, QStringLiteral(" Esporta il dizionario"),
+                           QDir(SceltaFile::Documenti()).filePath(nome + u'.' + estensione),
+                           QStringLiteral("File %1 (*.%2)").arg(estensione.toUpper(), estensione));
+    if (file.isEmpty())
+        return;
+    EsportaScambio::TOpzioniCsv csv;
+    csv.separatore = ui->cboSeparatore->currentData().toChar();
+    csv.bom = ui->chkBom->isChecked();
+    TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
+    const Pubblicazione::Esito esito =
+        EsportaScambio::Scrivi(formato, file, percorso, csv, progresso.Avanzamento());
+    progresso.Chiudi();
+    switch (esito) {
+    case Pubblicazione::Esito::Riuscita:
+        if (Messaggio(QStringLiteral("Il dizionario \u00E8 stato esportato nel file:\r\n\r\n") +
+                          QDir::toNativeSeparators(file) +
+                          QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
+                      TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
+            TMisc::Open(file);
+        return;
+    case Pubblicazione::Esito::Annullata:
+        return;
+    case Pubblicazione::Esito::ErroreDizionario:
+        Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario."));
+        return;
+    default:
+        Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file scelto."
+                              "\r\n\r\nQuello di prima, se c'era, \u00E8 rimasto com'era: "
+                              "accertarsi che non sia aperto in un altro programma e che il "
+                              "disco non sia pieno o protetto."));
+        return;
+    }
+}
+
+void TfrmScambio::btnScegliClick()
+{
+    const QString file = SceltaFile::Chiedi(
+        this, SceltaFile::Tipo::Apri, QStringLiteral(" Importa nel dizionario"),
+        SceltaFile::Documenti(),
+        QStringLiteral(
+            "File da importare (*.csv *.txt *.xlsx *.tbx *.xml *.xls);;Tutti i file (*)"));
+    if (file.isEmpty())
+        return;
+    Lettura::TEsito letto;
+    {
+        TProgresso progresso(this, QStringLiteral("Lettura del file in corso..."));
+        letto = Lettura::Leggi(file, progresso.Avanzamento());
+        if (progresso.Annullato())
+            return;
+    }
+    if (!letto.Riuscita()) {
+        Avvisa(letto.errore);
+        return;
+    }
+    // The grid drops the rows it shows before they go.
+    modello->Imposta(nullptr, {}, nullptr);
+    tabella = std::move(letto.tabella);
+    ui->lblFileImport->setText(QDir::toNativeSeparators(file));
+    mappa = Importazione::IndovinaMappa(tabella.intestazioni);
+    qsizetype colonne = tabella.intestazioni.size();
+    for (const QStringList &riga : tabella.righe)
+        colonne = std::max(colonne, riga.size());
+    for (std::size_t campo = 0; campo < Campi().size(); ++campo) {
+        QComboBox *scelta = Campi()[campo];
+        scelta->clear();
+        scelta->addItem(QStringLiteral("(nessuna colonna)"), -1);
+        for (int c = 0; c < colonne; ++c)
+            scelta->addItem(QStringLiteral("%1: %2").arg(c + 1).arg(tabella.intestazioni.value(c)),
+                            c);
+        scelta->setCurrentIndex(scelta->findData(mappa[campo]));
+    }
+    Prepara();
+}
+
+void TfrmScambio::cboCampoChange()
+{
+    for (std::size_t campo = 0; campo < Campi().size(); ++campo)
+        mappa[campo] = Campi()[campo]->currentData().toInt();
+    Prepara();
+}
+
+void TfrmScambio::Prepara()
+{
+    modello->Imposta(nullptr, {}, nullptr);
+    Importazione::TAnteprima nuova;
+    try {
+        TProgresso progresso(this, QStringLiteral("Confronto con il dizionario in corso..."));
+        nuova = Importazione::Prepara(tabella, mappa, percorso, progresso.Avanzamento());
+    } catch (const ErroreArchivio &errore) {
+        anteprima = {};
+        ui->btnImporta->setEnabled(false);
+        ui->lblRiepilogo->clear();
+        if (errore.motivo != ErroreArchivio::Motivo::Annullato)
+            Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario."));
+        return;
+    }
+    anteprima = std::move(nuova);
+    modello->Imposta(&tabella, mappa, &anteprima);
+    ui->lblRiepilogo->setText(
+        QStringLiteral("Righe %1: nuove %2, gi\u00E0 presenti %3, tagliate %4, con caratteri "
+                       "mancanti %5, senza parola %6.")
+            .arg(Numero(qint64(anteprima.righe.size())), Numero(anteprima.nuove),
+                 Numero(anteprima.doppioni), Numero(anteprima.tagliate),
+                 Numero(anteprima.conMancanti), Numero(anteprima.senzaParola)));
+    ui->btnImporta->setEnabled(anteprima.nuove + anteprima.doppioni > 0);
+}
+
+void TfrmScambio::btnImportaClick()
+{
+    if (anteprima.nuove + anteprima.doppioni == 0)
+        return;
+    if (Messaggio(QStringLiteral("Si vogliono importare le righe mostrate nel dizionario?"
+                                 "\r\n\r\nPrima di scrivere, il dizionario viene copiato "
+                                 "accanto a s\u00E9: un'importazione annullata o non riuscita "
+                                 "lo lascia com'era."),
+                  TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) == RispostaMessaggio::No)
+        return;
+    const auto doppioni = Importazione::Doppioni(ui->cboDoppioni->currentData().toInt());
+    Importazione::TRapporto rapporto;
+    TProgresso progresso(this, QStringLiteral("Importazione delle schede in corso..."));
+    const Importazione::Esito esito = Importazione::Applica(
+        tabella, mappa, anteprima, doppioni, percorso, rapporto, progresso.Avanzamento());
+    progresso.Chiudi();
+    switch (esito) {
+    case Importazione::Esito::Riuscita:
+        emit dizionarioCambiato();
+        Messaggio(QStringLiteral("Importazione completata: schede aggiunte %1, sostituite %2, "
+                                 "righe saltate %3.\r\n\r\nLa copia del dizionario di prima "
+                                 "\u00E8 nel file:\r\n\r\n%4")
+                      .arg(Numero(rapporto.aggiunte), Numero(rapporto.sostituite),
+                           Numero(rapporto.saltate), QDir::toNativeSeparators(rapporto.copia)),
+                  TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+        // The same rows again would all be duplicates now.
+        Prepara();
+        return;
+    case Importazione::Esito::Annullata:
+        return;
+    case Importazione::Esito::Errore:
+        Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario "
+                              "\u00E8 rimasto com'era.\r\n\r\nAccertarsi che il disco non sia "
+                              "pieno o protetto e riprovare."));
+        return;
+    }
+}
+
+void TfrmScambio::btnChiudiClick()
+{
+    close();
+}

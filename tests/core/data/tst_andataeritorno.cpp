@@ -1,0 +1,118 @@
+#include "core/data/Archivio.h"
+#include "core/data/Importazione.h"
+#include "core/data/Lettura.h"
+#include "core/output/Esportazione.h"
+#include "core/output/Scambio.h"
+#include "core/output/TabellaSchede.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FileProva.h"
+#include "Schede.h"
+
+namespace {
+
+// Texts a spreadsheet, an XML file or a CSV file could spoil: separators, quotes, markup,
+// formulas, numbers, accents, the euro sign and line breaks in the explanation.
+const QList<QStringList> schede = {
+    {"Perch\u00E9", "Linguistica", "Anna Rossi", "1999",
+     "Prima riga della spiegazione.\r\nSeconda riga, con \"virgolette\"; e punto e virgola.\r\n"
+     "\r\nUn capoverso dopo una riga vuota.",
+     "=1+1", "0012", "S\u00EC"},
+    {"\u00C0ncora", "Nautica", "", "", "Ferro & catena <b>grossa</b>", "12e3",
+     "Costa \u20AC 5, o 1/2", "No"},
+    {"a, b; c", "Tab\tulato", "\u00AB virgolette \u00BB", "2001", "", "'apostrofo'", "TRUE",
+     "S\u00EC"},
+};
+
+QList<QByteArray> Record(const QString &percorso)
+{
+    QList<QByteArray> record;
+    const QByteArray dati = Leggi(percorso);
+    for (qsizetype i = 0; i + DimensioneScheda <= dati.size(); i += DimensioneScheda)
+        record << dati.mid(i, DimensioneScheda);
+    return record;
+}
+
+} // namespace
+
+class TestAndataERitorno : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each format written and read back into an empty dictionary gives the same records, byte
+    // for byte, in every field the format holds.
+    void formati_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("spiegazione");
+        QTest::newRow("TBX") << "tbx" << true;
+        QTest::newRow("XLSX") << "xlsx" << true;
+        QTest::newRow("CSV, comma") << "csv" << true;
+        QTest::newRow("CSV, semicolon and mark") << "csv;" << true;
+        // The program's own spreadsheet export has no explanation column.
+        QTest::newRow("the spreadsheet export") << "xls" << false;
+    }
+    void formati()
+    {
+        QFETCH(QString, formato);
+        QFETCH(bool, spiegazione);
+        QTemporaryDir cartella;
+        const QString origine = cartella.filePath("origine.diz");
+        ScriviSchede(origine, schede);
+        const QString file = cartella.filePath("scambio." + QString(formato).remove(u';'));
+        if (formato == "xls") {
+            TTabellaSchede tabella;
+            QVERIFY(tabella.Carica(origine));
+            QVERIFY(Esportazione::Scrivi(file, tabella));
+        } else {
+            EsportaScambio::TOpzioniCsv csv;
+            csv.separatore = formato == "csv;" ? u';' : u',';
+            csv.bom = formato == "csv;";
+            const auto tipo = formato == "tbx"    ? EsportaScambio::Formato::Tbx
+                              : formato == "xlsx" ? EsportaScambio::Formato::Xlsx
+                                                  : EsportaScambio::Formato::Csv;
+            QCOMPARE(EsportaScambio::Scrivi(tipo, file, origine, csv),
+                     Pubblicazione::Esito::Riuscita);
+        }
+
+        const Lettura::TEsito letto = Lettura::Leggi(file);
+        QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
+        const QString arrivo = cartella.filePath("arrivo.diz");
+        Scrivi(arrivo, {});
+        const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
+        const Importazione::TAnteprima anteprima =
+            Importazione::Prepara(letto.tabella, mappa, arrivo);
+        QCOMPARE(anteprima.nuove, qint64(schede.size()));
+        Importazione::TRapporto rapporto;
+        QCOMPARE(Importazione::Applica(letto.tabella, mappa, anteprima,
+                                       Importazione::Doppioni::Aggiungi, arrivo, rapporto),
+                 Importazione::Esito::Riuscita);
+
+        const QList<QByteArray> attesi = Record(origine);
+        const QList<QByteArray> arrivati = Record(arrivo);
+        QCOMPARE(arrivati.size(), attesi.size());
+        for (qsizetype i = 0; i < attesi.size(); ++i) {
+            QByteArray atteso = attesi[i];
+            if (!spiegazione) {
+                TScheda senza;
+                std::memcpy(&senza, atteso.constData(), sizeof senza);
+                ScriviCampo(senza.Spiegazione, QString());
+                atteso = QByteArray(reinterpret_cast<const char *>(&senza), sizeof senza);
+            }
+            if (arrivati[i] != atteso) {
+                TScheda a, b;
+                std::memcpy(&a, arrivati[i].constData(), sizeof a);
+                std::memcpy(&b, atteso.constData(), sizeof b);
+                QCOMPARE(Scambio::Testi(a), Scambio::Testi(b));
+                QFAIL("same texts, other bytes");
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAndataERitorno)
+#include "tst_andataeritorno.moc"

@@ -194,6 +194,29 @@ TMappa IndovinaMappa(const QStringList &intestazioni)
     return mappa;
 }
 
+QString Descrizione(const TRiga &riga)
+{
+    QStringList parole;
+    if (riga.stati & SenzaParola)
+        parole << QStringLiteral("senza parola: saltata");
+    if (riga.stati & Nuova)
+        parole << QStringLiteral("nuova");
+    if (riga.stati & Doppione)
+        parole << QStringLiteral("gi\u00E0 presente");
+    if (riga.stati & Tagliata) {
+        QStringList dove;
+        for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+            if (riga.taglio[std::size_t(campo)] >= 0)
+                dove << QStringLiteral("%1: %2 caratteri")
+                            .arg(Scambio::Intestazione(Scambio::Campo(campo)))
+                            .arg(riga.taglio[std::size_t(campo)]);
+        parole << QStringLiteral("tagliata (") + dove.join(QStringLiteral("; ")) + u')';
+    }
+    if (riga.stati & CaratteriMancanti)
+        parole << QStringLiteral("caratteri mancanti (") + riga.mancanti.join(u' ') + u')';
+    return parole.join(QStringLiteral(", "));
+}
+
 bool Riconosciuta(const QStringList &intestazioni)
 {
     return std::any_of(intestazioni.cbegin(), intestazioni.cend(),

@@ -47,6 +47,10 @@ struct TRiga
     QStringList mancanti;
 };
 
+// What a row would become, in words: "nuova", "già presente", "tagliata (Parola o locuzione:
+// 120 caratteri)", "caratteri mancanti (Σ)", "senza parola: saltata".
+QString Descrizione(const TRiga &riga);
+
 struct TAnteprima
 {
     std::vector<TRiga> righe;

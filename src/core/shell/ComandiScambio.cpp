@@ -121,23 +121,6 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     }
 }
 
-// A row's states in words, for the preview printed by --prova.
-QString Stati(unsigned stati)
-{
-    QStringList parole;
-    if (stati & Importazione::SenzaParola)
-        parole << QStringLiteral("senza parola");
-    if (stati & Importazione::Nuova)
-        parole << QStringLiteral("nuova");
-    if (stati & Importazione::Doppione)
-        parole << QStringLiteral("gi\u00E0 presente");
-    if (stati & Importazione::Tagliata)
-        parole << QStringLiteral("tagliata");
-    if (stati & Importazione::CaratteriMancanti)
-        parole << QStringLiteral("caratteri mancanti");
-    return parole.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 int Esporta(const QStringList &argomenti, TContesto &contesto)
@@ -229,7 +212,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
             const QString parola = colonnaParola >= 0 && colonnaParola < riga.size()
                                        ? riga[colonnaParola].trimmed()
                                        : QString();
-            contesto.uscita << Stati(anteprima.righe[r].stati) << u'\t' << parola << u'\n';
+            contesto.uscita << Importazione::Descrizione(anteprima.righe[r]) << u'\t' << parola
+                            << u'\n';
         }
         contesto.uscita << conteggi << u'\n' << Qt::flush;
         return uscitaRiuscita;

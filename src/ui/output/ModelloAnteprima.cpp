@@ -18,22 +18,6 @@ void TModelloAnteprima::Imposta(const Scambio::TTabella *nuovaTabella,
     endResetModel();
 }
 
-QString TModelloAnteprima::Stati(unsigned stati)
-{
-    QStringList parole;
-    if (stati & Importazione::SenzaParola)
-        parole << QStringLiteral("senza parola: saltata");
-    if (stati & Importazione::Nuova)
-        parole << QStringLiteral("nuova");
-    if (stati & Importazione::Doppione)
-        parole << QStringLiteral("gi\u00E0 presente");
-    if (stati & Importazione::Tagliata)
-        parole << QStringLiteral("tagliata");
-    if (stati & Importazione::CaratteriMancanti)
-        parole << QStringLiteral("caratteri mancanti");
-    return parole.join(QStringLiteral(", "));
-}
-
 int TModelloAnteprima::rowCount(const QModelIndex &genitore) const
 {
     return genitore.isValid() || !anteprima ? 0 : int(anteprima->righe.size());
@@ -64,7 +48,7 @@ QVariant TModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
         if (indice.column() == colRiga)
             return riga + 1;
         if (indice.column() == colStato)
-            return Stati(stato.stati);
+            return Importazione::Descrizione(stato);
         // One line in the grid; the whole text is in the tooltip.
         return Cella(riga, campo).section(u'\n', 0, 0).left(200);
     case Qt::ToolTipRole: {

@@ -17,9 +17,6 @@ public:
     void Imposta(const Scambio::TTabella *tabella, const Importazione::TMappa &mappa,
                  const Importazione::TAnteprima *anteprima);
 
-    // "nuova", "già presente", "tagliata" ... for a row's states.
-    static QString Stati(unsigned stati);
-
     enum Colonna
     {
         colRiga,

@@ -50,7 +50,7 @@ TfrmScambio::TfrmScambio(QWidget *parent, const QString &percorso, const QString
     ui->grdAnteprima->verticalHeader()->setDefaultSectionSize(20);
     ui->grdAnteprima->horizontalHeader()->setDefaultSectionSize(150);
     ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colRiga, 48);
-    ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colStato, 170);
+    ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colStato, 260);
     ui->btnImporta->setEnabled(false);
     optFormatoClick();
 
@@ -194,6 +194,10 @@ void TfrmScambio::Prepara()
     }
     anteprima = std::move(nuova);
     modello->Imposta(&tabella, mappa, &anteprima);
+    // Only the fields that take a column of the file.
+    for (std::size_t campo = 0; campo < mappa.size(); ++campo)
+        ui->grdAnteprima->setColumnHidden(TModelloAnteprima::colPrimoCampo + int(campo),
+                                          mappa[campo] < 0);
     ui->lblRiepilogo->setText(
         QStringLiteral("Righe %1: nuove %2, gi\u00E0 presenti %3, tagliate %4, con caratteri "
                        "mancanti %5, senza parola %6.")

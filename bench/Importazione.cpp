@@ -1,13 +1,15 @@
-// The import: Importazione::Prepara and Applica of a table of rows into an empty dictionary,
-// against what any import must do at least, measured in the same run: make each row a record
-// and write it with the record layer, then put the file on the disk.
+// The import of a CSV file into an empty dictionary (Lettura::Leggi, Importazione::Prepara and
+// Applica), against what any import must do at least, measured in the same run: read the
+// file, make each row a record and write it with the record layer, then put it on the disk.
 #include "Generatore.h"
 #include "Piattaforma.h"
 
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/Importazione.h"
+#include "core/data/Lettura.h"
 #include "core/data/Scambio.h"
+#include "core/output/Scambio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,8 +29,7 @@ double Millisecondi(const QElapsedTimer &cronometro)
     return double(cronometro.nsecsElapsed()) / 1e6;
 }
 
-// The rows to import. Today the dictionary's texts; the file's reading joins the figure when
-// the readers are there, here and nowhere else.
+// The dictionary's texts as rows: what the reference writes.
 Scambio::TTabella Tabella(const QString &sorgente)
 {
     Scambio::TTabella tabella;
@@ -101,8 +102,10 @@ int main(int argc, char *argv[])
     const QString sorgente = cartella.filePath(QStringLiteral("Sorgente.diz"));
     const QString riferimento = cartella.filePath(QStringLiteral("Riferimento.diz"));
     const QString importato = cartella.filePath(QStringLiteral("Importato.diz"));
+    const QString csv = cartella.filePath(QStringLiteral("Sorgente.csv"));
 
-    std::printf("Import benchmark: Importazione::Prepara and Importazione::Applica\n");
+    std::printf("Import benchmark: a CSV file through Lettura::Leggi, Importazione::Prepara and "
+                "Importazione::Applica\n");
     std::printf("Folder: %s\n", qPrintable(cartella.path()));
 #ifndef NDEBUG
     std::printf("Not an optimised build: these figures say nothing of the release's.\n");
@@ -118,11 +121,18 @@ int main(int argc, char *argv[])
         std::printf("The generated dictionary cannot be read\n");
         return 1;
     }
-    std::printf("Table of %lld rows made from a generated dictionary in %.2f s\n\n",
-                static_cast<long long>(tabella.righe.size()), Millisecondi(cronometro) / 1e3);
-    const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
+    if (EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, csv, sorgente) !=
+        Pubblicazione::Esito::Riuscita) {
+        std::printf("The CSV file cannot be written\n");
+        return 1;
+    }
+    const qint64 byteCsv = LeggiTutto(csv);
+    std::printf(
+        "CSV file of %lld rows (%.1f MB) exported from a generated dictionary in %.2f s\n\n",
+        static_cast<long long>(tabella.righe.size()), double(byteCsv) / 1e6,
+        Millisecondi(cronometro) / 1e3);
 
-    std::vector<double> riferimenti, preparazioni, applicazioni, importazioni;
+    std::vector<double> riferimenti, letture, preparazioni, applicazioni, importazioni;
     bool riuscita = true;
     // Round 0 only warms up; after it each round has the reference and the import one after
     // the other, each into an empty file and with nothing waiting to be written back.
@@ -131,6 +141,7 @@ int main(int argc, char *argv[])
         Piattaforma::ScriviSulDisco();
         cronometro.restart();
         try {
+            LeggiTutto(csv);
             Riferimento(tabella, riferimento);
         } catch (const ErroreArchivio &) {
             riuscita = false;
@@ -142,14 +153,20 @@ int main(int argc, char *argv[])
         Importazione::TRapporto rapporto;
         Importazione::Esito esito = Importazione::Esito::Errore;
         try {
+            const Lettura::TEsito letto = Lettura::Leggi(csv);
+            const double letturaMs = Millisecondi(cronometro);
+            const Importazione::TMappa mappa =
+                Importazione::IndovinaMappa(letto.tabella.intestazioni);
             const Importazione::TAnteprima anteprima =
-                Importazione::Prepara(tabella, mappa, importato);
+                Importazione::Prepara(letto.tabella, mappa, importato);
             const double preparaMs = Millisecondi(cronometro);
-            esito = Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Salta,
-                                          importato, rapporto);
+            esito = Importazione::Applica(letto.tabella, mappa, anteprima,
+                                          Importazione::Doppioni::Salta, importato, rapporto);
             const double insiemeMs = Millisecondi(cronometro);
+            riuscita = letto.Riuscita() && riuscita;
             if (giro > 0) {
-                preparazioni.push_back(preparaMs);
+                letture.push_back(letturaMs);
+                preparazioni.push_back(preparaMs - letturaMs);
                 applicazioni.push_back(insiemeMs - preparaMs);
                 importazioni.push_back(insiemeMs);
                 riferimenti.push_back(riferimentoMs);
@@ -167,11 +184,12 @@ int main(int argc, char *argv[])
     const double importazioneMs = Mediana(importazioni);
     std::printf("Each figure: median of %d round%s after one warm-up round.\n\n", banco.giri,
                 banco.giri == 1 ? "" : "s");
-    std::printf("  %-56s %9.1f ms  (reference)\n", "rows made records, TArchivio::Scrivi, Chiudi",
-                riferimentoMs);
+    std::printf("  %-56s %9.1f ms  (reference)\n",
+                "read the CSV; rows made records, TArchivio::Scrivi, Chiudi", riferimentoMs);
+    std::printf("  %-56s %9.1f ms\n", "Lettura::Leggi of the CSV", Mediana(letture));
     std::printf("  %-56s %9.1f ms\n", "Importazione::Prepara", Mediana(preparazioni));
     std::printf("  %-56s %9.1f ms\n", "Importazione::Applica", Mediana(applicazioni));
-    std::printf("  %-56s %9.1f ms\n", "the two together", importazioneMs);
+    std::printf("  %-56s %9.1f ms\n", "the three together", importazioneMs);
     std::printf("  %-56s %9.2f x   (goal: at most 3x, %s)\n", "import / reference",
                 importazioneMs / riferimentoMs,
                 importazioneMs <= 3 * riferimentoMs ? "met" : "NOT MET");

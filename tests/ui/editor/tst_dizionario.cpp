@@ -112,6 +112,12 @@ void TestDizionario::suggerimenti()
          tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
         {"cmdNonCompletati", "Visualizza il riepilogo delle schede da completare.",
          tasto(Qt::CTRL | Qt::Key_L)},
+        {"cmdPubblica", "Pubblica il dizionario come libro in PDF o come sito web.",
+         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+        {"cmdScambio",
+         "Esporta il dizionario in TBX, XLSX o CSV, o vi importa le schede di un "
+         "file.",
+         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
         {"cmdGuida", "Visualizza la pagina della guida in linea sensibile al contesto.",
          standard(QKeySequence::HelpContents)},
         {"cmdEsci", "Esci da questa schermata di lavoro.", standard(QKeySequence::Close)},
@@ -134,7 +140,7 @@ void TestDizionario::suggerimenti()
          {"shpPulsanti04", "shpSfondo03", "lblNome", "icoCompletato", "bkgTesto", "shpInfo"}) {
         Passa("cmdSalva");
         PassaAngolo(sfondo);
-        QVERIFY2(Stato().isEmpty(), sfondo);
+        QVERIFY2(Stato().isEmpty(), qPrintable(QString(sfondo) + ": " + Stato()));
     }
 }
 

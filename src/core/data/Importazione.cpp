@@ -223,6 +223,15 @@ bool Riconosciuta(const QStringList &intestazioni)
                        [](const QString &nome) { return CampoDi(nome) >= 0; });
 }
 
+bool Righe(Scambio::TTabella &tabella)
+{
+    if (!tabella.intestazioni.isEmpty() && !Riconosciuta(tabella.intestazioni)) {
+        tabella.righe.insert(tabella.righe.begin(), tabella.intestazioni);
+        tabella.intestazioni.clear();
+    }
+    return !tabella.righe.empty();
+}
+
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
                    const QString &percorsoDizionario, const TAvanzamento &avanzamento)
 {
@@ -335,6 +344,7 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
     TArchivio archivio;
     // Those written to, the one a failure may have cut short among them.
     std::vector<qint64> sostituite;
+    qint64 presenti = -1;
     try {
         archivio.Apri(percorsoDizionario);
         // The wait's end is not the user's to stop: the rows' own progress follows.
@@ -342,7 +352,7 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             return atteso >= massimo || !avanzamento || avanzamento(0, totale);
         });
         // Records are only ever appended by others: fewer than Prepara saw is another file.
-        const qint64 presenti = archivio.NumeroSchede();
+        presenti = archivio.NumeroSchede();
         TScheda scheda;
         for (const std::size_t r : daSostituire) {
             const qint64 indice = anteprima.righe[r].doppioneDi;
@@ -350,6 +360,12 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
                 throw ErroreArchivio();
             archivio.Posiziona(indice);
             archivio.Leggi(scheda);
+            // The preview may be old: an entry whose word has changed since is not the one
+            // to replace.
+            TScheda riga = SchedaVuota();
+            Riempi(riga, tabella.righe[r], mappa);
+            if (::Doppioni::Chiave(scheda.Parola) != ::Doppioni::Chiave(riga.Parola))
+                throw ErroreArchivio();
             Riempi(scheda, tabella.righe[r], mappa);
             sostituite.push_back(indice);
             archivio.Posiziona(indice);
@@ -371,12 +387,26 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
                 return !avanzamento || avanzamento(qint64(sostituite.size()) + fatte, totale);
             });
     } catch (const ErroreArchivio &errore) {
-        if (Ripristina(archivio, copia, sostituite))
+        // Put back means the replaced entries rewritten and the appended ones gone.
+        bool ripristinato = Ripristina(archivio, copia, sostituite);
+        try {
+            ripristinato = ripristinato && (presenti < 0 || archivio.NumeroSchede() <= presenti);
+        } catch (const ErroreArchivio &) {
+            ripristinato = false;
+        }
+        if (ripristinato)
             QFile::remove(copia);
         else
             rapporto.copia = copia;
-        return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
-                                                                  : Esito::Errore;
+        switch (errore.motivo) {
+        case ErroreArchivio::Motivo::Annullato:
+            return Esito::Annullata;
+        case ErroreArchivio::Motivo::Bloccato:
+            return Esito::Bloccato;
+        case ErroreArchivio::Motivo::Accesso:
+            break;
+        }
+        return Esito::Errore;
     }
     archivio.Sblocca();
     rapporto.aggiunte = qint64(daAccodare.size());

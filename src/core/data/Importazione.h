@@ -26,6 +26,10 @@ TMappa IndovinaMappa(const QStringList &intestazioni);
 // first row is likely an entry, and the caller moves it among the rows to have it imported.
 bool Riconosciuta(const QStringList &intestazioni);
 
+// The table as the import takes it: a first row that names no field is an entry, and goes
+// among the rows. False when no row is left to import.
+bool Righe(Scambio::TTabella &tabella);
+
 // What a row would become. A row may be cut and lack characters at once.
 enum Stato : unsigned
 {
@@ -98,6 +102,8 @@ enum class Esito
     // The dictionary could not be read, copied or written; it is as it was, unless it could
     // not even be put back: then rapporto.copia names the copy that holds it as it was.
     Errore,
+    // Another workstation kept the dictionary locked for the whole wait; nothing was written.
+    Bloccato,
 };
 
 // Copies the dictionary beside itself (name.diz.copia-YYYYMMDD-HHMMSS), then, under one lock,

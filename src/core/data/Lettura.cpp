@@ -16,6 +16,11 @@
 #include <string_view>
 
 namespace Lettura {
+
+QString SenzaRighe()
+{
+    return QStringLiteral("Attenzione: il file non contiene righe da importare.");
+}
 namespace {
 
 // Excel's own bound: a wider row is no spreadsheet, only a way to fill the memory.
@@ -43,11 +48,6 @@ QString TroppoGrande()
 QString Vuoto()
 {
     return QStringLiteral("Attenzione: il file è vuoto.");
-}
-
-QString SenzaRighe()
-{
-    return QStringLiteral("Attenzione: il file non contiene righe da importare.");
 }
 
 QString XlsxIlleggibile(const QString &perche)
@@ -105,7 +105,8 @@ public:
         TEsito esito;
         if (!errore.isEmpty())
             esito.errore = errore;
-        else if (tabella.righe.empty())
+        // A single row may be an entry, not a header: the import decides (Importazione::Righe).
+        else if (tabella.righe.empty() && tabella.intestazioni.isEmpty())
             esito.errore = SenzaRighe();
         else
             esito.tabella = std::move(tabella);
@@ -957,7 +958,9 @@ TEsito LeggiXlsx(const QByteArray &dati)
                 letto && indice >= 0 && indice < condivise.size() ? condivise[indice] : QString();
         } else if (tipo == u"b") {
             valore = valore.trimmed() == u"1" ? QStringLiteral("VERO") : QStringLiteral("FALSO");
-        } else if (tipo == u"str" || tipo == u"inlineStr") {
+        } else if (tipo == u"str") {
+            // An inline string's escapes are undone with its text; undone twice, an escaped
+            // underscore would turn the text after it into a character.
             valore = SenzaFughe(std::move(valore));
         }
         if (valore.isEmpty())

@@ -33,6 +33,9 @@ struct TEsito
 constexpr qint64 massimoFile = qint64(512) << 20;
 constexpr qsizetype massimaCella = 64 * 1024;
 
+// The message for a file with nothing to import.
+QString SenzaRighe();
+
 // By the file's first bytes, then by its extension.
 Formato FormatoDi(const QString &percorso);
 

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
@@ -239,6 +240,17 @@ bool Sostituisci(const QString &daFile, const QString &file)
     return !errore;
 }
 
+// Spreadsheets read "_x0041_" in a cell as the character it escapes, and the library writes
+// such text as it is: its underscore is escaped, so the text comes back as it went.
+QString SenzaFughe(const QString &cella)
+{
+    static const QRegularExpression fuga(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!cella.contains(QStringLiteral("_x")))
+        return cella;
+    QString testo = cella;
+    return testo.replace(fuga, QStringLiteral("_x005F_\\1"));
+}
+
 Esito ScriviXlsx(const QString &file, const QString &percorsoDizionario,
                  const TAvanzamento &avanzamento)
 {
@@ -296,7 +308,8 @@ Esito ScriviXlsx(const QString &file, const QString &percorsoDizionario,
             larghezze[std::size_t(c)] = std::max(larghezze[std::size_t(c)], Larghezza(cella));
             lxw_format *formato = Campo(c) == Campo::Spiegazione ? aCapo : testo;
             // As a string, always: "=1+1" and "12e3" stay the text they are.
-            if (worksheet_write_string(foglio, riga, lxw_col_t(c), cella.toUtf8().constData(),
+            if (worksheet_write_string(foglio, riga, lxw_col_t(c),
+                                       SenzaFughe(cella).toUtf8().constData(),
                                        formato) != LXW_NO_ERROR)
                 return false;
         }
@@ -398,8 +411,13 @@ Pubblicazione::Esito Scrivi(Formato formato, const QString &file, const QString 
                             const TOpzioniCsv &csv, const TAvanzamento &avanzamento)
 {
     // TArchivio::Apri would create a missing dictionary.
-    if (!QFileInfo(percorsoDizionario).isFile())
+    const QFileInfo dizionario(percorsoDizionario);
+    if (!dizionario.isFile())
         return Esito::ErroreDizionario;
+    // The file in the dictionary's place would take every entry with it.
+    const QFileInfo destinazione(file);
+    if (destinazione.exists() && destinazione.canonicalFilePath() == dizionario.canonicalFilePath())
+        return Esito::ErroreScrittura;
     switch (formato) {
     case Formato::Tbx:
         return ScriviTbx(file, percorsoDizionario, avanzamento);

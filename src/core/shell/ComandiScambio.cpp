@@ -1,5 +1,6 @@
 #include "core/shell/ComandiScambio.h"
 
+#include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/Importazione.h"
 #include "core/data/Lettura.h"
@@ -91,11 +92,19 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
 
     Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreScrittura;
     if (tipo == u"xls") {
-        // The same file the export screen writes, byte for byte.
+        // The same file the export screen writes, byte for byte. The grid reads what it can
+        // and says nothing of the rest, so the file is tried first.
         TTabellaSchede tabella;
-        tabella.Carica(dizionario);
-        esito = Esportazione::Scrivi(file, tabella) ? Pubblicazione::Esito::Riuscita
-                                                    : Pubblicazione::Esito::ErroreScrittura;
+        try {
+            TArchivio prova;
+            prova.Apri(dizionario, TArchivio::Uso::Lettura);
+            prova.Chiudi();
+            esito = tabella.Carica(dizionario) && Esportazione::Scrivi(file, tabella)
+                        ? Pubblicazione::Esito::Riuscita
+                        : Pubblicazione::Esito::ErroreScrittura;
+        } catch (const ErroreArchivio &) {
+            esito = Pubblicazione::Esito::ErroreDizionario;
+        }
     } else {
         const EsportaScambio::Formato formato = tipo == u"tbx"    ? EsportaScambio::Formato::Tbx
                                                 : tipo == u"xlsx" ? EsportaScambio::Formato::Xlsx
@@ -185,9 +194,11 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
 
-    const Lettura::TEsito letto = Lettura::Leggi(file);
+    Lettura::TEsito letto = Lettura::Leggi(file);
     if (!letto.Riuscita())
         return Errore(letto.errore, contesto);
+    if (!Importazione::Righe(letto.tabella))
+        return Errore(Lettura::SenzaRighe(), contesto);
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {
@@ -210,7 +221,7 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
             const QStringList &riga = letto.tabella.righe[r];
             const QString parola = colonnaParola >= 0 && colonnaParola < riga.size()
-                                       ? riga[colonnaParola].trimmed()
+                                       ? Testo::Rifila(riga[colonnaParola])
                                        : QString();
             contesto.uscita << Importazione::Descrizione(anteprima.righe[r]) << u'\t' << parola
                             << u'\n';
@@ -220,21 +231,32 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     }
 
     Importazione::TRapporto rapporto;
-    switch (
-        Importazione::Applica(letto.tabella, mappa, anteprima, doppioni, dizionario, rapporto)) {
-    case Importazione::Esito::Riuscita:
-        contesto.uscita << QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3. "
-                                          "Copia del dizionario di prima: %4")
+    const Importazione::Esito esito =
+        Importazione::Applica(letto.tabella, mappa, anteprima, doppioni, dizionario, rapporto);
+    if (esito == Importazione::Esito::Riuscita) {
+        contesto.uscita << QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
                                .arg(rapporto.aggiunte)
                                .arg(rapporto.sostituite)
-                               .arg(rapporto.saltate)
-                               .arg(QDir::toNativeSeparators(rapporto.copia))
-                        << u'\n' << Qt::flush;
+                               .arg(rapporto.saltate);
+        if (!rapporto.copia.isEmpty())
+            contesto.uscita << QStringLiteral(" Copia del dizionario di prima: %1")
+                                   .arg(QDir::toNativeSeparators(rapporto.copia));
+        contesto.uscita << u'\n' << Qt::flush;
         return uscitaRiuscita;
-    case Importazione::Esito::Annullata:
-    case Importazione::Esito::Errore:
-        break;
     }
+    // A copy still named is the only whole one: the dictionary could not be put back.
+    if (!rapporto.copia.isEmpty())
+        return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non \u00E8 "
+                                     "stato possibile rimettere il dizionario %1 com'era: la "
+                                     "copia fatta prima dell'importazione \u00E8 %2.")
+                          .arg(Nativo(dizionario), Nativo(rapporto.copia)),
+                      contesto);
+    if (esito == Importazione::Esito::Bloccato)
+        return Errore(QStringLiteral("Attenzione: il dizionario %1 \u00E8 in fase di salvataggio "
+                                     "da un'altra postazione: riprovare tra qualche istante. "
+                                     "Non \u00E8 stato scritto nulla.")
+                          .arg(Nativo(dizionario)),
+                      contesto);
     return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
                                  "dizionario %1 \u00E8 rimasto com'era.")
                       .arg(Nativo(dizionario)),

@@ -1,5 +1,6 @@
 #include "ui/output/ModelloAnteprima.h"
 
+#include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
 
 #include <QBrush>
@@ -32,7 +33,9 @@ QString TModelloAnteprima::Cella(int riga, int campo) const
 {
     const int colonna = mappa[std::size_t(campo)];
     const QStringList &celle = tabella->righe[std::size_t(riga)];
-    return colonna >= 0 && colonna < celle.size() ? Testo::Rifila(celle[colonna]) : QString();
+    // As the import stores it, so a cut falls where the preview says.
+    return colonna >= 0 && colonna < celle.size() ? Cp1252::Composto(Testo::Rifila(celle[colonna]))
+                                                  : QString();
 }
 
 QVariant TModelloAnteprima::data(const QModelIndex &indice, int ruolo) const

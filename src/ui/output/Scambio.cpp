@@ -150,8 +150,13 @@ void TfrmScambio::btnScegliClick()
         Avvisa(letto.errore);
         return;
     }
+    if (!Importazione::Righe(letto.tabella)) {
+        Avvisa(Lettura::SenzaRighe());
+        return;
+    }
     // The grid drops the rows it shows before they go.
     modello->Imposta(nullptr, {}, nullptr);
+    anteprima = {};
     tabella = std::move(letto.tabella);
     ui->lblFileImport->setText(QDir::toNativeSeparators(file));
     mappa = Importazione::IndovinaMappa(tabella.intestazioni);
@@ -223,19 +228,39 @@ void TfrmScambio::btnImportaClick()
     const Importazione::Esito esito = Importazione::Applica(
         tabella, mappa, anteprima, doppioni, percorso, rapporto, progresso.Avanzamento());
     progresso.Chiudi();
-    switch (esito) {
-    case Importazione::Esito::Riuscita:
-        emit dizionarioCambiato();
-        Messaggio(QStringLiteral("Importazione completata: schede aggiunte %1, sostituite %2, "
-                                 "righe saltate %3.\r\n\r\nLa copia del dizionario di prima "
-                                 "\u00E8 nel file:\r\n\r\n%4")
-                      .arg(Numero(rapporto.aggiunte), Numero(rapporto.sostituite),
-                           Numero(rapporto.saltate), QDir::toNativeSeparators(rapporto.copia)),
-                  TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+    if (esito == Importazione::Esito::Riuscita) {
+        QString resoconto = QStringLiteral("Importazione completata: schede aggiunte %1, "
+                                           "sostituite %2, righe saltate %3.")
+                                .arg(Numero(rapporto.aggiunte), Numero(rapporto.sostituite),
+                                     Numero(rapporto.saltate));
+        if (!rapporto.copia.isEmpty()) {
+            emit dizionarioCambiato();
+            resoconto += QStringLiteral("\r\n\r\nLa copia del dizionario di prima \u00E8 nel "
+                                        "file:\r\n\r\n") +
+                         QDir::toNativeSeparators(rapporto.copia);
+        }
+        Messaggio(resoconto, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
         // The same rows again would all be duplicates now.
         Prepara();
         return;
+    }
+    if (!rapporto.copia.isEmpty()) {
+        // The dictionary could not be put back: the copy is the whole one.
+        emit dizionarioCambiato();
+        Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non \u00E8 stato "
+                              "possibile rimettere il dizionario com'era.\r\n\r\nLa copia fatta "
+                              "prima dell'importazione \u00E8 nel file:\r\n\r\n") +
+               QDir::toNativeSeparators(rapporto.copia));
+        return;
+    }
+    switch (esito) {
+    case Importazione::Esito::Riuscita:
     case Importazione::Esito::Annullata:
+        return;
+    case Importazione::Esito::Bloccato:
+        Avvisa(QStringLiteral("Attenzione: il dizionario \u00E8 in fase di salvataggio da "
+                              "un'altra postazione. Riprovare tra qualche istante: non \u00E8 "
+                              "stato scritto nulla."));
         return;
     case Importazione::Esito::Errore:
         Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario "

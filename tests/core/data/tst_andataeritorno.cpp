@@ -23,8 +23,8 @@ const QList<QStringList> schede = {
      "=1+1", "0012", "S\u00EC"},
     {"\u00C0ncora", "Nautica", "", "", "Ferro & catena <b>grossa</b>", "12e3",
      "Costa \u20AC 5, o 1/2", "No"},
-    {"a, b; c", "Tab\tulato", "\u00AB virgolette \u00BB", "2001", "", "'apostrofo'", "TRUE",
-     "S\u00EC"},
+    {"a, b; c", "Tab\tulato", "\u00AB virgolette \u00BB", "2001", "", "'apostrofo'",
+     "TRUE _x0041_ &amp;", "S\u00EC"},
 };
 
 QList<QByteArray> Record(const QString &percorso)

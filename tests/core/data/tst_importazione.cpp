@@ -147,6 +147,14 @@ void TestImportazione::indovinaMappa()
     const TMappa mappa = IndovinaMappa(intestazioni);
     QCOMPARE(QList<int>(mappa.cbegin(), mappa.cend()), colonne);
     QCOMPARE(Riconosciuta(intestazioni), riconosciuta);
+    // A first row that names no field is an entry, and the import takes it among the rows.
+    Scambio::TTabella tabella{intestazioni, {{"casa", "edilizia"}}};
+    QVERIFY(Righe(tabella));
+    QCOMPARE(tabella.righe.size(), riconosciuta || intestazioni.isEmpty() ? 1u : 2u);
+    QCOMPARE(tabella.intestazioni.isEmpty(), !riconosciuta);
+    // A header alone leaves nothing to import.
+    Scambio::TTabella soloIntestazione{intestazioni, {}};
+    QCOMPARE(Righe(soloIntestazione), !riconosciuta && !intestazioni.isEmpty());
 }
 
 void TestImportazione::anteprima_data()

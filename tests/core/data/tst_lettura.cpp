@@ -387,8 +387,6 @@ void TestLettura::errori_data()
         << Formato::Csv << QByteArray("Parola\0\x01\x02", 9) << "non sembra un testo CSV";
     QTest::newRow("csv blank lines only")
         << Formato::Csv << QByteArray("\r\n,,\n") << "non contiene righe";
-    QTest::newRow("csv header only")
-        << Formato::Csv << QByteArray("Parola,Note\n") << "non contiene righe";
     QTest::newRow("csv cell over the limit")
         << Formato::Csv << "Parola\nA\n\"" + QByteArray(Lettura::massimaCella + 1, 'a') + "\"\n"
         << "alla riga 3 una cella supera i 65.536 caratteri";

@@ -153,6 +153,8 @@ private slots:
     void annullataConservaIlFile();
     void destinazioneNonScrivibile_data();
     void destinazioneNonScrivibile();
+    void alPostoDelDizionario_data();
+    void alPostoDelDizionario();
     void dizionarioMancante_data();
     void dizionarioMancante();
 
@@ -424,6 +426,23 @@ void TestScambio::destinazioneNonScrivibile()
     QCOMPARE(esito, Esito::ErroreScrittura);
     // No temporary file is left behind.
     QCOMPARE(Nomi(cartella->path()), (QStringList{nome, "Prova.diz"}));
+}
+
+// The file chosen is the dictionary itself: it stays, every entry in it.
+void TestScambio::alPostoDelDizionario_data()
+{
+    FormatiTutti();
+}
+
+void TestScambio::alPostoDelDizionario()
+{
+    QFETCH(Formato, formato);
+    ScriviSchede(Dizionario(), {{"Bulino", "Oreficeria"}});
+    const QByteArray prima = Leggi(Dizionario());
+    QCOMPARE(EsportaScambio::Scrivi(formato, cartella->filePath("./Prova.diz"), Dizionario()),
+             Esito::ErroreScrittura);
+    QCOMPARE(Leggi(Dizionario()), prima);
+    QCOMPARE(Nomi(cartella->path()), QStringList{"Prova.diz"});
 }
 
 void TestScambio::dizionarioMancante_data()

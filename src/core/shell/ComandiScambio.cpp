@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <utility>
+
 namespace ComandiScambio {
 namespace {
 
@@ -185,9 +187,13 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
 
-    const Lettura::TEsito letto = Lettura::Leggi(file);
+    Lettura::TEsito letto = Lettura::Leggi(file);
     if (!letto.Riuscita())
         return Errore(letto.errore, contesto);
+    // No field's name in the first row: it is an entry, to be imported with the others.
+    if (!Importazione::Riconosciuta(letto.tabella.intestazioni))
+        letto.tabella.righe.insert(letto.tabella.righe.begin(),
+                                   std::exchange(letto.tabella.intestazioni, {}));
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {

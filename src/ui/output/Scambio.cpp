@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QShortcut>
 
+#include <utility>
+
 namespace {
 
 void Avvisa(const QString &testo)
@@ -153,6 +155,9 @@ void TfrmScambio::btnScegliClick()
     // The grid drops the rows it shows before they go.
     modello->Imposta(nullptr, {}, nullptr);
     tabella = std::move(letto.tabella);
+    // No field's name in the first row: it is an entry, to be imported with the others.
+    if (!Importazione::Riconosciuta(tabella.intestazioni))
+        tabella.righe.insert(tabella.righe.begin(), std::exchange(tabella.intestazioni, {}));
     ui->lblFileImport->setText(QDir::toNativeSeparators(file));
     mappa = Importazione::IndovinaMappa(tabella.intestazioni);
     qsizetype colonne = tabella.intestazioni.size();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+
 namespace ComandiScambio {
 namespace {
 

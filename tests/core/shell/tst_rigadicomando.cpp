@@ -3,6 +3,9 @@
 
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
+#include "core/data/Scambio.h"
+#include "core/output/Esportazione.h"
+#include "core/output/TabellaSchede.h"
 #include "core/shell/RigaDiComando.h"
 
 #include <QBuffer>
@@ -18,6 +21,31 @@ namespace {
 
 const QByteArray giusta = "segreto\n";
 const QByteArray sbagliata = "sbagliata\n";
+
+// Rows to import: new, already in the dictionary, a character Windows-1252 lacks, no headword.
+const QByteArray righe = "Termine,Dominio,Definizione\n"
+                         "cardiologia,Medicina,Studio del cuore.\n"
+                         "bisturi,Ortopedia,Lama affilata.\n"
+                         "\xCE\xA3-tubo,Chirurgia,\n"
+                         ",Varie,Senza parola.\n";
+
+const QStringList anatomia = {"anatomia", "Medicina",          "", "",
+                              "",         "Studio del corpo.", "", "S\u00EC"};
+const QStringList bisturi = {"bisturi", "Chirurgia", "", "", "", "Lama sottile.", "", ""};
+
+// Every record as its texts, in the card's order.
+QList<QStringList> Schede(const QString &percorso)
+{
+    QList<QStringList> schede;
+    TArchivio archivio;
+    archivio.Apri(percorso, TArchivio::Uso::Lettura);
+    archivio.Scorri([&](const TScheda &scheda, qint64) {
+        const auto testi = Scambio::Testi(scheda);
+        schede << QStringList(testi.cbegin(), testi.cend());
+    });
+    archivio.Chiudi();
+    return schede;
+}
 
 struct TRisposta
 {
@@ -43,6 +71,10 @@ private slots:
     void passwordDalTerminale();
     void pubblicazione_data();
     void pubblicazione();
+    void esportazione_data();
+    void esportazione();
+    void importazione_data();
+    void importazione();
     void programma_data();
     void programma();
     void terminale();
@@ -72,10 +104,10 @@ void TestRigaDiComando::init()
 {
     lavoro = std::make_unique<QTemporaryDir>();
     QVERIFY(lavoro->isValid());
-    ScriviSchede(lavoro->filePath("Medicina.diz"),
-                 {{"anatomia", "Medicina", "", "", "", "Studio del corpo.", "", "S\u00EC"},
-                  {"bisturi", "Chirurgia", "", "", "", "Lama sottile."}});
+    ScriviSchede(lavoro->filePath("Medicina.diz"), {anatomia, bisturi});
     dizionario = Leggi(lavoro->filePath("Medicina.diz"));
+    Scrivi(lavoro->filePath("righe.csv"), righe);
+    Scrivi(lavoro->filePath("rotto.csv"), QByteArray("Termine\0\x01\x02\xFF", 11));
 }
 
 QStringList TestRigaDiComando::Percorsi(const QStringList &argomenti) const
@@ -90,6 +122,12 @@ QStringList TestRigaDiComando::Percorsi(const QStringList &argomenti) const
             percorsi << lavoro->filePath("libro.pdf");
         else if (argomento == u"SITO")
             percorsi << lavoro->filePath("sito");
+        else if (argomento == u"USCITA")
+            percorsi << lavoro->filePath("uscita");
+        else if (argomento == u"RIGHE")
+            percorsi << lavoro->filePath("righe.csv");
+        else if (argomento == u"ROTTO")
+            percorsi << lavoro->filePath("rotto.csv");
         else if (argomento == u"CARTELLA")
             percorsi << lavoro->path();
         else
@@ -200,7 +238,50 @@ void TestRigaDiComando::esiti_data()
         << QStringList{"pubblica", "libro", "CARTELLA", "PDF", "--password-stdin"} << giusta << 1
         << QString("non \u00E8 il file");
 
+    const QStringList csv = {"esporta", "csv", "DIZ", "USCITA", "--password-stdin"};
+    const QStringList importa = {"importa", "DIZ", "RIGHE", "--password-stdin"};
+    QTest::newRow("export: unknown separator")
+        << csv + QStringList{"--separatore", "|"} << giusta << 2 << "il separatore \u00AB|\u00BB";
+    QTest::newRow("export: tab as separator")
+        << csv + QStringList{"--separatore=\t"} << giusta << 2 << "il separatore";
+    QTest::newRow("export: BOM for TBX")
+        << QStringList{"esporta", "tbx", "DIZ", "USCITA", "--password-stdin", "--bom"} << giusta
+        << 2 << "--bom";
+    QTest::newRow("export: unknown kind")
+        << QStringList{"esporta", "ods", "DIZ", "USCITA", "--password-stdin"} << giusta << 2
+        << "glossora esporta ods";
+    QTest::newRow("export over the dictionary")
+        << QStringList{"esporta", "xlsx", "DIZ", "DIZ", "--password-stdin"} << giusta << 2
+        << "il dizionario stesso";
+    QTest::newRow("import of the dictionary itself")
+        << QStringList{"importa", "DIZ", "DIZ", "--password-stdin", "--prova"} << giusta << 2
+        << "il dizionario stesso";
+    QTest::newRow("import: unknown choice for duplicates")
+        << importa + QStringList{"--duplicati", "unisci"} << giusta << 2 << "\u00ABunisci\u00BB";
+    QTest::newRow("import: file missing")
+        << QStringList{"importa", "DIZ", "--password-stdin"} << giusta << 2 << "mancano argomenti";
+    QTest::newRow("export: wrong password") << csv << sbagliata << 1 << "password errata";
+    QTest::newRow("import: wrong password") << importa << sbagliata << 1 << "password errata";
+    QTest::newRow("export: dictionary missing")
+        << QStringList{"esporta", "tbx", "MANCANTE", "USCITA", "--password-stdin"} << giusta << 1
+        << "non esiste";
+    QTest::newRow("import: dictionary missing")
+        << QStringList{"importa", "MANCANTE", "RIGHE", "--password-stdin"} << giusta << 1
+        << "non esiste";
+    QTest::newRow("import: file unreadable")
+        << QStringList{"importa", "DIZ", "ROTTO", "--password-stdin"} << giusta << 1
+        << "Attenzione: il file non sembra un testo CSV";
+    QTest::newRow("import: file missing from the disk")
+        << QStringList{"importa", "DIZ", "USCITA", "--password-stdin"} << giusta << 1
+        << "Attenzione: non \u00E8 stato possibile leggere il file.";
+
     QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Uso: glossora COMANDO";
+    QTest::newRow("help lists esporta") << QStringList{"--help"} << QByteArray() << 0 << "esporta";
+    QTest::newRow("help lists importa") << QStringList{"--help"} << QByteArray() << 0 << "importa";
+    QTest::newRow("help of esporta csv")
+        << QStringList{"esporta", "csv", "--help"} << QByteArray() << 0 << "--bom";
+    QTest::newRow("help of importa")
+        << QStringList{"importa", "-h"} << QByteArray() << 0 << "salta|sostituisci|aggiungi";
     QTest::newRow("short help lists the commands")
         << QStringList{"-h"} << QByteArray() << 0 << "pubblica";
     QTest::newRow("help of pubblica")
@@ -232,7 +313,9 @@ void TestRigaDiComando::esiti()
         QCOMPARE(risposta.uscita, QString());
         QVERIFY(!QFileInfo::exists(lavoro->filePath("libro.pdf")));
         QVERIFY(!QFileInfo::exists(lavoro->filePath("sito")));
+        QVERIFY(!QFileInfo::exists(lavoro->filePath("uscita")));
     }
+    QCOMPARE(QDir(lavoro->path()).entryList({"*.copia-*"}), QStringList());
     if (codice == 2)
         QVERIFY2(risposta.errori.contains("--help"), qPrintable(risposta.errori));
     QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
@@ -355,6 +438,143 @@ void TestRigaDiComando::pubblicazione()
     }
     QVERIFY(QFileInfo(lavoro->filePath(prodotto)).isFile());
     QVERIFY(Leggi(lavoro->filePath(prodotto)).startsWith(inizio));
+}
+
+// Each kind of export writes its file and leaves the dictionary as it was.
+void TestRigaDiComando::esportazione_data()
+{
+    QTest::addColumn<QStringList>("opzioni");
+    QTest::addColumn<QByteArray>("inizio");
+    QTest::addColumn<QByteArray>("dentro");
+
+    const QByteArray intestazione = "Parola o locuzione,Settore,Creatore,Anno coniazione,"
+                                    "Spiegazione dettagliata,Definizione concisa,Note,"
+                                    "Scheda completata\r\n";
+    QTest::newRow("tbx") << QStringList{"tbx"} << QByteArray("<?xml") << QByteArray("bisturi");
+    QTest::newRow("xlsx") << QStringList{"xlsx"} << QByteArray("PK\x03\x04") << QByteArray();
+    QTest::newRow("csv") << QStringList{"csv"} << intestazione
+                         << QByteArray("bisturi,Chirurgia,,,,Lama sottile.,,");
+    QTest::newRow("csv, comma given") << QStringList{"csv", "--separatore", ","} << intestazione
+                                      << QByteArray("bisturi,Chirurgia,,,,Lama sottile.,,");
+    QTest::newRow("csv, semicolon and BOM")
+        << QStringList{"csv", "--separatore", ";", "--bom"}
+        << "\xEF\xBB\xBF" + QByteArray(intestazione).replace(',', ';')
+        << QByteArray("bisturi;Chirurgia;;;;Lama sottile.;;");
+    // The screen's own spreadsheet, compared whole below.
+    QTest::newRow("xls") << QStringList{"xls"} << QByteArray() << QByteArray();
+}
+
+void TestRigaDiComando::esportazione()
+{
+    QFETCH(QStringList, opzioni);
+    QFETCH(QByteArray, inizio);
+    QFETCH(QByteArray, dentro);
+    QByteArray password = giusta;
+    QBuffer buffer(&password);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QStringList argomenti = {"esporta", opzioni[0], "DIZ", "USCITA", "--password-stdin"};
+    argomenti += opzioni.mid(1);
+
+    const TRisposta risposta = Esegui(argomenti, buffer);
+
+    QVERIFY2(risposta.codice == 0, qPrintable(risposta.errori));
+    QCOMPARE(risposta.errori, QString());
+    QCOMPARE(risposta.uscita, "Dizionario esportato in " +
+                                  QDir::toNativeSeparators(lavoro->filePath("uscita")) + '\n');
+    const QByteArray scritto = Leggi(lavoro->filePath("uscita"));
+    QVERIFY2(scritto.startsWith(inizio), scritto.left(80).constData());
+    QVERIFY2(scritto.contains(dentro), scritto.constData());
+    if (opzioni[0] == u"xls") {
+        TTabellaSchede tabella;
+        QVERIFY(tabella.Carica(lavoro->filePath("Medicina.diz")));
+        QVERIFY(Esportazione::Scrivi(lavoro->filePath("atteso.xls"), tabella));
+        QCOMPARE(scritto, Leggi(lavoro->filePath("atteso.xls")));
+    }
+    QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
+}
+
+// The trial run shows each row and writes nothing; the import writes as the choice says.
+void TestRigaDiComando::importazione_data()
+{
+    QTest::addColumn<QStringList>("opzioni");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("uscita");
+    QTest::addColumn<QList<QStringList>>("schede");
+
+    // A new entry is not completed; a replaced one keeps its mark, which the file has no
+    // column for.
+    const QStringList cardiologia = {"cardiologia",       "Medicina", "",  "", "",
+                                     "Studio del cuore.", "",         "No"};
+    const QStringList tubo = {"?-tubo", "Chirurgia", "", "", "", "", "", "No"};
+    const QStringList nuovoBisturi = {"bisturi", "Ortopedia",      "", "",
+                                      "",        "Lama affilata.", "", "No"};
+    QStringList sostituito = nuovoBisturi;
+    sostituito[7] = bisturi[7];
+    const QString conteggi = "Nuove: 2; gi\u00E0 presenti: 1; tagliate: 0; con caratteri "
+                             "mancanti: 1; senza parola: 1.\n";
+    const QString prova = "nuova\tcardiologia\n"
+                          "gi\u00E0 presente\tbisturi\n"
+                          "nuova, caratteri mancanti (\u03A3)\t\u03A3-tubo\n"
+                          "senza parola: saltata\t\n" +
+                          conteggi;
+    QTest::newRow("trial") << QStringList{"--prova"} << righe << prova
+                           << QList<QStringList>{anatomia, bisturi};
+    QTest::newRow("trial, whatever the choice")
+        << QStringList{"--prova", "--duplicati", "sostituisci"} << righe << prova
+        << QList<QStringList>{anatomia, bisturi};
+    QTest::newRow("skip by default")
+        << QStringList{} << righe << "Schede aggiunte: 2; sostituite: 0; saltate: 2."
+        << QList<QStringList>{anatomia, bisturi, cardiologia, tubo};
+    QTest::newRow("skip") << QStringList{"--duplicati", "salta"} << righe
+                          << "Schede aggiunte: 2; sostituite: 0; saltate: 2."
+                          << QList<QStringList>{anatomia, bisturi, cardiologia, tubo};
+    QTest::newRow("replace") << QStringList{"--duplicati=sostituisci"} << righe
+                             << "Schede aggiunte: 2; sostituite: 1; saltate: 1."
+                             << QList<QStringList>{anatomia, sostituito, cardiologia, tubo};
+    QTest::newRow("add") << QStringList{"--duplicati", "aggiungi"} << righe
+                         << "Schede aggiunte: 3; sostituite: 0; saltate: 1."
+                         << QList<QStringList>{anatomia, bisturi, cardiologia, nuovoBisturi, tubo};
+    // Nothing the header row names is a field: the first row is an entry like the others.
+    QTest::newRow("trial, no header row")
+        << QStringList{"--prova"} << QByteArray("cardiologia,Medicina\nbisturi,Ortopedia\n")
+        << "nuova\tcardiologia\ngi\u00E0 presente\tbisturi\nNuove: 1; gi\u00E0 presenti: 1; "
+           "tagliate: 0; con caratteri mancanti: 0; senza parola: 0.\n"
+        << QList<QStringList>{anatomia, bisturi};
+    QTest::newRow("no header row")
+        << QStringList{} << QByteArray("cardiologia,Medicina\nbisturi,Ortopedia\n")
+        << "Schede aggiunte: 1; sostituite: 0; saltate: 1."
+        << QList<QStringList>{
+               anatomia, bisturi, {"cardiologia", "Medicina", "", "", "", "", "", "No"}};
+}
+
+void TestRigaDiComando::importazione()
+{
+    QFETCH(QStringList, opzioni);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, uscita);
+    QFETCH(QList<QStringList>, schede);
+    Scrivi(lavoro->filePath("righe.csv"), file);
+    QByteArray password = giusta;
+    QBuffer buffer(&password);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+
+    const TRisposta risposta =
+        Esegui(QStringList{"importa", "DIZ", "RIGHE", "--password-stdin"} + opzioni, buffer);
+
+    QVERIFY2(risposta.codice == 0, qPrintable(risposta.errori));
+    QCOMPARE(risposta.errori, QString());
+    QCOMPARE(Schede(lavoro->filePath("Medicina.diz")), schede);
+    const QStringList copie = QDir(lavoro->path()).entryList({"Medicina.diz.copia-*"});
+    if (opzioni.contains("--prova")) {
+        QCOMPARE(risposta.uscita, uscita);
+        QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
+        QCOMPARE(copie, QStringList());
+        return;
+    }
+    QCOMPARE(copie.size(), 1);
+    QCOMPARE(risposta.uscita, uscita + " Copia del dizionario di prima: " +
+                                  QDir::toNativeSeparators(lavoro->filePath(copie[0])) + '\n');
+    QCOMPARE(Leggi(lavoro->filePath(copie[0])), dizionario);
 }
 
 void TestRigaDiComando::programma_data()

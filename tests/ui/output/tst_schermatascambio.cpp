@@ -1,0 +1,427 @@
+#include "FileProva.h"
+#include "Registratore.h"
+#include "Schede.h"
+#include "Schermate.h"
+#include "core/common/OpenURL.h"
+#include "core/common/Programma.h"
+#include "core/data/Scambio.h"
+#include "ui/common/SceltaFile.h"
+#include "ui/editor/Dizionario.h"
+#include "ui/output/ModelloAnteprima.h"
+#include "ui/output/Scambio.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <class T = QWidget> T *C(QWidget *schermata, const char *nome)
+{
+    auto *controllo = schermata->findChild<T *>(QString::fromLatin1(nome));
+    if (!controllo)
+        qFatal("missing control %s", nome);
+    return controllo;
+}
+
+// Every record as its texts, in the card's order.
+QList<QStringList> Schede(const QString &percorso)
+{
+    QList<QStringList> schede;
+    TArchivio archivio;
+    archivio.Apri(percorso, TArchivio::Uso::Lettura);
+    archivio.Scorri([&](const TScheda &scheda, qint64) {
+        const auto testi = Scambio::Testi(scheda);
+        schede << QStringList(testi.cbegin(), testi.cend());
+    });
+    archivio.Chiudi();
+    return schede;
+}
+
+// The column shown for each row of the preview.
+QStringList Colonna(QTableView *griglia, int colonna)
+{
+    QStringList testi;
+    for (int riga = 0; riga < griglia->model()->rowCount(); ++riga)
+        testi << griglia->model()->index(riga, colonna).data().toString();
+    return testi;
+}
+
+const QString lunga = QString(130, u'L');
+
+// One row of each kind: new, already in the dictionary, a headword too long for its field,
+// a character Windows-1252 lacks, no headword.
+const QByteArray righe = "Termine,Dominio,Definizione\r\n"
+                         "Cesello,Oreficeria,Strumento per incidere.\r\n"
+                         "Bulino,Incisione,Nuova definizione.\r\n" +
+                         lunga.toUtf8() +
+                         ",Varie,\r\n"
+                         "Sigma \xCE\xA3,Matematica,Lettera greca.\r\n"
+                         ",Vuota,Senza parola.\r\n";
+
+const QStringList bulino = {"Bulino", "Oreficeria", "", "", "", "Punta d'acciaio.", "", "S\u00EC"};
+const QStringList arco = {"arco", "Meccanica", "", "", "", "", "", "No"};
+
+} // namespace
+
+class TestSchermataScambio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(cartella.isValid());
+        ImpostaCartellaProgramma(cartella.path());
+        ImpostaGestoreTermina([] {});
+        CreaSchermate();
+        TMisc::ImpostaGestore([this](const QString &comando) { aperti << comando; });
+        SceltaFile::ImpostaGestore([this](QWidget *, SceltaFile::Tipo, const QString &proposta) {
+            proposte << proposta;
+            return scelto;
+        });
+    }
+
+    void init()
+    {
+        aperti.clear();
+        proposte.clear();
+        scelto.clear();
+        lavoro = std::make_unique<QTemporaryDir>();
+        QVERIFY(lavoro->isValid());
+        ScriviSchede(Dizionario(), {bulino, arco});
+        Scrivi(lavoro->filePath("righe.csv"), righe);
+    }
+
+    // The editor's command opens the screen on its dictionary, and F1 there shows its topic.
+    void dallEditor()
+    {
+        TRegistratore registratore;
+        QVERIFY(programma->frmDizionario->ApriDizionario(Dizionario(), "Prova"));
+        scelto = lavoro->filePath("righe.csv");
+        QString titolo;
+        QString riepilogo;
+        QTimer::singleShot(0, qApp, [&] {
+            QWidget *schermata = QApplication::activeModalWidget();
+            QVERIFY(qobject_cast<TfrmScambio *>(schermata));
+            // The preview compares the rows with the editor's dictionary.
+            QTest::mouseClick(C(schermata, "btnScegli"), Qt::LeftButton);
+            riepilogo = C<QLabel>(schermata, "lblRiepilogo")->text();
+            QTimer::singleShot(0, qApp, [&titolo, schermata] {
+                QWidget *guida = QApplication::activeModalWidget();
+                QVERIFY(guida && guida != schermata);
+                titolo = C<QLabel>(guida, "lblTitolo")->text();
+                guida->close();
+                schermata->close();
+            });
+            QApplication::setActiveWindow(schermata);
+            QTest::keyClick(schermata, Qt::Key_F1);
+        });
+        QTest::mouseClick(C(programma->frmDizionario, "cmdScambio"), Qt::LeftButton);
+        QVERIFY2(riepilogo.contains("gi\u00E0 presenti 1"), qPrintable(riepilogo));
+        QVERIFY2(titolo.contains("Scambio con altri programmi: TBX, XLSX e CSV"),
+                 qPrintable(titolo));
+    }
+
+    // Each format writes its file where chosen; success offers to open it.
+    void esporta_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("puntoEVirgola");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<bool>("apri");
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<QByteArray>("dentro");
+
+        const QByteArray intestazione = "Parola o locuzione,Settore,Creatore,Anno coniazione,"
+                                        "Spiegazione dettagliata,Definizione concisa,Note,"
+                                        "Scheda completata";
+        QTest::newRow("TBX") << "optTbx" << false << false << true << QByteArray("<?xml")
+                             << QByteArray("Bulino");
+        QTest::newRow("XLSX") << "optXlsx" << false << false << true << QByteArray("PK")
+                              << QByteArray();
+        QTest::newRow("CSV") << "optCsv" << false << false << true << intestazione
+                             << QByteArray("arco,Meccanica,");
+        QTest::newRow("CSV, semicolon and BOM")
+            << "optCsv" << true << true << true
+            << "\xEF\xBB\xBF" + QByteArray(intestazione).replace(',', ';')
+            << QByteArray("arco;Meccanica;");
+        QTest::newRow("CSV, not opened") << "optCsv" << false << false << false << intestazione
+                                         << QByteArray("Bulino,Oreficeria,");
+    }
+    void esporta()
+    {
+        QFETCH(QString, formato);
+        QFETCH(bool, puntoEVirgola);
+        QFETCH(bool, bom);
+        QFETCH(bool, apri);
+        QFETCH(QByteArray, inizio);
+        QFETCH(QByteArray, dentro);
+        TRegistratore registratore;
+        registratore.risposta = apri ? RispostaMessaggio::Si : RispostaMessaggio::No;
+        scelto = lavoro->filePath("uscita");
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        C<QRadioButton>(&schermata, formato.toLatin1())->setChecked(true);
+        auto *separatore = C<QComboBox>(&schermata, "cboSeparatore");
+        separatore->setCurrentIndex(separatore->findData(QChar(puntoEVirgola ? u';' : u',')));
+        C<QCheckBox>(&schermata, "chkBom")->setChecked(bom);
+        QTest::mouseClick(C(&schermata, "btnEsporta"), Qt::LeftButton);
+
+        const QString estensione = formato.mid(3).toLower();
+        QCOMPARE(proposte,
+                 QStringList{QDir(SceltaFile::Documenti()).filePath("Prova." + estensione)});
+        QCOMPARE(registratore.Testi(),
+                 QStringList{"Il dizionario \u00E8 stato esportato nel file:\r\n\r\n" +
+                             QDir::toNativeSeparators(scelto) +
+                             "\r\n\r\nSi vuole aprirlo adesso?"});
+        QCOMPARE(aperti, apri ? QStringList{scelto} : QStringList{});
+        const QByteArray scritto = Leggi(scelto);
+        QVERIFY2(scritto.startsWith(inizio), scritto.left(80).constData());
+        QVERIFY2(scritto.contains(dentro), scritto.constData());
+    }
+
+    // Given up, nothing is written or opened; a place that cannot be written gets the warning.
+    void esportaSenzaFile_data()
+    {
+        QTest::addColumn<QString>("percorso");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("dialog given up") << ""
+                                         << "";
+        QTest::newRow("folder missing")
+            << "manca/uscita.tbx"
+            << "Attenzione: non \u00E8 stato possibile scrivere il file scelto.";
+    }
+    void esportaSenzaFile()
+    {
+        QFETCH(QString, percorso);
+        QFETCH(QString, messaggio);
+        TRegistratore registratore;
+        if (!percorso.isEmpty())
+            scelto = lavoro->filePath(percorso);
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnEsporta"), Qt::LeftButton);
+        QCOMPARE(registratore.avvisi.size(), messaggio.isEmpty() ? 0 : 1);
+        if (!messaggio.isEmpty()) {
+            QVERIFY2(registratore.Ultimo().startsWith(messaggio),
+                     qPrintable(registratore.Ultimo()));
+            QCOMPARE(registratore.avvisi.last().tipo, TipoMessaggio::Avvertimento);
+        }
+        QVERIFY(aperti.isEmpty());
+        QCOMPARE(QDir(lavoro->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{"Prova.diz", "righe.csv"}));
+    }
+
+    // The preview: one row each with what it would become, the columns guessed, a summary.
+    void anteprima()
+    {
+        TRegistratore registratore;
+        scelto = lavoro->filePath("righe.csv");
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+
+        QVERIFY2(registratore.avvisi.isEmpty(), qPrintable(registratore.Ultimo()));
+        auto *griglia = C<QTableView>(&schermata, "grdAnteprima");
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colStato),
+                 (QStringList{"nuova", "gi\u00E0 presente",
+                              "nuova, tagliata (Parola o locuzione: 120 caratteri)",
+                              "nuova, caratteri mancanti (\u03A3)", "senza parola: saltata"}));
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colPrimoCampo),
+                 (QStringList{"Cesello", "Bulino", lunga, "Sigma \u03A3", ""}));
+        QCOMPARE(C<QLabel>(&schermata, "lblRiepilogo")->text(),
+                 "Righe 5: nuove 3, gi\u00E0 presenti 1, tagliate 1, con caratteri mancanti 1, "
+                 "senza parola 1.");
+        QCOMPARE(C<QLabel>(&schermata, "lblFileImport")->text(), QDir::toNativeSeparators(scelto));
+        const QStringList attese = {"1: Termine",        "2: Dominio",        "(nessuna colonna)",
+                                    "(nessuna colonna)", "(nessuna colonna)", "3: Definizione",
+                                    "(nessuna colonna)", "(nessuna colonna)"};
+        const char *campi[] = {"cboParola",      "cboSettore",     "cboCreatore", "cboAnno",
+                               "cboSpiegazione", "cboDefinizione", "cboNote",     "cboCompletato"};
+        for (int campo = 0; campo < Scambio::numeroCampi; ++campo) {
+            QCOMPARE(C<QComboBox>(&schermata, campi[campo])->currentText(), attese[campo]);
+            // Only the fields fed by a column show in the grid.
+            QCOMPARE(griglia->isColumnHidden(TModelloAnteprima::colPrimoCampo + campo),
+                     attese[campo] == u"(nessuna colonna)");
+        }
+        QVERIFY(C(&schermata, "btnImporta")->isEnabled());
+
+        // Another column for the headword: every row is compared again.
+        auto *parola = C<QComboBox>(&schermata, "cboParola");
+        parola->setCurrentIndex(parola->findData(2));
+        emit parola->activated(parola->currentIndex());
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colStato),
+                 (QStringList{"nuova", "nuova", "senza parola: saltata", "nuova", "nuova"}));
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colPrimoCampo),
+                 (QStringList{"Strumento per incidere.", "Nuova definizione.", "", "Lettera greca.",
+                              "Senza parola."}));
+        parola->setCurrentIndex(parola->findData(-1));
+        emit parola->activated(parola->currentIndex());
+        QCOMPARE(C<QLabel>(&schermata, "lblRiepilogo")->text(),
+                 "Righe 5: nuove 0, gi\u00E0 presenti 0, tagliate 0, con caratteri mancanti 0, "
+                 "senza parola 5.");
+        QVERIFY(griglia->isColumnHidden(TModelloAnteprima::colPrimoCampo));
+        QVERIFY(!C(&schermata, "btnImporta")->isEnabled());
+        QVERIFY(registratore.avvisi.isEmpty());
+    }
+
+    // With no known name in the first row, that row is an entry: the columns in the card's order.
+    void senzaIntestazione()
+    {
+        TRegistratore registratore;
+        scelto = lavoro->filePath("senza.csv");
+        Scrivi(scelto, "Cesello,Oreficeria\nBulino,Incisione\n");
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+        auto *griglia = C<QTableView>(&schermata, "grdAnteprima");
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colStato),
+                 (QStringList{"nuova", "gi\u00E0 presente"}));
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colPrimoCampo + 1),
+                 (QStringList{"Oreficeria", "Incisione"}));
+        QCOMPARE(C<QComboBox>(&schermata, "cboParola")->currentData(), 0);
+        QCOMPARE(C<QComboBox>(&schermata, "cboSettore")->currentData(), 1);
+        QVERIFY(registratore.avvisi.isEmpty());
+    }
+
+    // Answered "No", the import writes nothing and leaves no copy.
+    void importaNo()
+    {
+        TRegistratore registratore;
+        registratore.risposta = RispostaMessaggio::No;
+        scelto = lavoro->filePath("righe.csv");
+        const QByteArray prima = Leggi(Dizionario());
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+        QTest::mouseClick(C(&schermata, "btnImporta"), Qt::LeftButton);
+        QCOMPARE(registratore.avvisi.size(), 1);
+        QCOMPARE(registratore.avvisi[0].pulsanti, PulsantiMessaggio::SiNo);
+        QCOMPARE(Leggi(Dizionario()), prima);
+        QCOMPARE(QDir(lavoro->path()).entryList(QDir::Files),
+                 (QStringList{"Prova.diz", "righe.csv"}));
+    }
+
+    // Each choice for the headwords already there gives its records; the copy of before stays.
+    void importa_data()
+    {
+        QTest::addColumn<QString>("doppioni");
+        QTest::addColumn<QString>("conteggi");
+        QTest::addColumn<QList<QStringList>>("schede");
+
+        const QStringList cesello = {"Cesello", "Oreficeria", "", "", "", "Strumento per incidere.",
+                                     "",        "No"};
+        const QStringList tagliata = {lunga.left(120), "Varie", "", "", "", "", "", "No"};
+        const QStringList sigma = {"Sigma ?", "Matematica", "", "", "", "Lettera greca.", "", "No"};
+        QTest::newRow("skip") << "saltare la riga"
+                              << "schede aggiunte 3, sostituite 0, righe saltate 2."
+                              << QList<QStringList>{bulino, arco, cesello, tagliata, sigma};
+        // The completed mark has no column: a new entry is not completed, a replaced one keeps
+        // its mark.
+        QTest::newRow("replace") << "sostituire la scheda"
+                                 << "schede aggiunte 3, sostituite 1, righe saltate 1."
+                                 << QList<QStringList>{{"Bulino", "Incisione", "", "", "",
+                                                        "Nuova definizione.", "", "S\u00EC"},
+                                                       arco,
+                                                       cesello,
+                                                       tagliata,
+                                                       sigma};
+        QTest::newRow("add")
+            << "aggiungere una nuova scheda"
+            << "schede aggiunte 4, sostituite 0, righe saltate 1."
+            << QList<QStringList>{
+                   bulino,   arco,
+                   cesello,  {"Bulino", "Incisione", "", "", "", "Nuova definizione.", "", "No"},
+                   tagliata, sigma};
+    }
+    void importa()
+    {
+        QFETCH(QString, doppioni);
+        QFETCH(QString, conteggi);
+        QFETCH(QList<QStringList>, schede);
+        TRegistratore registratore;
+        scelto = lavoro->filePath("righe.csv");
+        const QByteArray prima = Leggi(Dizionario());
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        bool cambiato = false;
+        connect(&schermata, &TfrmScambio::dizionarioCambiato, this, [&] { cambiato = true; });
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+        auto *scelta = C<QComboBox>(&schermata, "cboDoppioni");
+        // As the user picks it, by what the list shows.
+        scelta->setCurrentIndex(scelta->findText(doppioni));
+        QCOMPARE(scelta->currentText(), doppioni);
+        QTest::mouseClick(C(&schermata, "btnImporta"), Qt::LeftButton);
+
+        QCOMPARE(Schede(Dizionario()), schede);
+        QVERIFY(cambiato);
+        QCOMPARE(registratore.avvisi.size(), 2);
+        const QString fine = registratore.Ultimo();
+        QVERIFY2(fine.startsWith("Importazione completata: " + conteggi), qPrintable(fine));
+        const QStringList copie = QDir(lavoro->path()).entryList({"Prova.diz.copia-*"});
+        QCOMPARE(copie.size(), 1);
+        QVERIFY2(fine.endsWith(QDir::toNativeSeparators(lavoro->filePath(copie[0]))),
+                 qPrintable(fine));
+        QCOMPARE(Leggi(lavoro->filePath(copie[0])), prima);
+        // Against the dictionary as it is now, what was written is there already.
+        QVERIFY2(C<QLabel>(&schermata, "lblRiepilogo")->text().contains("nuove 0"),
+                 qPrintable(C<QLabel>(&schermata, "lblRiepilogo")->text()));
+    }
+
+    // A file no reader takes: its message, and no preview.
+    void illeggibile_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("binary as CSV") << "dati.csv" << QByteArray("Termine\0\x01\x02\xFF\xFE", 10)
+                                       << "Attenzione: il file non sembra un testo CSV";
+        QTest::newRow("broken XLSX") << "foglio.xlsx" << QByteArray("PK\x03\x04 non un archivio")
+                                     << "Attenzione: il file non \u00E8 un foglio XLSX leggibile";
+        QTest::newRow("Excel 97-2003")
+            << "vecchio.xls"
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(504, '\0')
+            << "Attenzione: il file \u00E8 un foglio Excel 97-2003";
+    }
+    void illeggibile()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, messaggio);
+        TRegistratore registratore;
+        scelto = lavoro->filePath(nome);
+        Scrivi(scelto, dati);
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        const QString primaEtichetta = C<QLabel>(&schermata, "lblFileImport")->text();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+        QCOMPARE(registratore.avvisi.size(), 1);
+        QVERIFY2(registratore.Ultimo().startsWith(messaggio), qPrintable(registratore.Ultimo()));
+        QCOMPARE(C<QTableView>(&schermata, "grdAnteprima")->model()->rowCount(), 0);
+        QCOMPARE(C<QLabel>(&schermata, "lblFileImport")->text(), primaEtichetta);
+        QCOMPARE(C<QLabel>(&schermata, "lblRiepilogo")->text(), QString());
+        QVERIFY(!C(&schermata, "btnImporta")->isEnabled());
+    }
+
+private:
+    QString Dizionario() const { return lavoro->filePath("Prova.diz"); }
+
+    // The program folder.
+    QTemporaryDir cartella;
+    // The dictionary and the files exchanged, made anew for each test.
+    std::unique_ptr<QTemporaryDir> lavoro;
+    QStringList aperti;
+    QStringList proposte;
+    QString scelto;
+};
+
+QTEST_MAIN(TestSchermataScambio)
+#include "tst_schermatascambio.moc"

@@ -158,6 +158,25 @@ void TSchedaCorrente::Primo()
     }
 }
 
+void TSchedaCorrente::Rileggi()
+{
+    try {
+        const qint64 posizione = PosizioneCorrente();
+        if (posizione <= 0 || Modificata())
+            return;
+        TArchivio archivio;
+        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
+        if (posizione > archivio.NumeroSchede())
+            return;
+        archivio.Posiziona(posizione - 1);
+        archivio.Leggi(buffer);
+        archivio.Chiudi();
+        MostraScheda(buffer, posizione);
+    } catch (const ErroreArchivio &) {
+        ErroreAccesso();
+    }
+}
+
 void TSchedaCorrente::Ultimo()
 {
     try {

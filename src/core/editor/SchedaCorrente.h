@@ -67,6 +67,10 @@ public:
     void Ultimo();
     void Salva();
 
+    // The entry on the card read again from the file, which another command has changed: only
+    // when the card has a position and no changes of the user's, which it keeps.
+    void Rileggi();
+
     bool Modificata() const;
     // Before the card gives way to another: with changes, asks whether to save them. Sì saves
     // as Save does, No puts the card back as it was shown; true when the caller may go on.

@@ -430,6 +430,11 @@ void TfrmDizionario::MostraScheda(const TScheda &record, qint64 posizione)
     });
 }
 
+void TfrmDizionario::RileggiScheda()
+{
+    Esegui([this] { scheda.Rileggi(); });
+}
+
 void TfrmDizionario::FormShow()
 {
     Esegui([this] { scheda.PulisciScheda(); });

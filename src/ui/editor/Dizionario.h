@@ -30,6 +30,9 @@ public:
     // The search and the incomplete list hand a chosen entry back here; an edited card asks
     // first.
     void MostraScheda(const TScheda &scheda, qint64 posizione);
+    // After an import changed the file: the card shows the entry as it now is, unless it
+    // holds edits of the user's.
+    void RileggiScheda();
 
     // What the screens opened from here are given: the path, trimmed, the name and the card
     // as shown, unsaved edits included.

@@ -180,6 +180,8 @@ void TSchermate::Scambia()
                         frmDizionario->NomeDizionario());
     connect(&scambio, &TfrmScambio::guidaRichiesta, this,
             [&scambio] { TfrmGuida::Mostra(&scambio, ArgomentoGuida::Scambio); });
+    connect(&scambio, &TfrmScambio::dizionarioCambiato, frmDizionario,
+            &TfrmDizionario::RileggiScheda);
     scambio.exec();
 }
 

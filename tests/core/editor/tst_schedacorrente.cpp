@@ -50,6 +50,7 @@ private slots:
     void salvaRifiutata();
     void salvaConservaSpaziEACapo();
     void nuovoPoiSalvaAccoda();
+    void rileggi();
     void marchioAssenteLasciaLaCasella();
     void fileRimossoVieneRicreato();
     void errori_data();
@@ -300,6 +301,33 @@ void TestSchedaCorrente::nuovoPoiSalvaAccoda()
     scheda.Salva();
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("3"));
     QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+}
+
+// Another command rewrote the entry on the card: the card shows it as it now is, unless the
+// user has changed the card, whose changes stay.
+void TestSchedaCorrente::rileggi()
+{
+    CreaDizionario(percorso, 2);
+    scheda.Avanti();
+    scheda.Primo();
+    auto riscrivi = [this](const QString &parola) {
+        TArchivio archivio;
+        archivio.Apri(percorso);
+        TScheda record = SchedaVuota();
+        ScriviCampo(record.Parola, parola);
+        archivio.Posiziona(0);
+        archivio.Scrivi(record);
+        archivio.Chiudi();
+    };
+    riscrivi(QStringLiteral("importata"));
+    scheda.Rileggi();
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("importata"));
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
+    scheda.Carta.Parola = QStringLiteral("mia");
+    riscrivi(QStringLiteral("di nuovo"));
+    scheda.Rileggi();
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("mia"));
+    QVERIFY(registratore->avvisi.isEmpty());
 }
 
 void TestSchedaCorrente::marchioAssenteLasciaLaCasella()

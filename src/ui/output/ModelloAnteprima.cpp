@@ -55,9 +55,9 @@ QVariant TModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
         // One line in the grid; the whole text is in the tooltip.
         return Cella(riga, campo).section(u'\n', 0, 0).left(200);
     case Qt::ToolTipRole: {
-        if (indice.column() == colStato && !stato.mancanti.isEmpty())
-            return QStringLiteral("Caratteri che il dizionario non pu\u00F2 conservare: ") +
-                   stato.mancanti.join(QStringLiteral(" "));
+        // The whole description, which a narrow column cuts.
+        if (indice.column() == colStato)
+            return Importazione::Descrizione(stato);
         if (campo < 0)
             return {};
         const QString testo = Cella(riga, campo);

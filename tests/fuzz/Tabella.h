@@ -1,7 +1,8 @@
 #pragma once
 
 // What every reader of the import promises, whatever the bytes: a message and no table, or a
-// header and at least one row, with no cell or row past the bounds and no empty row.
+// first row (the header, or an entry the import takes back among the rows) and any rows after
+// it, with no cell or row past the bounds and no empty row.
 
 #include "Fuzz.h"
 #include "core/data/Lettura.h"
@@ -15,7 +16,7 @@ inline void ControllaEsito(const Lettura::TEsito &esito)
         CONTROLLA(esito.tabella.intestazioni.isEmpty() && esito.tabella.righe.empty());
         return;
     }
-    CONTROLLA(!esito.tabella.righe.empty());
+    CONTROLLA(!esito.tabella.intestazioni.isEmpty());
     const auto controllaRiga = [](const QStringList &riga) {
         CONTROLLA(riga.size() <= 16384);
         bool vuota = true;

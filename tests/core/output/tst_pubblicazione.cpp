@@ -49,9 +49,9 @@ private slots:
         QTest::newRow("digits and other letters under one heading first")
             << QStringList{"beta", "3D", "Æther", "Øre", "ßeta", "-"}
             << QStringList{"# -", "# 3D", "A Æther", "B beta", "O Øre", "S ßeta"};
-        QTest::newRow("numbers by their value") << QStringList{"10 carati", "9 carati", "18 carati"}
-                                                << QStringList{"# 9 carati", "# 10 carati",
-                                                               "# 18 carati"};
+        QTest::newRow("numbers by their value")
+            << QStringList{"10 carati", "9 carati", "18 carati"}
+            << QStringList{"# 9 carati", "# 10 carati", "# 18 carati"};
         QTest::newRow("blank headwords left out")
             << QStringList{"  ", "", "acqua"} << QStringList{"A acqua"};
     }
@@ -71,14 +71,17 @@ private slots:
         QTest::addColumn<QString>("settore");
         QTest::addColumn<QString>("lettere");
         QTest::addColumn<QStringList>("attese");
-        QTest::newRow("everything") << false << "" << ""
-                                    << QStringList{"A arco", "B Bulino", "C Cesello", "D Dado"};
-        QTest::newRow("completed only") << true << "" << "" << QStringList{"A arco", "C Cesello"};
-        QTest::newRow("one sector, case set aside")
-            << false << " oreficeria " << "" << QStringList{"B Bulino", "C Cesello"};
-        QTest::newRow("range of letters") << false << "" << "b-c"
-                                          << QStringList{"B Bulino", "C Cesello"};
-        QTest::newRow("all three") << true << "Oreficeria" << "A-C" << QStringList{"C Cesello"};
+        QTest::newRow("everything")
+            << false << ""
+            << "" << QStringList{"A arco", "B Bulino", "C Cesello", "D Dado"};
+        QTest::newRow("completed only") << true << ""
+                                        << "" << QStringList{"A arco", "C Cesello"};
+        QTest::newRow("one sector, case set aside") << false << " oreficeria "
+                                                    << "" << QStringList{"B Bulino", "C Cesello"};
+        QTest::newRow("range of letters") << false << ""
+                                          << "b-c" << QStringList{"B Bulino", "C Cesello"};
+        QTest::newRow("all three") << true << "Oreficeria"
+                                   << "A-C" << QStringList{"C Cesello"};
     }
     void selezione()
     {
@@ -132,8 +135,12 @@ private slots:
     {
         QTemporaryDir cartella;
         const QString percorso = cartella.filePath("prova.diz");
-        ScriviSchede(percorso, {{"a", "Zootecnia"}, {"b", " oreficeria"}, {"c", ""},
-                                {"d", "Oreficeria"}, {"e", "Ébanisteria"}, {"f", "Edilizia"}});
+        ScriviSchede(percorso, {{"a", "Zootecnia"},
+                                {"b", " oreficeria"},
+                                {"c", ""},
+                                {"d", "Oreficeria"},
+                                {"e", "Ébanisteria"},
+                                {"f", "Edilizia"}});
         TArchivio archivio;
         archivio.Apri(percorso, TArchivio::Uso::Lettura);
         QCOMPARE(Settori(archivio),

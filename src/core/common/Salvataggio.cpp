@@ -1,5 +1,6 @@
 #include "core/common/Salvataggio.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace Salvataggio {
@@ -11,6 +12,14 @@ bool Conferma(QSaveFile &file)
         return false;
     }
     return file.commit();
+}
+
+bool StessoFile(const QString &origine, const QString &destinazione)
+{
+    const QFileInfo primo(origine);
+    const QFileInfo secondo(destinazione);
+    return primo.exists() && secondo.exists() &&
+           primo.canonicalFilePath() == secondo.canonicalFilePath();
 }
 
 } // namespace Salvataggio

@@ -1,6 +1,7 @@
 #pragma once
 
 class QFileDevice;
+class QString;
 class QSaveFile;
 
 // Writes that the program reports as done must be whole and on the disk.
@@ -14,5 +15,9 @@ bool Conferma(QSaveFile &file);
 // Whether what was written to the open file has reached the disk, so a power cut after the
 // program says "saved" cannot take it back.
 bool SuDisco(QFileDevice &file);
+
+// Whether both paths name one existing file, links and relative paths aside: a file written to
+// destinazione would then take origine's place.
+bool StessoFile(const QString &origine, const QString &destinazione);
 
 } // namespace Salvataggio

@@ -438,8 +438,7 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
     if (!dizionario.isFile())
         return Esito::ErroreDizionario;
     // The book in the dictionary's place would take every entry with it.
-    const QFileInfo libro(pdf);
-    if (libro.exists() && libro.canonicalFilePath() == dizionario.canonicalFilePath())
+    if (Salvataggio::StessoFile(percorsoDizionario, pdf))
         return Esito::ErroreScrittura;
     TArchivio archivio;
     std::vector<Pubblicazione::TVoce> voci;

@@ -415,8 +415,7 @@ Pubblicazione::Esito Scrivi(Formato formato, const QString &file, const QString 
     if (!dizionario.isFile())
         return Esito::ErroreDizionario;
     // The file in the dictionary's place would take every entry with it.
-    const QFileInfo destinazione(file);
-    if (destinazione.exists() && destinazione.canonicalFilePath() == dizionario.canonicalFilePath())
+    if (Salvataggio::StessoFile(percorsoDizionario, file))
         return Esito::ErroreScrittura;
     switch (formato) {
     case Formato::Tbx:

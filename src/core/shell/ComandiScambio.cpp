@@ -1,5 +1,6 @@
 #include "core/shell/ComandiScambio.h"
 
+#include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/Importazione.h"
@@ -18,27 +19,14 @@ namespace {
 
 using namespace RigaDiComando;
 
-const QString avvisoPassword =
-    QStringLiteral("Senza --password-stdin la password \u00E8 chiesta sul terminale, senza "
-                   "mostrarla.");
-
-QString Nativo(const QString &percorso)
-{
-    return Citato(QDir::toNativeSeparators(percorso));
-}
-
 // The file to write must not be the dictionary it is made from.
 std::optional<int> StessoFile(const QString &dizionario, const QString &file, TContesto &contesto)
 {
-    const QFileInfo daLeggere(dizionario);
-    const QFileInfo daScrivere(file);
-    if (daLeggere.exists() && daScrivere.exists() &&
-        daLeggere.canonicalFilePath() == daScrivere.canonicalFilePath())
-        return ArgomentiErrati(QStringLiteral("Attenzione: il file %1 \u00E8 il dizionario "
-                                              "stesso.")
-                                   .arg(Nativo(file)),
-                               contesto);
-    return std::nullopt;
+    if (!Salvataggio::StessoFile(dizionario, file))
+        return std::nullopt;
+    return ArgomentiErrati(
+        QStringLiteral("Attenzione: il file %1 \u00E8 il dizionario stesso.").arg(Nativo(file)),
+        contesto);
 }
 
 int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &contesto)
@@ -54,7 +42,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
              : QStringLiteral("Scrive tutte le schede del dizionario nel file %1, in UTF-8.\n")
                    .arg(tipo.toUpper())) +
         QStringLiteral("Il file di prima, se c'era, \u00E8 sostituito solo a lavoro finito.\n") +
-        avvisoPassword;
+        AvvisoPassword();
     forma.opzioni = {OpzionePassword()};
     if (csv) {
         forma.opzioni.append({{QStringLiteral("separatore")},
@@ -161,7 +149,7 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, TBX o il "
                        "Dizionario.xls del programma.\nPrima di scrivere copia il dizionario "
                        "accanto a s\u00E9; un'importazione non riuscita lo lascia com'era.\n") +
-        avvisoPassword;
+        AvvisoPassword();
     forma.opzioni = {OpzionePassword(),
                      {{QStringLiteral("duplicati")},
                       QStringLiteral("salta|sostituisci|aggiungi"),

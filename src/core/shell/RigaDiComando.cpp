@@ -2,6 +2,7 @@
 
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
+#include "core/common/Salvataggio.h"
 #include "core/output/Libro.h"
 #include "core/output/Pubblicazione.h"
 #include "core/output/Sito.h"
@@ -30,6 +31,19 @@ QString Citato(const QString &testo)
     return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
 }
 
+QString Nativo(const QString &percorso)
+{
+    return Citato(QDir::toNativeSeparators(percorso));
+}
+
+const QString &AvvisoPassword()
+{
+    static const QString avviso =
+        QStringLiteral("Senza --password-stdin la password \u00E8 chiesta sul terminale, senza "
+                       "mostrarla.");
+    return avviso;
+}
+
 int Errore(const QString &messaggio, TContesto &contesto)
 {
     contesto.errori << messaggio << u'\n' << Qt::flush;
@@ -56,11 +70,6 @@ TOpzione OpzioneVersione()
 QString ConTrattini(const QString &nome)
 {
     return (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome;
-}
-
-QString Nativo(const QString &percorso)
-{
-    return Citato(QDir::toNativeSeparators(percorso));
 }
 
 // Two columns, the second aligned: the names, then what they do.
@@ -231,10 +240,6 @@ int Concludi(Pubblicazione::Esito esito, const QString &dizionario, const QStrin
     return uscitaFallita;
 }
 
-const QString avvisoPassword =
-    QStringLiteral("Senza --password-stdin la password \u00E8 chiesta sul terminale, senza "
-                   "mostrarla.");
-
 int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
 {
     TForma forma;
@@ -242,7 +247,7 @@ int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
     forma.numeroPosizionali = 2;
     forma.descrizione = QStringLiteral("Scrive il dizionario come libro nel file PDF, con il nome "
                                        "del dizionario come titolo.\n") +
-                        avvisoPassword;
+                        AvvisoPassword();
     forma.opzioni = OpzioniSelezione();
     forma.opzioni.append({{QStringLiteral("formato")},
                           QStringLiteral("A4|Letter"),
@@ -264,10 +269,7 @@ int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
             contesto);
     const QString dizionario = analizzatore.positionalArguments().at(0);
     const QString pdf = analizzatore.positionalArguments().at(1);
-    const QFileInfo daLeggere(dizionario);
-    const QFileInfo daScrivere(pdf);
-    if (daLeggere.exists() && daScrivere.exists() &&
-        daLeggere.canonicalFilePath() == daScrivere.canonicalFilePath())
+    if (Salvataggio::StessoFile(dizionario, pdf))
         return ArgomentiErrati(QStringLiteral("Attenzione: il libro non pu\u00F2 prendere il "
                                               "posto del dizionario %1.")
                                    .arg(Nativo(dizionario)),
@@ -276,7 +278,7 @@ int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
         return *fine;
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
-    opzioni.titolo = daLeggere.completeBaseName();
+    opzioni.titolo = QFileInfo(dizionario).completeBaseName();
     opzioni.data = QDate::currentDate();
     return Concludi(Libro::SalvaPdf(pdf, dizionario, selezione, opzioni), dizionario,
                     QStringLiteral("Libro salvato in %1"),
@@ -294,7 +296,7 @@ int PubblicaSito(const QStringList &argomenti, TContesto &contesto)
         QStringLiteral("Scrive il dizionario come sito web nella cartella, che si apre dal disco "
                        "senza server.\nUna cartella che esiste gi\u00E0 \u00E8 sostituita solo "
                        "se \u00E8 vuota o contiene un sito creato dal programma.\n") +
-        avvisoPassword;
+        AvvisoPassword();
     forma.opzioni = OpzioniSelezione();
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))

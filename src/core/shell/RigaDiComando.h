@@ -100,6 +100,11 @@ std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &cont
 
 // «testo», as the messages quote names and paths.
 QString Citato(const QString &testo);
+// A path quoted, with the system's separators.
+QString Nativo(const QString &percorso);
+
+// The last line of the help of a command gated by the password.
+const QString &AvvisoPassword();
 
 // The option every command gated by the password takes.
 TOpzione OpzionePassword();

@@ -48,4 +48,9 @@ QString NumeroDecimale(double valore, int decimali)
     return QString::number(valore, 'f', decimali).replace(u'.', u',');
 }
 
+QString Numero(qint64 valore)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(valore);
+}
+
 } // namespace Formati

@@ -12,5 +12,7 @@ void ImpostaFormatiProcesso();
 QString SeparatoreData();
 QString DataBreve(const QDate &data);
 QString NumeroDecimale(double valore, int decimali);
+// A count as Italian writes it: "100.000".
+QString Numero(qint64 valore);
 
 } // namespace Formati

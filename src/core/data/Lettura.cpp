@@ -1,10 +1,10 @@
 #include "core/data/Lettura.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Formati.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -33,11 +33,6 @@ constexpr qint64 massimaParte = qint64(256) << 20;
 // Beyond this ratio a large part is a bomb, not a spreadsheet.
 constexpr qint64 massimoRapporto = 200;
 constexpr qint64 parteSenzaRapporto = qint64(1) << 20;
-
-QString Numero(qint64 n)
-{
-    return QLocale(QLocale::Italian).toString(n);
-}
 
 QString TroppoGrande()
 {
@@ -76,7 +71,7 @@ public:
         celle += riga.size();
         if (celle > massimeCelle) {
             errore = QStringLiteral("Attenzione: il file ha più di %1 celle, troppe da importare.")
-                         .arg(Numero(massimeCelle));
+                         .arg(Formati::Numero(massimeCelle));
             return false;
         }
         if (!intestata) {
@@ -91,13 +86,13 @@ public:
     static QString CellaLunga(qint64 numero)
     {
         return QStringLiteral("Attenzione: alla riga %1 una cella supera i %2 caratteri.")
-            .arg(Numero(numero), Numero(massimaCella));
+            .arg(Formati::Numero(numero), Formati::Numero(massimaCella));
     }
 
     static QString TroppeColonne(qint64 numero)
     {
         return QStringLiteral("Attenzione: la riga %1 ha più di %2 colonne.")
-            .arg(Numero(numero), Numero(massimeColonne));
+            .arg(Formati::Numero(numero), Formati::Numero(massimeColonne));
     }
 
     TEsito Esito()
@@ -690,8 +685,8 @@ private:
 
 QString ErroreXml(const QString &parte, const QXmlStreamReader &xml)
 {
-    return XlsxIlleggibile(
-        QStringLiteral("XML non valido in %1, riga %2").arg(parte, Numero(xml.lineNumber())));
+    return XlsxIlleggibile(QStringLiteral("XML non valido in %1, riga %2")
+                               .arg(parte, Formati::Numero(xml.lineNumber())));
 }
 
 // A target of a relationship, made a part name from the folder of its source.
@@ -1074,7 +1069,7 @@ TEsito LeggiTbx(const QByteArray &dati)
     qsizetype caratteriVoce = 0;
     const auto voceLunga = [&]() {
         return QStringLiteral("Attenzione: alla riga %1 una voce supera i %2 caratteri.")
-            .arg(Numero(xml.lineNumber()), Numero(massimaVoce));
+            .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(massimaVoce));
     };
     const auto troppoLunga = [&](const QString &testo) { return testo.size() > massimaCella; };
     // The elements open around the reader, to place a note.
@@ -1135,7 +1130,7 @@ TEsito LeggiTbx(const QByteArray &dati)
         if (aperti.size() > massimoAnnidamento)
             return Errore(QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
                                          "profondità (riga %1).")
-                              .arg(Numero(xml.lineNumber())));
+                              .arg(Formati::Numero(xml.lineNumber())));
         if (nome == u"termEntry" || nome == u"conceptEntry") {
             inVoce = true;
             if (voci.size() >= std::size_t(massimeCelle / Scambio::numeroCampi))
@@ -1192,9 +1187,10 @@ TEsito LeggiTbx(const QByteArray &dati)
             return Errore(TRaccolta::CellaLunga(xml.lineNumber()));
     }
     if (xml.hasError())
-        return Errore(QStringLiteral("Attenzione: il file TBX non è un XML valido (riga %1, "
-                                     "colonna %2).")
-                          .arg(Numero(xml.lineNumber()), Numero(xml.columnNumber())));
+        return Errore(
+            QStringLiteral("Attenzione: il file TBX non è un XML valido (riga %1, "
+                           "colonna %2).")
+                .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(xml.columnNumber())));
     if (voci.empty())
         return Errore(QStringLiteral(
             "Attenzione: il file TBX non contiene voci (termEntry o conceptEntry) da importare."));

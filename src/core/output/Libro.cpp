@@ -239,9 +239,7 @@ public:
                          QPointF(sinistro + 2 * larghezza / 3, y));
         pittore.setPen(Qt::black);
         y += Mm(8);
-        riga(voci == 1 ? QStringLiteral("1 voce")
-                       : italiano.toString(voci) + QStringLiteral(" voci"),
-             caratteri.sottotitolo, Mm(10));
+        riga(Pubblicazione::Voci(voci), caratteri.sottotitolo, Mm(10));
         riga(italiano.toString(opzioni.data, QStringLiteral("d MMMM yyyy")), caratteri.piccolo,
              Mm(10));
     }

@@ -1,6 +1,7 @@
 #include "core/output/Pubblicazione.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Formati.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/Scheda.h"
@@ -204,6 +205,12 @@ QStringList Settori(TArchivio &archivio, const TAvanzamento &avanzamento)
         return collatore.compare(SenzaAccenti(a), SenzaAccenti(b)) < 0;
     });
     return elenco;
+}
+
+QString Voci(qint64 quante)
+{
+    return quante == 1 ? QStringLiteral("1 voce")
+                       : Formati::Numero(quante) + QStringLiteral(" voci");
 }
 
 TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a)

@@ -69,6 +69,9 @@ QStringList Settori(TArchivio &archivio, const TAvanzamento &avanzamento = {});
 // own count, and the whole job's progress runs once from start to end.
 TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a);
 
+// "1 voce", "12.345 voci": the count the book and the site give.
+QString Voci(qint64 quante);
+
 // How a publication ended.
 enum class Esito
 {

@@ -200,14 +200,9 @@ std::string NomePagina(int gruppo)
     return std::string(1, char('a' + gruppo - 1));
 }
 
-std::string Numero(qint64 n)
-{
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(n).toStdString();
-}
-
 std::string Voci(qint64 n)
 {
-    return Numero(n) + (n == 1 ? " voce" : " voci");
+    return Pubblicazione::Voci(n).toStdString();
 }
 
 // The head of every page, up to the opening of its body.

@@ -99,9 +99,10 @@ void TfrmPubblica::FormShow()
     ui->cboSettore->clear();
     ui->cboSettore->addItem(QStringLiteral("Tutti i settori"));
     ui->cboSettore->addItems(settori);
-    ui->lblVoci->setText(schede == 1 ? QStringLiteral("Il dizionario contiene 1 scheda.")
-                                     : QStringLiteral("Il dizionario contiene %1 schede.")
-                                           .arg(QLocale(QLocale::Italian).toString(schede)));
+    ui->lblVoci->setText(
+        schede == 1
+            ? QStringLiteral("Il dizionario contiene 1 scheda.")
+            : QStringLiteral("Il dizionario contiene %1 schede.").arg(Formati::Numero(schede)));
 }
 
 Pubblicazione::TSelezione TfrmPubblica::Selezione() const

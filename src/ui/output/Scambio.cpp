@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLocale>
 #include <QShortcut>
 
 namespace {
@@ -23,11 +22,6 @@ namespace {
 void Avvisa(const QString &testo)
 {
     Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
-}
-
-QString Numero(qint64 n)
-{
-    return QLocale(QLocale::Italian).toString(n);
 }
 
 } // namespace
@@ -206,9 +200,9 @@ void TfrmScambio::Prepara()
     ui->lblRiepilogo->setText(
         QStringLiteral("Righe %1: nuove %2, gi\u00E0 presenti %3, tagliate %4, con caratteri "
                        "mancanti %5, senza parola %6.")
-            .arg(Numero(qint64(anteprima.righe.size())), Numero(anteprima.nuove),
-                 Numero(anteprima.doppioni), Numero(anteprima.tagliate),
-                 Numero(anteprima.conMancanti), Numero(anteprima.senzaParola)));
+            .arg(Formati::Numero(qint64(anteprima.righe.size())), Formati::Numero(anteprima.nuove),
+                 Formati::Numero(anteprima.doppioni), Formati::Numero(anteprima.tagliate),
+                 Formati::Numero(anteprima.conMancanti), Formati::Numero(anteprima.senzaParola)));
     ui->btnImporta->setEnabled(anteprima.nuove + anteprima.doppioni > 0);
 }
 
@@ -229,10 +223,11 @@ void TfrmScambio::btnImportaClick()
         tabella, mappa, anteprima, doppioni, percorso, rapporto, progresso.Avanzamento());
     progresso.Chiudi();
     if (esito == Importazione::Esito::Riuscita) {
-        QString resoconto = QStringLiteral("Importazione completata: schede aggiunte %1, "
-                                           "sostituite %2, righe saltate %3.")
-                                .arg(Numero(rapporto.aggiunte), Numero(rapporto.sostituite),
-                                     Numero(rapporto.saltate));
+        QString resoconto =
+            QStringLiteral("Importazione completata: schede aggiunte %1, "
+                           "sostituite %2, righe saltate %3.")
+                .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
+                     Formati::Numero(rapporto.saltate));
         if (!rapporto.copia.isEmpty()) {
             emit dizionarioCambiato();
             resoconto += QStringLiteral("\r\n\r\nLa copia del dizionario di prima \u00E8 nel "

@@ -59,6 +59,20 @@ char16_t LetteraLegata(char16_t c)
     }
 }
 
+// The selection's tests on the record's own bytes, the range of initials apart: that one needs
+// the headword decoded, which the caller does once for the order too.
+bool PassaFiltri(const TScheda &scheda, const TSelezione &selezione)
+{
+    if (ByteRifilati(scheda.Parola).empty())
+        return false;
+    if (selezione.soloCompletate && LeggiCompletato(scheda) != StatoCompletato::Completato)
+        return false;
+    if (selezione.settore.isEmpty())
+        return true;
+    const QString settore = Cp1252::Decodifica(ByteRifilati(scheda.Settore));
+    return settore.compare(selezione.settore, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString Intestazione(int gruppo)
@@ -128,25 +142,6 @@ int Gruppo(QStringView parola)
     return gruppoAltri;
 }
 
-bool Selezionata(const TScheda &scheda, const TSelezione &selezione)
-{
-    if (ByteRifilati(scheda.Parola).empty())
-        return false;
-    if (selezione.soloCompletate && LeggiCompletato(scheda) != StatoCompletato::Completato)
-        return false;
-    if (!selezione.settore.isEmpty()) {
-        const QString settore = Cp1252::Decodifica(ByteRifilati(scheda.Settore));
-        if (settore.compare(selezione.settore, Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    if (selezione.primoGruppo > gruppoAltri || selezione.ultimoGruppo < gruppi - 1) {
-        const int gruppo = Gruppo(ParolaDi(scheda));
-        if (gruppo < selezione.primoGruppo || gruppo > selezione.ultimoGruppo)
-            return false;
-    }
-    return true;
-}
-
 std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
                           const TAvanzamento &avanzamento)
 {
@@ -163,11 +158,13 @@ std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
     archivio.Posiziona(0);
     archivio.Scorri(
         [&](const TScheda &scheda, qint64 posizione) {
-            if (!Selezionata(scheda, scelta))
+            if (!PassaFiltri(scheda, scelta))
                 return;
             const QString parola = ParolaDi(scheda);
-            chiavi.push_back(
-                {collatore.sortKey(SenzaAccenti(parola)), {posizione - 1, Gruppo(parola)}});
+            const int gruppo = Gruppo(parola);
+            if (gruppo < scelta.primoGruppo || gruppo > scelta.ultimoGruppo)
+                return;
+            chiavi.push_back({collatore.sortKey(SenzaAccenti(parola)), {posizione - 1, gruppo}});
         },
         avanzamento);
     // Stable: equal words keep the order of the file.

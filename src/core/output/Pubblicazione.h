@@ -9,7 +9,6 @@
 #include <vector>
 
 class TArchivio;
-struct TScheda;
 
 // What the published dictionary (book or website) holds and in which order: the entries the
 // user selected, in Italian dictionary order, grouped under their initial letter.
@@ -50,10 +49,6 @@ QString SenzaAccenti(QStringView testo);
 
 // The heading group of a headword, by its first letter or digit with accents set aside.
 int Gruppo(QStringView parola);
-
-// Whether the entry's headword is worth publishing and the entry passes the selection, whose
-// sector is trimmed already. An entry without a headword is never published.
-bool Selezionata(const TScheda &scheda, const TSelezione &selezione);
 
 // The selected entries of the open dictionary, by group, then in Italian order with case,
 // accents and punctuation set aside, ties in file order. Reads from the start; avanzamento

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace Lettura {
@@ -779,6 +780,28 @@ qsizetype ColonnaDi(QStringView riferimento)
     return lettere == 0 ? -1 : colonna - 1;
 }
 
+// Hands each start element of an optional part of the package to elemento until it answers
+// false; the message that ends the reading, empty when the part was read or is missing.
+QString ScorriParte(TArchivioZip &archivio, const QString &nome,
+                    const std::function<bool(QXmlStreamReader &)> &elemento)
+{
+    QByteArray byte;
+    QString errore;
+    switch (archivio.Leggi(nome, byte, errore)) {
+    case TArchivioZip::Parte::Errore:
+        return errore;
+    case TArchivioZip::Parte::Assente:
+        return QString();
+    case TArchivioZip::Parte::Letta:
+        break;
+    }
+    QXmlStreamReader xml(byte);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && !elemento(xml))
+            break;
+    return xml.hasError() ? ErroreXml(nome, xml) : QString();
+}
+
 } // namespace
 
 TEsito LeggiXlsx(const QByteArray &dati)
@@ -791,102 +814,77 @@ TEsito LeggiXlsx(const QByteArray &dati)
     if (!archivio.Aperto())
         return Errore(XlsxIlleggibile(QStringLiteral("archivio danneggiato")));
     QString errore;
-    QByteArray byte;
     using Parte = TArchivioZip::Parte;
 
     // The workbook: named by the content types, in its usual place otherwise.
     QString cartellaDiLavoro = QStringLiteral("xl/workbook.xml");
-    const QString tipi = QStringLiteral("[Content_Types].xml");
-    Parte letta = archivio.Leggi(tipi, byte, errore);
-    if (letta == Parte::Errore)
-        return Errore(errore);
-    if (letta == Parte::Letta) {
-        QXmlStreamReader xml(byte);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != u"Override")
-                continue;
+    errore =
+        ScorriParte(archivio, QStringLiteral("[Content_Types].xml"), [&](QXmlStreamReader &xml) {
+            if (xml.name() != u"Override")
+                return true;
             const QXmlStreamAttributes attributi = xml.attributes();
             const QStringView tipo = attributi.value(QStringLiteral("ContentType"));
-            if (tipo.endsWith(QStringLiteral(".sheet.main+xml")) ||
-                tipo.endsWith(QStringLiteral(".template.main+xml")) ||
-                tipo.endsWith(QStringLiteral(".sheet.macroEnabled.main+xml"))) {
-                cartellaDiLavoro =
-                    NomeParte(QString(), attributi.value(QStringLiteral("PartName")).toString());
-                break;
-            }
-        }
-        if (xml.hasError())
-            return Errore(ErroreXml(tipi, xml));
-    }
+            if (!tipo.endsWith(QStringLiteral(".sheet.main+xml")) &&
+                !tipo.endsWith(QStringLiteral(".template.main+xml")) &&
+                !tipo.endsWith(QStringLiteral(".sheet.macroEnabled.main+xml")))
+                return true;
+            cartellaDiLavoro =
+                NomeParte(QString(), attributi.value(QStringLiteral("PartName")).toString());
+            return false;
+        });
+    if (!errore.isEmpty())
+        return Errore(errore);
 
     // Its first sheet and its shared strings, through its relationships.
     QString idFoglio;
-    letta = archivio.Leggi(cartellaDiLavoro, byte, errore);
-    if (letta == Parte::Errore)
-        return Errore(errore);
-    if (letta == Parte::Letta) {
-        QXmlStreamReader xml(byte);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"sheet") {
-                for (const QXmlStreamAttribute &attributo : xml.attributes()) {
-                    if (attributo.name() == u"id" && !attributo.namespaceUri().isEmpty())
-                        idFoglio = attributo.value().toString();
-                }
-                break;
-            }
+    errore = ScorriParte(archivio, cartellaDiLavoro, [&](QXmlStreamReader &xml) {
+        if (xml.name() != u"sheet")
+            return true;
+        for (const QXmlStreamAttribute &attributo : xml.attributes()) {
+            if (attributo.name() == u"id" && !attributo.namespaceUri().isEmpty())
+                idFoglio = attributo.value().toString();
         }
-        if (xml.hasError())
-            return Errore(ErroreXml(cartellaDiLavoro, xml));
-    }
+        return false;
+    });
+    if (!errore.isEmpty())
+        return Errore(errore);
     const QString base = CartellaDellaParte(cartellaDiLavoro);
     QString foglio = QStringLiteral("xl/worksheets/sheet1.xml");
     QString stringhe = QStringLiteral("xl/sharedStrings.xml");
     const QString relazioni =
         NomeParte(base, QStringLiteral("_rels/") + cartellaDiLavoro.section(u'/', -1) +
                             QStringLiteral(".rels"));
-    letta = archivio.Leggi(relazioni, byte, errore);
-    if (letta == Parte::Errore)
+    errore = ScorriParte(archivio, relazioni, [&](QXmlStreamReader &xml) {
+        if (xml.name() != u"Relationship")
+            return true;
+        const QXmlStreamAttributes attributi = xml.attributes();
+        const QString destinazione =
+            NomeParte(base, attributi.value(QStringLiteral("Target")).toString());
+        if (!idFoglio.isEmpty() && attributi.value(QStringLiteral("Id")) == idFoglio)
+            foglio = destinazione;
+        else if (attributi.value(QStringLiteral("Type")).endsWith(QStringLiteral("/sharedStrings")))
+            stringhe = destinazione;
+        return true;
+    });
+    if (!errore.isEmpty())
         return Errore(errore);
-    if (letta == Parte::Letta) {
-        QXmlStreamReader xml(byte);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != u"Relationship")
-                continue;
-            const QXmlStreamAttributes attributi = xml.attributes();
-            const QString destinazione =
-                NomeParte(base, attributi.value(QStringLiteral("Target")).toString());
-            if (!idFoglio.isEmpty() && attributi.value(QStringLiteral("Id")) == idFoglio)
-                foglio = destinazione;
-            else if (attributi.value(QStringLiteral("Type"))
-                         .endsWith(QStringLiteral("/sharedStrings")))
-                stringhe = destinazione;
-        }
-        if (xml.hasError())
-            return Errore(ErroreXml(relazioni, xml));
-    }
 
     QStringList condivise;
-    letta = archivio.Leggi(stringhe, byte, errore);
-    if (letta == Parte::Errore)
+    bool troppi = false;
+    errore = ScorriParte(archivio, stringhe, [&](QXmlStreamReader &xml) {
+        if (xml.name() != u"si")
+            return true;
+        condivise << TestoStringa(xml);
+        troppi = condivise.size() > massimeCelle;
+        return !troppi;
+    });
+    if (troppi)
+        return Errore(XlsxIlleggibile(QStringLiteral("troppi testi")));
+    if (!errore.isEmpty())
         return Errore(errore);
-    if (letta == Parte::Letta) {
-        QXmlStreamReader xml(byte);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"si") {
-                condivise << TestoStringa(xml);
-                if (condivise.size() > massimeCelle)
-                    return Errore(XlsxIlleggibile(QStringLiteral("troppi testi")));
-            }
-        }
-        if (xml.hasError())
-            return Errore(ErroreXml(stringhe, xml));
-    }
 
-    letta = archivio.Leggi(foglio, byte, errore);
+    QByteArray byte;
+    const TArchivioZip::Parte letta = archivio.Leggi(foglio, byte, errore);
     if (letta == Parte::Errore)
         return Errore(errore);
     if (letta == Parte::Assente)

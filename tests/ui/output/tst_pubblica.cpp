@@ -22,14 +22,6 @@
 
 namespace {
 
-template <class T = QWidget> T *C(QWidget *schermata, const char *nome)
-{
-    auto *controllo = schermata->findChild<T *>(QString::fromLatin1(nome));
-    if (!controllo)
-        qFatal("missing control %s", nome);
-    return controllo;
-}
-
 QString TestoPdf(const QString &pdf)
 {
     QProcess processo;

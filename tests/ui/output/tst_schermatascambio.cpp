@@ -23,14 +23,6 @@
 
 namespace {
 
-template <class T = QWidget> T *C(QWidget *schermata, const char *nome)
-{
-    auto *controllo = schermata->findChild<T *>(QString::fromLatin1(nome));
-    if (!controllo)
-        qFatal("missing control %s", nome);
-    return controllo;
-}
-
 // Every record as its texts, in the card's order.
 QList<QStringList> Schede(const QString &percorso)
 {

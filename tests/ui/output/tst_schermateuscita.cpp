@@ -37,14 +37,6 @@ struct TAvviso
     PulsantiMessaggio pulsanti;
 };
 
-template <class T = QWidget> T *C(QWidget *schermata, const char *nome)
-{
-    auto *controllo = schermata->findChild<T *>(QString::fromLatin1(nome));
-    if (!controllo)
-        qFatal("missing control %s", nome);
-    return controllo;
-}
-
 // Hands the modal window to controlla as soon as it is up.
 void QuandoModale(std::function<void(QWidget *)> controlla)
 {

@@ -24,11 +24,6 @@ namespace {
 
 constexpr qint64 bloccoScrittura = 1 << 20;
 
-double Millisecondi(const QElapsedTimer &cronometro)
-{
-    return double(cronometro.nsecsElapsed()) / 1e6;
-}
-
 // The other half of the reference: byte bytes written through QSaveFile in blocks the size of
 // the export's, then committed, which flushes them to the disk as the export's commit does.
 bool ScriviEChiudi(const QString &percorso, qint64 byte)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,12 @@ void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme
 // the page cache before measuring. 1 MiB, because larger blocks outgrow the processor's cache
 // and read more slowly, which would flatter every figure measured against them.
 qint64 LeggiTutto(const QString &percorso, qint64 blocco = 1 << 20);
+
+// The time the timer has run, in milliseconds.
+inline double Millisecondi(const QElapsedTimer &cronometro)
+{
+    return double(cronometro.nsecsElapsed()) / 1e6;
+}
 
 // The middle value of a benchmark's rounds.
 double Mediana(std::vector<double> valori);

@@ -24,11 +24,6 @@ namespace {
 
 using Scambio::Campo;
 
-double Millisecondi(const QElapsedTimer &cronometro)
-{
-    return double(cronometro.nsecsElapsed()) / 1e6;
-}
-
 // The dictionary's texts as rows: what the reference writes.
 Scambio::TTabella Tabella(const QString &sorgente)
 {

@@ -25,11 +25,6 @@
 
 namespace {
 
-double Millisecondi(const QElapsedTimer &cronometro)
-{
-    return double(cronometro.nsecsElapsed()) / 1e6;
-}
-
 bool FaiLibro(const QString &dizionario, const QString &pdf)
 {
     Libro::TOpzioni opzioni;

@@ -18,11 +18,6 @@
 
 namespace {
 
-double Millisecondi(const QElapsedTimer &cronometro)
-{
-    return double(cronometro.nsecsElapsed()) / 1e6;
-}
-
 // One screen's worth of work: the list filled in place of what it held and sorted.
 void Cerca(TModelloVoci &modello, const QString &percorso, const Ricerca::TFiltri *filtri)
 {

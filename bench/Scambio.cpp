@@ -23,11 +23,6 @@
 
 namespace {
 
-double Millisecondi(const QElapsedTimer &cronometro)
-{
-    return double(cronometro.nsecsElapsed()) / 1e6;
-}
-
 // One member of the zip file, whole; empty when it cannot be read.
 QByteArray Membro(const QString &percorso, const char *nome)
 {

@@ -27,11 +27,6 @@ namespace {
 
 constexpr qint64 bloccoScrittura = 1 << 20;
 
-double Millisecondi(const QElapsedTimer &cronometro)
-{
-    return double(cronometro.nsecsElapsed()) / 1e6;
-}
-
 // byte bytes written through QSaveFile in 1 MiB blocks, then committed, which flushes them to
 // the disk as the site's files are.
 bool ScriviEChiudi(const QString &percorso, qint64 byte)

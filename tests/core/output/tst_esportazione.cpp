@@ -1,3 +1,4 @@
+#include "CelleCsv.h"
 #include "FileProva.h"
 #include "core/data/Archivio.h"
 #include "core/output/Esportazione.h"
@@ -77,43 +78,6 @@ QByteArray Cella(const QByteArray &testo)
 {
     return R"(<td style="text-align: left; mso-number-format:'\@';" sdnum="1040;0;@">)" + testo +
            "</td>";
-}
-
-// The cells of a CSV file as RFC 4180 writes them.
-QList<QStringList> CelleCsv(const QString &testo)
-{
-    QList<QStringList> righe{{}};
-    QString cella;
-    bool virgolette = false;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const QChar c = testo[i];
-        if (virgolette) {
-            if (c == u'"' && i + 1 < testo.size() && testo[i + 1] == u'"') {
-                cella += c;
-                ++i;
-            } else if (c == u'"') {
-                virgolette = false;
-            } else {
-                cella += c;
-            }
-        } else if (c == u'"') {
-            virgolette = true;
-        } else if (c == u',') {
-            righe.last() << cella;
-            cella.clear();
-        } else if (c == u'\n') {
-            righe.last() << cella;
-            cella.clear();
-            righe.append(QStringList());
-        } else if (c != u'\r') {
-            cella += c;
-        }
-    }
-    if (!cella.isEmpty() || !righe.last().isEmpty())
-        righe.last() << cella;
-    else
-        righe.removeLast();
-    return righe;
 }
 
 QByteArray Riga(const QList<QByteArray> &celle)

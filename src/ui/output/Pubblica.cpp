@@ -105,6 +105,12 @@ void TfrmPubblica::FormShow()
             : QStringLiteral("Il dizionario contiene %1 schede.").arg(Formati::Numero(schede)));
 }
 
+Libro::TOpzioni TfrmPubblica::OpzioniLibro() const
+{
+    return {nome, QDate::currentDate(),
+            QPageSize::PageSizeId(ui->cboFormato->currentData().toInt())};
+}
+
 Pubblicazione::TSelezione TfrmPubblica::Selezione() const
 {
     Pubblicazione::TSelezione selezione;
@@ -153,8 +159,7 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
 
 bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci)
 {
-    Libro::TOpzioni opzioni{nome, QDate::currentDate(),
-                            QPageSize::PageSizeId(ui->cboFormato->currentData().toInt())};
+    const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     try {
         TArchivio archivio;
@@ -209,8 +214,7 @@ void TfrmPubblica::btnPdfClick()
                            QStringLiteral("Documenti PDF (*.pdf)"));
     if (pdf.isEmpty())
         return;
-    Libro::TOpzioni opzioni{nome, QDate::currentDate(),
-                            QPageSize::PageSizeId(ui->cboFormato->currentData().toInt())};
+    const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     const Pubblicazione::Esito esito =
         Libro::SalvaPdf(pdf, percorso, Selezione(), opzioni, progresso.Avanzamento());

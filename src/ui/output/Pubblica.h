@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/output/Libro.h"
 #include "core/output/Pubblicazione.h"
 #include "ui/common/Schermata.h"
 
@@ -38,6 +39,7 @@ private slots:
 
 private:
     Pubblicazione::TSelezione Selezione() const;
+    Libro::TOpzioni OpzioniLibro() const;
     // The selected entries in order for the preview and the print; false, after a message
     // where one is due, when there are none to print.
     bool Ordina(std::vector<Pubblicazione::TVoce> &voci);

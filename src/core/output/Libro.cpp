@@ -125,7 +125,9 @@ class TCompositore
 {
 public:
     TCompositore(const TCaratteri &caratteri, qreal larghezza)
-        : caratteri(caratteri), larghezza(larghezza)
+        : caratteri(caratteri), larghezza(larghezza), formatoParola(Formato(caratteri.parola)),
+          formatoDati(Formato(caratteri.dati)), formatoCreatore(Formato(caratteri.creatore)),
+          formatoTesto(Formato(caratteri.testo))
     {
         opzioni.setAlignment(Qt::AlignJustify);
         opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -141,9 +143,9 @@ public:
         // Headword, then sector, year and creator in a smaller style, then the definition.
         QString testo = voce.parola;
         QList<QTextLayout::FormatRange> formati;
-        formati.append({0, int(testo.size()), Formato(caratteri.parola)});
-        auto aggiungi = [&](const QString &pezzo, const QFont &font) {
-            formati.append({int(testo.size()), int(pezzo.size()), Formato(font)});
+        formati.append({0, int(testo.size()), formatoParola});
+        auto aggiungi = [&](const QString &pezzo, const QTextCharFormat &formato) {
+            formati.append({int(testo.size()), int(pezzo.size()), formato});
             testo += pezzo;
         };
         // An en space: wider than the blanks of a justified line, so the parts stay apart.
@@ -153,13 +155,13 @@ public:
         const QString creatore = Campo(ByteRifilati(scheda.Creatore));
         const QString definizione = Campo(ByteRifilati(scheda.Definizione));
         if (!settore.isEmpty())
-            aggiungi(spazio + settore, caratteri.dati);
+            aggiungi(spazio + settore, formatoDati);
         if (!anno.isEmpty())
-            aggiungi((settore.isEmpty() ? spazio : QStringLiteral(", ")) + anno, caratteri.dati);
+            aggiungi((settore.isEmpty() ? spazio : QStringLiteral(", ")) + anno, formatoDati);
         if (!creatore.isEmpty())
-            aggiungi(QStringLiteral(" (") + creatore + u')', caratteri.creatore);
+            aggiungi(QStringLiteral(" (") + creatore + u')', formatoCreatore);
         if (!definizione.isEmpty())
-            aggiungi(spazio + definizione, caratteri.testo);
+            aggiungi(spazio + definizione, formatoTesto);
         Paragrafo(voce, testo, formati, caratteri.testo, 0, 0);
 
         const QString spiegazione =
@@ -204,6 +206,11 @@ private:
 
     const TCaratteri &caratteri;
     qreal larghezza;
+    // Made once: every entry's first paragraph takes them.
+    QTextCharFormat formatoParola;
+    QTextCharFormat formatoDati;
+    QTextCharFormat formatoCreatore;
+    QTextCharFormat formatoTesto;
     QTextOption opzioni;
 };
 

@@ -407,6 +407,19 @@ Esito ScriviCsv(const QString &file, const QString &percorsoDizionario, const TO
 
 } // namespace
 
+QString Estensione(Formato formato)
+{
+    switch (formato) {
+    case Formato::Tbx:
+        return QStringLiteral("tbx");
+    case Formato::Xlsx:
+        return QStringLiteral("xlsx");
+    case Formato::Csv:
+        break;
+    }
+    return QStringLiteral("csv");
+}
+
 Pubblicazione::Esito Scrivi(Formato formato, const QString &file, const QString &percorsoDizionario,
                             const TOpzioniCsv &csv, const TAvanzamento &avanzamento)
 {

@@ -17,6 +17,9 @@ enum class Formato
     Csv,
 };
 
+// The format's usual extension, without the dot: "tbx", "xlsx", "csv".
+QString Estensione(Formato formato);
+
 struct TOpzioniCsv
 {
     // ',' or ';'.

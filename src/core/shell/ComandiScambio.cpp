@@ -94,9 +94,10 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
             esito = Pubblicazione::Esito::ErroreDizionario;
         }
     } else {
-        const EsportaScambio::Formato formato = tipo == u"tbx"    ? EsportaScambio::Formato::Tbx
-                                                : tipo == u"xlsx" ? EsportaScambio::Formato::Xlsx
-                                                                  : EsportaScambio::Formato::Csv;
+        EsportaScambio::Formato formato = EsportaScambio::Formato::Csv;
+        for (const auto scelto : {EsportaScambio::Formato::Tbx, EsportaScambio::Formato::Xlsx})
+            if (tipo == EsportaScambio::Estensione(scelto))
+                formato = scelto;
         esito = EsportaScambio::Scrivi(formato, file, dizionario, opzioniCsv);
     }
     switch (esito) {

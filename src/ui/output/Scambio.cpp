@@ -86,9 +86,7 @@ void TfrmScambio::btnEsportaClick()
                                             : ui->optXlsx->isChecked()
                                                 ? EsportaScambio::Formato::Xlsx
                                                 : EsportaScambio::Formato::Csv;
-    const QString estensione = formato == EsportaScambio::Formato::Tbx    ? QStringLiteral("tbx")
-                               : formato == EsportaScambio::Formato::Xlsx ? QStringLiteral("xlsx")
-                                                                          : QStringLiteral("csv");
+    const QString estensione = EsportaScambio::Estensione(formato);
     const QString file =
         SceltaFile::Chiedi(this, SceltaFile::Tipo::Salva, QStringLiteral(" Esporta il dizionario"),
                            QDir(SceltaFile::Documenti()).filePath(nome + u'.' + estensione),

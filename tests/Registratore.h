@@ -33,6 +33,8 @@ struct TRegistratore
                 return risposte.isEmpty() ? RispostaMessaggio::No : risposte.takeFirst();
             case PulsantiMessaggio::MostraSalvaAnnulla:
                 return risposte.isEmpty() ? RispostaMessaggio::SalvaComunque : risposte.takeFirst();
+            case PulsantiMessaggio::MostraSovrascriviAnnulla:
+                return risposte.isEmpty() ? RispostaMessaggio::Annulla : risposte.takeFirst();
             case PulsantiMessaggio::OkAnnulla:
             case PulsantiMessaggio::Ok:
                 break;

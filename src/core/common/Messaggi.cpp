@@ -20,6 +20,9 @@ RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMe
         return RispostaMessaggio::No;
     case PulsantiMessaggio::MostraSalvaAnnulla:
         return RispostaMessaggio::SalvaComunque;
+    // Nobody overwrites another workstation's entry unasked.
+    case PulsantiMessaggio::MostraSovrascriviAnnulla:
+        return RispostaMessaggio::Annulla;
     case PulsantiMessaggio::OkAnnulla:
     case PulsantiMessaggio::Ok:
         break;

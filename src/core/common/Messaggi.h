@@ -20,7 +20,9 @@ enum class PulsantiMessaggio
     // Leaving a card with changes: save them, drop them, or stay.
     SiNoAnnulla,
     // A new entry whose word is already in the dictionary.
-    MostraSalvaAnnulla
+    MostraSalvaAnnulla,
+    // An entry another workstation saved since it was shown: show theirs, overwrite, or stay.
+    MostraSovrascriviAnnulla
 };
 enum class RispostaMessaggio
 {
@@ -29,7 +31,8 @@ enum class RispostaMessaggio
     Si,
     No,
     Mostra,
-    SalvaComunque
+    SalvaComunque,
+    Sovrascrivi
 };
 
 using GestoreMessaggi =

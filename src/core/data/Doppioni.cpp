@@ -1,7 +1,7 @@
 #include "core/data/Doppioni.h"
 
 #include "core/common/Cp1252.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 
 #include <array>
 
@@ -74,7 +74,7 @@ bool Uguale(std::string_view chiave, std::string_view parola)
     return k == chiave.size();
 }
 
-qint64 Cerca(TArchivio &archivio, const char (&parola)[sizeof(TScheda::Parola)], TScheda &trovata,
+qint64 Cerca(TDeposito &archivio, const char (&parola)[sizeof(TScheda::Parola)], TScheda &trovata,
              const TAvanzamento &avanzamento)
 {
     const QByteArray chiave = Chiave(parola);

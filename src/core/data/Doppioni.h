@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-class TArchivio;
+class TDeposito;
 
 // Whether a new entry's word is already in the dictionary: equal when only letter case,
 // accents and the blanks around it differ ("Àncora", " ancora ", "ANCORA"), as the Italian
@@ -26,7 +26,7 @@ bool Uguale(std::string_view chiave, std::string_view parola);
 
 // One pass from the first record: the position of the first entry whose word equals parola,
 // 0 for none, with that record copied into trovata.
-qint64 Cerca(TArchivio &archivio, const char (&parola)[sizeof(TScheda::Parola)], TScheda &trovata,
+qint64 Cerca(TDeposito &archivio, const char (&parola)[sizeof(TScheda::Parola)], TScheda &trovata,
              const TAvanzamento &avanzamento = {});
 
 } // namespace Doppioni

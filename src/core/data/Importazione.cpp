@@ -403,7 +403,7 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             return Esito::Annullata;
         case ErroreArchivio::Motivo::Bloccato:
             return Esito::Bloccato;
-        case ErroreArchivio::Motivo::Accesso:
+        default:
             break;
         }
         return Esito::Errore;

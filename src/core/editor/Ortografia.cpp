@@ -1,6 +1,6 @@
 #include "core/editor/Ortografia.h"
 
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,11 +91,10 @@ void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
     if (!QFileInfo::exists(percorsoDiz))
         return;
     try {
-        TArchivio archivio;
-        archivio.Apri(percorsoDiz, TArchivio::Uso::Lettura);
-        archivio.Scorri(
+        const auto archivio = ApriDeposito(percorsoDiz, TDeposito::Uso::Lettura);
+        archivio->Scorri(
             [this](const TScheda &scheda, qint64) { AggiungiParoleDi(LeggiCampo(scheda.Parola)); });
-        archivio.Chiudi();
+        archivio->Chiudi();
     } catch (const ErroreArchivio &) {
         // Spelling goes on without the headwords.
     }

@@ -3,8 +3,11 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
-#include "core/data/Archivio.h"
+#include "core/data/Connessioni.h"
+#include "core/data/Deposito.h"
 #include "core/data/Doppioni.h"
+
+#include <cstring>
 
 namespace {
 
@@ -79,6 +82,7 @@ void TSchedaCorrente::PulisciScheda()
     Carta = TCarta();
     Carta.Completato = completato;
     Mostrata = Carta;
+    Versione = 0;
     Fuoco(CampoEditor::Parola);
 }
 
@@ -103,6 +107,8 @@ void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
     }
     Carta.Posizione = QString::number(posizione);
     Mostrata = Carta;
+    letta = scheda;
+    Versione = 0;
 }
 
 bool TSchedaCorrente::Modificata() const
@@ -122,7 +128,7 @@ bool TSchedaCorrente::LasciaScheda(bool controllaDoppioni)
     switch (Messaggio(QStringLiteral("Salvare le modifiche alla scheda?"), TipoMessaggio::Conferma,
                       PulsantiMessaggio::SiNoAnnulla)) {
     case RispostaMessaggio::Si:
-        return Registra(controllaDoppioni);
+        return Registra(controllaDoppioni, false);
     case RispostaMessaggio::No: {
         const QString posizione = Carta.Posizione;
         Carta = Mostrata;
@@ -142,17 +148,17 @@ void TSchedaCorrente::Nuovo()
 void TSchedaCorrente::Primo()
 {
     try {
-        TArchivio archivio;
-        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
-        if (archivio.NumeroSchede() == 0) {
-            archivio.Chiudi();
+        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        if (archivio->NumeroSchede() == 0) {
+            archivio->Chiudi();
             ArchivioVuoto();
             return;
         }
-        archivio.Posiziona(0);
-        archivio.Leggi(buffer);
-        archivio.Chiudi();
+        archivio->Posiziona(0);
+        archivio->Leggi(buffer);
+        archivio->Chiudi();
         MostraScheda(buffer, 1);
+        Versione = archivio->Versione();
     } catch (const ErroreArchivio &) {
         ErroreAccesso();
     }
@@ -164,14 +170,14 @@ void TSchedaCorrente::Rileggi()
         const qint64 posizione = PosizioneCorrente();
         if (posizione <= 0 || Modificata())
             return;
-        TArchivio archivio;
-        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
-        if (posizione > archivio.NumeroSchede())
+        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        if (posizione > archivio->NumeroSchede())
             return;
-        archivio.Posiziona(posizione - 1);
-        archivio.Leggi(buffer);
-        archivio.Chiudi();
+        archivio->Posiziona(posizione - 1);
+        archivio->Leggi(buffer);
+        archivio->Chiudi();
         MostraScheda(buffer, posizione);
+        Versione = archivio->Versione();
     } catch (const ErroreArchivio &) {
         ErroreAccesso();
     }
@@ -180,19 +186,19 @@ void TSchedaCorrente::Rileggi()
 void TSchedaCorrente::Ultimo()
 {
     try {
-        TArchivio archivio;
-        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
-        const qint64 n = archivio.NumeroSchede();
+        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const qint64 n = archivio->NumeroSchede();
         if (n == 0) {
-            archivio.Chiudi();
+            archivio->Chiudi();
             ArchivioVuoto();
             return;
         }
-        archivio.Posiziona(n - 1);
-        archivio.Leggi(buffer);
-        const qint64 posizione = archivio.Posizione();
-        archivio.Chiudi();
+        archivio->Posiziona(n - 1);
+        archivio->Leggi(buffer);
+        const qint64 posizione = archivio->Posizione();
+        archivio->Chiudi();
         MostraScheda(buffer, posizione);
+        Versione = archivio->Versione();
     } catch (const ErroreArchivio &) {
         ErroreAccesso();
     }
@@ -202,24 +208,24 @@ void TSchedaCorrente::Avanti()
 {
     try {
         const qint64 q = PosizioneCorrente();
-        TArchivio archivio;
-        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
-        const qint64 n = archivio.NumeroSchede();
+        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const qint64 n = archivio->NumeroSchede();
         if (n == 0) {
             Carta.Posizione.clear();
-            archivio.Chiudi();
+            archivio->Chiudi();
             ArchivioVuoto();
             return;
         }
         if (q >= n) {
-            archivio.Chiudi();
+            archivio->Chiudi();
             return;
         }
-        archivio.Posiziona(q);
-        archivio.Leggi(buffer);
-        const qint64 posizione = archivio.Posizione();
-        archivio.Chiudi();
+        archivio->Posiziona(q);
+        archivio->Leggi(buffer);
+        const qint64 posizione = archivio->Posizione();
+        archivio->Chiudi();
         MostraScheda(buffer, posizione);
+        Versione = archivio->Versione();
     } catch (const ErroreArchivio &) {
         ErroreAccesso();
     }
@@ -229,25 +235,25 @@ void TSchedaCorrente::Indietro()
 {
     try {
         const qint64 q = PosizioneCorrente();
-        TArchivio archivio;
-        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
+        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
         if (q == 1) {
-            archivio.Chiudi();
+            archivio->Chiudi();
             return;
         }
-        if (archivio.NumeroSchede() == 0) {
-            archivio.Chiudi();
+        if (archivio->NumeroSchede() == 0) {
+            archivio->Chiudi();
             ArchivioVuoto();
             return;
         }
         if (q >= 2)
-            archivio.Posiziona(q - 2);
-        if (archivio.Posizione() == 0)
-            archivio.Posiziona(0);
-        archivio.Leggi(buffer);
-        const qint64 posizione = archivio.Posizione();
-        archivio.Chiudi();
+            archivio->Posiziona(q - 2);
+        if (archivio->Posizione() == 0)
+            archivio->Posiziona(0);
+        archivio->Leggi(buffer);
+        const qint64 posizione = archivio->Posizione();
+        archivio->Chiudi();
         MostraScheda(buffer, posizione);
+        Versione = archivio->Versione();
     } catch (const ErroreArchivio &) {
         ErroreAccesso();
     }
@@ -308,7 +314,58 @@ void TSchedaCorrente::CompilaScheda()
 
 void TSchedaCorrente::Salva()
 {
-    Registra(true);
+    Registra(true, false);
+}
+
+void TSchedaCorrente::Ricorda(qint64 posizione, qint64 versione)
+{
+    Carta.Posizione = QString::number(posizione);
+    Mostrata = Carta;
+    letta = buffer;
+    Versione = versione;
+}
+
+bool TSchedaCorrente::Invariata(TDeposito &archivio, qint64 posizione)
+{
+    if (posizione > archivio.NumeroSchede())
+        return true;
+    TScheda adesso;
+    archivio.Leggi(adesso);
+    // Only a store with versions is shared with a guard; a file stays last-writer-wins.
+    if (archivio.Versione() == 0)
+        return true;
+    return std::memcmp(&adesso, &letta, sizeof adesso) == 0;
+}
+
+bool TSchedaCorrente::Conflitto(qint64 posizione)
+{
+    const QString testo =
+        QStringLiteral("Attenzione: la scheda %1 \u00E8 stata modificata da un'altra postazione "
+                       "dopo essere stata mostrata.\r\n\r\n"
+                       "\u00C8 possibile mostrare la scheda come l'ha salvata l'altra postazione, "
+                       "sovrascriverla con la scheda corrente o annullare.")
+            .arg(posizione);
+    switch (Messaggio(testo, TipoMessaggio::Avvertimento,
+                      PulsantiMessaggio::MostraSovrascriviAnnulla)) {
+    case RispostaMessaggio::Sovrascrivi:
+        return Registra(false, true);
+    case RispostaMessaggio::Mostra:
+        try {
+            const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+            archivio->Posiziona(posizione - 1);
+            archivio->Leggi(buffer);
+            const qint64 versione = archivio->Versione();
+            archivio->Chiudi();
+            MostraScheda(buffer, posizione);
+            Versione = versione;
+        } catch (const ErroreArchivio &errore) {
+            Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Errore,
+                      PulsantiMessaggio::OkAnnulla);
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool TSchedaCorrente::SalvaDoppione()
@@ -316,10 +373,9 @@ bool TSchedaCorrente::SalvaDoppione()
     qint64 posizione = 0;
     TScheda trovata;
     {
-        TArchivio archivio;
-        archivio.Apri(Percorso(), TArchivio::Uso::Lettura);
-        posizione = Doppioni::Cerca(archivio, buffer.Parola, trovata, ControlloDoppioni);
-        archivio.Chiudi();
+        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        posizione = Doppioni::Cerca(*archivio, buffer.Parola, trovata, ControlloDoppioni);
+        archivio->Chiudi();
     }
     if (posizione == 0)
         return true;
@@ -343,7 +399,7 @@ bool TSchedaCorrente::SalvaDoppione()
     }
 }
 
-bool TSchedaCorrente::Registra(bool controllaDoppioni)
+bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
 {
     Fuoco(CampoEditor::BtnFocus);
     if (Testo::Rifila(Carta.Parola).isEmpty()) {
@@ -368,22 +424,23 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni)
         // Saving over itself is no duplicate.
         if (p == 0 && controllaDoppioni && !SalvaDoppione())
             return false;
-        TArchivio archivio;
-        archivio.Apri(Percorso());
+        const auto archivio = ApriDeposito(Percorso());
         if (p > 0) {
-            archivio.Posiziona(p - 1);
-            archivio.Scrivi(buffer);
-            const qint64 posizione = archivio.Posizione();
-            archivio.Chiudi();
-            Carta.Posizione = QString::number(posizione);
-            Mostrata = Carta;
+            archivio->Posiziona(p - 1);
+            if (!forza && !Invariata(*archivio, p))
+                return Conflitto(p);
+            archivio->Posiziona(p - 1);
+            // A store with versions refuses the write if the entry changed since the check.
+            archivio->ScriviSeVersione(buffer, archivio->Versione());
+            const qint64 posizione = archivio->Posizione();
+            archivio->Chiudi();
+            Ricorda(posizione, archivio->Versione());
             Informa(QStringLiteral(
                 "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
         } else {
-            const qint64 posizione = archivio.Accoda(buffer, AttesaBlocco);
-            archivio.Chiudi();
-            Carta.Posizione = QString::number(posizione);
-            Mostrata = Carta;
+            const qint64 posizione = archivio->Accoda(buffer, AttesaBlocco);
+            archivio->Chiudi();
+            Ricorda(posizione, archivio->Versione());
             Informa(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
         }
         return true;
@@ -397,6 +454,23 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni)
             break;
         case ErroreArchivio::Motivo::Accesso:
             Messaggio(TestoErroreAccesso(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+            break;
+        case ErroreArchivio::Motivo::Conflitto:
+            return Conflitto(PosizioneCorrente());
+        case ErroreArchivio::Motivo::Connessione:
+            // Nothing reached the server half-way: the transaction went with the connection.
+            if (Messaggio(TestoErrore(errore, TestoErroreAccesso()) +
+                              QStringLiteral("\r\n\r\nLa scheda resta sullo schermo, non "
+                                             "salvata. Ricollegarsi al server e riprovare?"),
+                          TipoMessaggio::Errore,
+                          PulsantiMessaggio::SiNo) == RispostaMessaggio::Si) {
+                Connessioni::ChiudiTutte();
+                return Registra(false, forza);
+            }
+            break;
+        default:
+            Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Semplice,
+                      PulsantiMessaggio::Ok);
             break;
         }
     }

@@ -3,6 +3,8 @@
 #include "core/common/Avanzamento.h"
 #include "core/data/Scheda.h"
 
+class TDeposito;
+
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,9 @@ public:
     TAvanzamento AttesaBlocco;
     // Hears of the pass that looks for the new entry's word in the dictionary.
     TAvanzamento ControlloDoppioni;
+    // The version of the entry on the card as this editor last read or saved it; 0 when not
+    // known (a file, a new card, an entry handed over by another screen).
+    qint64 Versione = 0;
 
     void PulisciScheda();
     void MostraScheda(const TScheda &scheda, qint64 posizione);
@@ -91,10 +96,19 @@ private:
     bool ConfermaCaratteriMancanti();
     // Save; true once the card is in the file. The duplicate check is skipped when the user
     // has already been told of the duplicate.
-    bool Registra(bool controllaDoppioni);
+    bool Registra(bool controllaDoppioni, bool forza);
+    // The card is now the entry at the position, as saved with the version.
+    void Ricorda(qint64 posizione, qint64 versione);
+    // Whether the entry at the position is still as it was shown, where the store keeps
+    // versions; the store is left past it.
+    bool Invariata(TDeposito &archivio, qint64 posizione);
+    // Another workstation saved the entry since it was shown: theirs, ours, or neither.
+    bool Conflitto(qint64 posizione);
     bool LasciaScheda(bool controllaDoppioni);
     // For a new entry whose word is already stored: true to save it anyway.
     bool SalvaDoppione();
 
     TScheda buffer = SchedaVuota();
+    // The entry as it was read for the card, byte for byte.
+    TScheda letta = SchedaVuota();
 };

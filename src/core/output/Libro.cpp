@@ -2,7 +2,7 @@
 
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Scheda.h"
 
 #include <QFileInfo>
@@ -384,7 +384,7 @@ private:
 
 } // namespace
 
-bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
+bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
              const TAvanzamento &avanzamento, const std::function<void()> &interrotto)
 {
@@ -439,18 +439,17 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
                               const TAvanzamento &avanzamento)
 {
     using Pubblicazione::Esito;
-    const QFileInfo dizionario(percorsoDizionario);
-    if (!dizionario.isFile())
+    if (!DepositoPresente(percorsoDizionario))
         return Esito::ErroreDizionario;
     // The book in the dictionary's place would take every entry with it.
     if (Salvataggio::StessoFile(percorsoDizionario, pdf))
         return Esito::ErroreScrittura;
-    TArchivio archivio;
+    std::unique_ptr<TDeposito> archivio;
     std::vector<Pubblicazione::TVoce> voci;
     try {
-        archivio.Apri(percorsoDizionario, TArchivio::Uso::Lettura);
+        archivio = ApriDeposito(percorsoDizionario, TDeposito::Uso::Lettura);
         voci =
-            Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
+            Pubblicazione::Ordina(*archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
     } catch (const ErroreArchivio &errore) {
         return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
                                                                   : Esito::ErroreDizionario;
@@ -472,7 +471,7 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
         QPdfWriter scrittore(&file);
         scrittore.setTitle(opzioni.titolo);
         scrittore.setCreator(QStringLiteral("Glossora"));
-        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi);
+        disegnato = Disegna(scrittore, *archivio, voci, opzioni, passi);
     } catch (const ErroreArchivio &) {
         file.cancelWriting();
         return Esito::ErroreDizionario;

@@ -11,7 +11,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
-class TArchivio;
+class TDeposito;
 
 // The dictionary as a typeset book: a title page, then the entries in two columns under a
 // heading for each initial letter, a running head with the first and last headword of each
@@ -30,7 +30,7 @@ struct TOpzioni
 // open dictionary. False when avanzamento stopped it; throws ErroreArchivio when the dictionary
 // cannot be read. Either way interrotto runs first, while the device is still being painted,
 // so a printer can drop the pages drawn so far.
-bool Disegna(QPagedPaintDevice &dispositivo, TArchivio &archivio,
+bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
              const TAvanzamento &avanzamento = {}, const std::function<void()> &interrotto = {});
 

@@ -3,7 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Formati.h"
 #include "core/common/Testo.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Scheda.h"
 
 #include <QCollator>
@@ -142,7 +142,7 @@ int Gruppo(QStringView parola)
     return gruppoAltri;
 }
 
-std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
+std::vector<TVoce> Ordina(TDeposito &archivio, const TSelezione &selezione,
                           const TAvanzamento &avanzamento)
 {
     struct TChiave
@@ -180,7 +180,7 @@ std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
     return voci;
 }
 
-QStringList Settori(TArchivio &archivio, const TAvanzamento &avanzamento)
+QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento)
 {
     // By the lower-case form, so "Medicina" and "medicina" are one sector, spelt as first seen.
     QHash<QString, QString> settori;

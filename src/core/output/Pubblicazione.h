@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class TArchivio;
+class TDeposito;
 
 // What the published dictionary (book or website) holds and in which order: the entries the
 // user selected, in Italian dictionary order, grouped under their initial letter.
@@ -53,12 +53,12 @@ int Gruppo(QStringView parola);
 // The selected entries of the open dictionary, by group, then in Italian order with case,
 // accents and punctuation set aside, ties in file order. Reads from the start; avanzamento
 // hears of the reading. Throws ErroreArchivio, Motivo::Annullato when stopped.
-std::vector<TVoce> Ordina(TArchivio &archivio, const TSelezione &selezione,
+std::vector<TVoce> Ordina(TDeposito &archivio, const TSelezione &selezione,
                           const TAvanzamento &avanzamento = {});
 
 // The sectors the dictionary's entries name, trimmed, each once, in Italian order. Throws
 // ErroreArchivio.
-QStringList Settori(TArchivio &archivio, const TAvanzamento &avanzamento = {});
+QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento = {});
 
 // The stretch from da to a thousandths of a job made of several passes: each pass reports its
 // own count, and the whole job's progress runs once from start to end.

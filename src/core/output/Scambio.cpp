@@ -19,7 +19,7 @@
 
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Scambio.h"
 #include "core/data/Scheda.h"
 
@@ -60,9 +60,8 @@ Esito Leggi(const QString &percorso, const TAvanzamento &avanzamento,
 {
     bool rifiutata = false;
     try {
-        TArchivio archivio;
-        archivio.Apri(percorso, TArchivio::Uso::Lettura);
-        archivio.Scorri(
+        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+        archivio->Scorri(
             [&](const TScheda &scheda, qint64 posizione) {
                 if (rifiutata || ByteRifilati(scheda.Parola).empty())
                     return;
@@ -423,9 +422,8 @@ QString Estensione(Formato formato)
 Pubblicazione::Esito Scrivi(Formato formato, const QString &file, const QString &percorsoDizionario,
                             const TOpzioniCsv &csv, const TAvanzamento &avanzamento)
 {
-    // TArchivio::Apri would create a missing dictionary.
-    const QFileInfo dizionario(percorsoDizionario);
-    if (!dizionario.isFile())
+    // Opening would create a missing dictionary file.
+    if (!DepositoPresente(percorsoDizionario))
         return Esito::ErroreDizionario;
     // The file in the dictionary's place would take every entry with it.
     if (Salvataggio::StessoFile(percorsoDizionario, file))

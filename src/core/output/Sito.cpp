@@ -3,7 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Scheda.h"
 
 #include <QDir>
@@ -796,7 +796,7 @@ public:
 
     // The letter pages and the index, reading each entry in turn; false, with avanzamento's
     // answer in annullata, when it stops.
-    bool ScriviPagine(TArchivio &archivio, const TAvanzamento &avanzamento, bool &annullata)
+    bool ScriviPagine(TDeposito &archivio, const TAvanzamento &avanzamento, bool &annullata)
     {
         TFileSito indice;
         if (!indice.Apri(Percorso("indice.js")))
@@ -881,19 +881,18 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
                             const TAvanzamento &avanzamento)
 {
     // Opening would create a dictionary that is not there.
-    const QFileInfo dizionario(percorsoDizionario);
-    if (!dizionario.exists() || !dizionario.isFile())
+    if (!DepositoPresente(percorsoDizionario))
         return Esito::ErroreDizionario;
     const QString destinazione = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
     if (StatoCartella(destinazione) == TCartella::Occupata)
         return Esito::CartellaOccupata;
 
-    TArchivio archivio;
+    std::unique_ptr<TDeposito> archivio;
     std::vector<TVoce> voci;
     try {
-        archivio.Apri(percorsoDizionario, TArchivio::Uso::Lettura);
+        archivio = ApriDeposito(percorsoDizionario, TDeposito::Uso::Lettura);
         voci =
-            Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
+            Pubblicazione::Ordina(*archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
     } catch (const ErroreArchivio &errore) {
         return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
                                                                   : Esito::ErroreDizionario;
@@ -917,7 +916,7 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
     bool annullata = false;
     try {
         if (!sito.ScriviFissi() ||
-            !sito.ScriviPagine(archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
+            !sito.ScriviPagine(*archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
             return annullata ? Esito::Annullata : Esito::ErroreScrittura;
     } catch (const ErroreArchivio &) {
         return Esito::ErroreDizionario;

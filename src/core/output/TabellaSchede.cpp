@@ -1,7 +1,7 @@
 #include "core/output/TabellaSchede.h"
 
 #include "core/common/Cp1252.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 
 namespace {
 
@@ -27,11 +27,10 @@ bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzam
     modifiche.clear();
     bool annullato = false;
     try {
-        TArchivio archivio;
-        archivio.Apri(percorso, TArchivio::Uso::Lettura);
+        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
         // Nothing reserved from the file's size: a huge file would claim it all up front.
-        archivio.Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
-        archivio.Chiudi();
+        archivio->Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
+        archivio->Chiudi();
     } catch (const ErroreArchivio &errore) {
         // Filling the grid reports nothing; the rows read so far are shown.
         annullato = errore.motivo == ErroreArchivio::Motivo::Annullato;

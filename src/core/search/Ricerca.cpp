@@ -2,7 +2,7 @@
 
 #include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/editor/CampiMancanti.h"
 
 #include <algorithm>
@@ -145,30 +145,28 @@ void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
     const int soglia = Soglia(filtri);
     const TConfronto confronto(filtri);
     voci.Svuota();
-    TArchivio archivio;
-    archivio.Apri(percorso, TArchivio::Uso::Lettura);
+    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
     // Nothing is reserved from the file's size: a huge or damaged file would claim memory
     // for lines that may never be listed.
-    archivio.Scorri(
+    archivio->Scorri(
         [&](const TScheda &scheda, qint64 posizione) {
             if (confronto.Raggiunge(scheda, soglia))
                 voci.Aggiungi(scheda, posizione);
         },
         avanzamento);
-    archivio.Chiudi();
+    archivio->Chiudi();
 }
 
 void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento &avanzamento)
 {
-    TArchivio archivio;
-    archivio.Apri(percorso, TArchivio::Uso::Lettura);
-    archivio.Scorri(
+    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    archivio->Scorri(
         [&](const TScheda &scheda, qint64 posizione) {
             if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
                 voci.Aggiungi(scheda, posizione, Mancanti::DellaScheda(scheda));
         },
         avanzamento);
-    archivio.Chiudi();
+    archivio->Chiudi();
 }
 
 qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const QString &testo,
@@ -201,12 +199,11 @@ qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const 
 
 TScheda LeggiScheda(const QString &percorso, qint64 posizione)
 {
-    TArchivio archivio;
-    archivio.Apri(percorso, TArchivio::Uso::Lettura);
-    archivio.Posiziona(posizione - 1);
+    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    archivio->Posiziona(posizione - 1);
     TScheda scheda;
-    archivio.Leggi(scheda);
-    archivio.Chiudi();
+    archivio->Leggi(scheda);
+    archivio->Chiudi();
     return scheda;
 }
 

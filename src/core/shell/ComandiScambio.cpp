@@ -2,7 +2,7 @@
 
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Importazione.h"
 #include "core/data/Lettura.h"
 #include "core/output/Esportazione.h"
@@ -84,9 +84,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         // and says nothing of the rest, so the file is tried first.
         TTabellaSchede tabella;
         try {
-            TArchivio prova;
-            prova.Apri(dizionario, TArchivio::Uso::Lettura);
-            prova.Chiudi();
+            ApriDeposito(dizionario, TDeposito::Uso::Lettura)->Chiudi();
             esito = tabella.Carica(dizionario) && Esportazione::Scrivi(file, tabella)
                         ? Pubblicazione::Esito::Riuscita
                         : Pubblicazione::Esito::ErroreScrittura;

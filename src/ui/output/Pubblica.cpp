@@ -5,7 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/output/Libro.h"
 #include "core/output/Sito.h"
 #include "ui/common/Progresso.h"
@@ -87,11 +87,10 @@ void TfrmPubblica::FormShow()
     {
         TProgresso progresso(this, QStringLiteral("Lettura dei settori in corso..."));
         try {
-            TArchivio archivio;
-            archivio.Apri(percorso, TArchivio::Uso::Lettura);
-            schede = archivio.NumeroSchede();
-            settori = Pubblicazione::Settori(archivio, progresso.Avanzamento());
-            archivio.Chiudi();
+            const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+            schede = archivio->NumeroSchede();
+            settori = Pubblicazione::Settori(*archivio, progresso.Avanzamento());
+            archivio->Chiudi();
         } catch (const ErroreArchivio &) {
             // The commands say so when they read the dictionary; the list stays short.
         }
@@ -139,10 +138,9 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
 {
     TProgresso progresso(this, QStringLiteral("Ordinamento delle voci in corso..."));
     try {
-        TArchivio archivio;
-        archivio.Apri(percorso, TArchivio::Uso::Lettura);
-        voci = Pubblicazione::Ordina(archivio, Selezione(), progresso.Avanzamento());
-        archivio.Chiudi();
+        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+        voci = Pubblicazione::Ordina(*archivio, Selezione(), progresso.Avanzamento());
+        archivio->Chiudi();
     } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
@@ -162,14 +160,13 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
     const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     try {
-        TArchivio archivio;
-        archivio.Apri(percorso, TArchivio::Uso::Lettura);
+        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
         // A stopped print leaves the printer with nothing, not with half a book; the preview
         // takes no notice.
         const auto interrotto = [&stampante] { stampante.abort(); };
         const bool disegnato =
-            Libro::Disegna(stampante, archivio, voci, opzioni, progresso.Avanzamento(), interrotto);
-        archivio.Chiudi();
+            Libro::Disegna(stampante, *archivio, voci, opzioni, progresso.Avanzamento(), interrotto);
+        archivio->Chiudi();
         // Stopped by the user: no failure to report.
         return disegnato || progresso.Annullato();
     } catch (const ErroreArchivio &) {

@@ -5,7 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Lettura.h"
 #include "core/output/Scambio.h"
 #include "ui/common/Progresso.h"

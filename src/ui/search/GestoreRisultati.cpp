@@ -1,7 +1,7 @@
 #include "ui/search/GestoreRisultati.h"
 
 #include "core/common/Messaggi.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/search/Riepilogo.h"
 #include "ui/common/EventiCampo.h"
 

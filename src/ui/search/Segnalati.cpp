@@ -3,7 +3,7 @@
 #include "ui_Segnalati.h"
 
 #include "core/common/Formati.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/search/Ricerca.h"
 #include "ui/common/Progresso.h"
 #include "ui/search/GestoreRisultati.h"

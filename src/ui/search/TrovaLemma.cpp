@@ -5,7 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
-#include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/editor/SchedaCorrente.h"
 #include "core/search/Ricerca.h"
 #include "ui/common/EventiCampo.h"

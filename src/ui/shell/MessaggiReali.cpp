@@ -69,6 +69,14 @@ RispostaMessaggio MostraMessaggio(const QString &testo, TipoMessaggio tipo,
         scatola.setDefaultButton(mostra);
         scatola.setEscapeButton(annulla);
         break;
+    case PulsantiMessaggio::MostraSovrascriviAnnulla:
+        mostra = scatola.addButton(QStringLiteral("Mostra la loro scheda"),
+                                   QMessageBox::ActionRole);
+        ok = scatola.addButton(QStringLiteral("Sovrascrivi"), QMessageBox::DestructiveRole);
+        annulla = scatola.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        scatola.setDefaultButton(mostra);
+        scatola.setEscapeButton(annulla);
+        break;
     }
     scatola.exec();
     const auto *premuto = scatola.clickedButton();
@@ -82,6 +90,10 @@ RispostaMessaggio MostraMessaggio(const QString &testo, TipoMessaggio tipo,
     if (pulsanti == PulsantiMessaggio::MostraSalvaAnnulla)
         return premuto == mostra ? RispostaMessaggio::Mostra
                : premuto == ok   ? RispostaMessaggio::SalvaComunque
+                                 : RispostaMessaggio::Annulla;
+    if (pulsanti == PulsantiMessaggio::MostraSovrascriviAnnulla)
+        return premuto == mostra ? RispostaMessaggio::Mostra
+               : premuto == ok   ? RispostaMessaggio::Sovrascrivi
                                  : RispostaMessaggio::Annulla;
     if (annulla && premuto == annulla)
         return RispostaMessaggio::Annulla;

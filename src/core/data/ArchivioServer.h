@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/data/Deposito.h"
+
+#include <QString>
+
+// A dictionary kept on a team's PostgreSQL server. Each entry is stored as its 5,734-byte
+// record, so any entry can go back to a file unchanged, with its position (order of creation)
+// and a version that every save raises by one. Writes run in transactions: a dropped
+// connection leaves nothing half-saved. Every statement binds its values.
+class TArchivioServer : public TDeposito
+{
+public:
+    TArchivioServer();
+    ~TArchivioServer() override;
+
+    // connessione as in Connessioni, dizionario as listed by Connessioni::Dizionari.
+    void Apri(const QString &connessione, const QString &dizionario, Uso uso = Uso::Scrittura);
+
+    qint64 NumeroSchede() override;
+    void Posiziona(qint64 indice) override;
+    qint64 Posizione() const override;
+    void Leggi(TScheda &scheda) override;
+    void Scrivi(const TScheda &scheda) override;
+    bool FineArchivio() override;
+    void Chiudi() override;
+    void Sincronizza() override;
+    void Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
+                const TAvanzamento &avanzamento = {}) override;
+    void ScorriRistretto(const TRestrizione &restrizione,
+                         const std::function<void(const TScheda &, qint64)> &funzione,
+                         const TAvanzamento &avanzamento = {}) override;
+    qint64 Accoda(const TScheda &scheda, const TAvanzamento &attesa = {}) override;
+    qint64 AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
+                       const TAvanzamento &attesa = {},
+                       const TAvanzamento &avanzamento = {}) override;
+    void Blocca(const TAvanzamento &attesa = {}) override;
+    void Sblocca() override;
+    bool Transazionale() const override { return true; }
+    void Annulla() override;
+    qint64 Versione() const override;
+    void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
+
+private:
+    struct TStato;
+    std::unique_ptr<TStato> stato;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// Hears, through the server's LISTEN/NOTIFY, of entries that any workstation saves into one
+// server dictionary, so the editor can tell its user the entry on screen has changed.
+class TAvvisiServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TAvvisiServer(QObject *genitore = nullptr);
+    ~TAvvisiServer() override;
+
+    // Starts listening for the dictionary (a name as Connessioni::NomeServer gives; a file's
+    // path stops listening and returns false). False when the server cannot be reached.
+    bool Ascolta(const QString &nomeDizionario);
+    void Smetti();
+
+signals:
+    // An entry was saved: its 1-based position and its version after the save.
+    void SchedaSalvata(qint64 posizione, qint64 versione);
+
+private:
+    struct TStato;
+    std::unique_ptr<TStato> stato;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The team servers the program knows: one section per connection in the settings file
+// "Server.ini" of the program folder. The file holds where the server is and who connects,
+// never a password: that comes from the user's ~/.pgpass (or PGPASSFILE) or is asked at
+// connection and kept in memory for the session only.
+namespace Connessioni {
+
+struct TConnessione
+{
+    QString nome; // the section's name; no "/" and no control character
+    QString host; // name or address of the server
+    int porta = 5432;
+    QString database;
+    QString utente;
+    // libpq's sslmode: disable, allow, prefer, require, verify-ca, verify-full
+    QString tls = QStringLiteral("prefer");
+};
+
+QString PercorsoImpostazioni();
+
+// The connections of the settings file, in the file's order; none for a missing file.
+std::vector<TConnessione> Elenco();
+std::optional<TConnessione> Trova(const QString &nome);
+// Adds or replaces the connection's section, keeping the rest of the file. False on failure or
+// for a name or value the file cannot hold.
+bool Salva(const TConnessione &connessione);
+
+// A server dictionary's name as the commands carry it, where a file's path would go:
+// "server:" + connection + "/" + dictionary.
+QString NomeServer(const QString &connessione, const QString &dizionario);
+// The two parts of such a name; false for a file's path.
+bool Scomponi(const QString &nome, QString &connessione, QString &dizionario);
+// What the editor's banner shows: the dictionary's name and, for the server, its connection.
+QString NomeVisualizzato(const QString &nome);
+
+// The password held for the session, set after the user typed it and the server took it.
+void ImpostaPassword(const QString &connessione, const QString &password);
+void DimenticaPassword(const QString &connessione);
+
+// Asked when the server wants a password that ~/.pgpass does not give, or refused the one
+// held (rifiutata). Nothing: the user gave up. The program installs a dialog; the command line
+// asks on the terminal.
+using TRichiestaPassword =
+    std::function<std::optional<QString>(const TConnessione &connessione, bool rifiutata)>;
+void ImpostaRichiestaPassword(TRichiestaPassword richiesta);
+
+// The dictionaries on the connection's server, in the open screen's order. Throws
+// ErroreArchivio.
+QStringList Dizionari(const QString &connessione);
+
+// Closes every connection held open; the next command connects afresh.
+void ChiudiTutte();
+
+} // namespace Connessioni

@@ -1,0 +1,95 @@
+#include "core/data/Deposito.h"
+
+#include "core/data/Archivio.h"
+#include "core/data/ArchivioServer.h"
+#include "core/data/Connessioni.h"
+
+#include <QFileInfo>
+
+void TDeposito::ScorriRistretto(const TRestrizione &,
+                                const std::function<void(const TScheda &, qint64)> &funzione,
+                                const TAvanzamento &avanzamento)
+{
+    Scorri(funzione, avanzamento);
+}
+
+void TDeposito::ScriviSeVersione(const TScheda &scheda, qint64)
+{
+    Scrivi(scheda);
+}
+
+bool SuServer(const QString &nome)
+{
+    QString connessione;
+    QString dizionario;
+    return Connessioni::Scomponi(nome, connessione, dizionario);
+}
+
+std::unique_ptr<TDeposito> ApriDeposito(const QString &nome, TDeposito::Uso uso)
+{
+    QString connessione;
+    QString dizionario;
+    if (Connessioni::Scomponi(nome, connessione, dizionario)) {
+        auto server = std::make_unique<TArchivioServer>();
+        server->Apri(connessione, dizionario, uso);
+        return server;
+    }
+    auto file = std::make_unique<TArchivio>();
+    file->Apri(nome, uso);
+    return file;
+}
+
+bool DepositoPresente(const QString &nome)
+{
+    if (!SuServer(nome))
+        return QFileInfo(nome).isFile();
+    try {
+        ApriDeposito(nome, TDeposito::Uso::Lettura)->Chiudi();
+        return true;
+    } catch (const ErroreArchivio &errore) {
+        if (errore.motivo == ErroreArchivio::Motivo::Assente)
+            return false;
+        throw;
+    }
+}
+
+QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
+{
+    QString testo;
+    switch (errore.motivo) {
+    case ErroreArchivio::Motivo::Accesso:
+    case ErroreArchivio::Motivo::Bloccato:
+    case ErroreArchivio::Motivo::Annullato:
+        return fisso;
+    case ErroreArchivio::Motivo::Connessione:
+        testo = QStringLiteral(
+            "Attenzione: non \u00E8 possibile raggiungere il server del dizionario, oppure il "
+            "collegamento si \u00E8 interrotto.\r\n\r\nControllare la rete e il server, poi "
+            "riprovare.");
+        break;
+    case ErroreArchivio::Motivo::Autenticazione:
+        testo = QStringLiteral(
+            "Attenzione: il server ha rifiutato l'utente o la password.\r\n\r\nControllare "
+            "l'utente indicato nelle impostazioni del server e la password digitata.");
+        break;
+    case ErroreArchivio::Motivo::SolaLettura:
+        testo = QStringLiteral(
+            "Attenzione: il proprio utente pu\u00F2 consultare questo dizionario ma non "
+            "modificarlo.\r\n\r\nPer salvare serve un utente con il permesso di scrittura: "
+            "rivolgersi a chi gestisce il server.");
+        break;
+    case ErroreArchivio::Motivo::Assente:
+        testo = QStringLiteral(
+            "Attenzione: il dizionario non \u00E8 pi\u00F9 presente sul server.\r\n\r\nPotrebbe "
+            "essere stato eliminato da chi gestisce il server.");
+        break;
+    case ErroreArchivio::Motivo::Conflitto:
+        testo = QStringLiteral(
+            "Attenzione: la scheda \u00E8 stata modificata da un'altra postazione dopo essere "
+            "stata mostrata.");
+        break;
+    }
+    if (!errore.dettaglio.isEmpty())
+        testo += QStringLiteral("\r\n\r\nRisposta del server: ") + errore.dettaglio;
+    return testo;
+}

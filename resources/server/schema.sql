@@ -1,0 +1,66 @@
+-- The tables of Glossora's team dictionaries. Run once in the team's database by a
+-- superuser (it makes two group roles):  psql -d DATABASE -f schema.sql
+-- Running it again changes nothing.
+\set ON_ERROR_STOP on
+BEGIN;
+
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+
+-- Who may write and who may only read: each person's login role joins one of the two.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'glossora_autori') THEN
+        CREATE ROLE glossora_autori NOLOGIN;
+    END IF;
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'glossora_lettori') THEN
+        CREATE ROLE glossora_lettori NOLOGIN;
+    END IF;
+END
+$$;
+
+CREATE SCHEMA IF NOT EXISTS glossora;
+REVOKE ALL ON SCHEMA glossora FROM PUBLIC;
+
+CREATE TABLE IF NOT EXISTS glossora.dizionari (
+    id     bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    nome   text   NOT NULL UNIQUE CHECK (length(nome) BETWEEN 1 AND 250),
+    -- How many entries it holds; the next one takes schede + 1. Appends lock this row.
+    schede bigint NOT NULL DEFAULT 0 CHECK (schede >= 0)
+);
+
+-- One row per entry: the record's 5,734 bytes as a file holds them, and the texts a search
+-- narrows on, decoded, beside them.
+CREATE TABLE IF NOT EXISTS glossora.schede (
+    dizionario    bigint  NOT NULL REFERENCES glossora.dizionari (id) ON DELETE CASCADE,
+    posizione     bigint  NOT NULL CHECK (posizione >= 1),
+    versione      bigint  NOT NULL DEFAULT 1 CHECK (versione >= 1),
+    record        bytea   NOT NULL CHECK (octet_length(record) = 5734),
+    parola        text    NOT NULL,
+    settore       text    NOT NULL,
+    creatore      text    NOT NULL,
+    anno          text    NOT NULL,
+    definizione   text    NOT NULL,
+    note          text    NOT NULL,
+    da_completare boolean NOT NULL,
+    PRIMARY KEY (dizionario, posizione)
+);
+
+CREATE INDEX IF NOT EXISTS schede_parola_trgm ON glossora.schede USING gin (parola gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS schede_settore_trgm ON glossora.schede USING gin (settore gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS schede_creatore_trgm ON glossora.schede USING gin (creatore gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS schede_anno_trgm ON glossora.schede USING gin (anno gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS schede_definizione_trgm ON glossora.schede USING gin (definizione gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS schede_note_trgm ON glossora.schede USING gin (note gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS schede_da_completare ON glossora.schede (dizionario, posizione) WHERE da_completare;
+
+-- Nothing more than this: readers read; authors also add dictionaries, add entries and save
+-- over them. Nobody but the owner deletes.
+GRANT USAGE ON SCHEMA glossora TO glossora_autori, glossora_lettori;
+GRANT SELECT ON glossora.dizionari, glossora.schede TO glossora_lettori;
+GRANT SELECT, INSERT ON glossora.dizionari TO glossora_autori;
+GRANT UPDATE (schede) ON glossora.dizionari TO glossora_autori;
+GRANT SELECT, INSERT ON glossora.schede TO glossora_autori;
+GRANT UPDATE (versione, record, parola, settore, creatore, anno, definizione, note, da_completare)
+    ON glossora.schede TO glossora_autori;
+
+COMMIT;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // A dictionary kept on a team's PostgreSQL server. Each entry is stored as its 5,734-byte
 // record, so any entry can go back to a file unchanged, with its position (order of creation)
 // and a version that every save raises by one. Writes run in transactions: a dropped
@@ -16,6 +19,11 @@ public:
 
     // connessione as in Connessioni, dizionario as listed by Connessioni::Dizionari.
     void Apri(const QString &connessione, const QString &dizionario, Uso uso = Uso::Scrittura);
+    // Creates the dictionary, empty, and opens it for writing as after Blocca: the dictionary
+    // and what is appended to it are kept only by Sblocca, and Annulla, a failure or the
+    // object's end without Sblocca leave no trace of either. Motivo::Conflitto when the server
+    // already has a dictionary of that name.
+    void Crea(const QString &connessione, const QString &dizionario);
 
     qint64 NumeroSchede() override;
     void Posiziona(qint64 indice) override;
@@ -40,6 +48,9 @@ public:
     void Annulla() override;
     qint64 Versione() const override;
     void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
+
+    // For tests only: called just before every COMMIT, so a test can cut the connection there.
+    static inline std::function<void()> PrimaDiConfermare;
 
 private:
     struct TStato;

@@ -158,18 +158,32 @@ void TestArchivioServer::impostazioni_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<int>("porta");
     QTest::addColumn<QString>("tls");
+    QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("salvata");
-    QTest::newRow("plain") << "Ufficio" << 5432 << "require" << true;
-    QTest::newRow("accents and blanks inside")
-        << "Studio Citt\u00E0 2" << 1 << "verify-full" << true;
-    QTest::newRow("highest port") << "Alto" << 65535 << "disable" << true;
-    QTest::newRow("slash") << "a/b" << 5432 << "prefer" << false;
-    QTest::newRow("line break") << "a\nb" << 5432 << "prefer" << false;
-    QTest::newRow("tab") << "a\tb" << 5432 << "prefer" << false;
-    QTest::newRow("empty") << "" << 5432 << "prefer" << false;
-    QTest::newRow("port 0") << "Zero" << 0 << "prefer" << false;
-    QTest::newRow("port 65536") << "Oltre" << 65536 << "prefer" << false;
-    QTest::newRow("unknown TLS mode") << "Tls" << 5432 << "yes" << false;
+    QTest::newRow("plain") << "Ufficio" << 5432 << "require"
+                           << "127.0.0.1" << true;
+    QTest::newRow("accents and blanks inside") << "Studio Citt\u00E0 2" << 1 << "verify-full"
+                                               << "127.0.0.1" << true;
+    QTest::newRow("highest port") << "Alto" << 65535 << "disable"
+                                  << "127.0.0.1" << true;
+    QTest::newRow("slash") << "a/b" << 5432 << "prefer"
+                           << "127.0.0.1" << false;
+    QTest::newRow("line break") << "a\nb" << 5432 << "prefer"
+                                << "127.0.0.1" << false;
+    QTest::newRow("tab") << "a\tb" << 5432 << "prefer"
+                         << "127.0.0.1" << false;
+    QTest::newRow("empty") << "" << 5432 << "prefer"
+                           << "127.0.0.1" << false;
+    QTest::newRow("port 0") << "Zero" << 0 << "prefer"
+                            << "127.0.0.1" << false;
+    QTest::newRow("port 65536") << "Oltre" << 65536 << "prefer"
+                                << "127.0.0.1" << false;
+    QTest::newRow("host in quotes") << "Virgolette" << 5432 << "prefer"
+                                    << "\"db\"" << false;
+    QTest::newRow("host with a blank at the end") << "Spazio" << 5432 << "prefer"
+                                                  << "db " << false;
+    QTest::newRow("unknown TLS mode") << "Tls" << 5432 << "yes"
+                                      << "127.0.0.1" << false;
 }
 
 // What Salva takes comes back from the file as it was, after the other sections; what it
@@ -179,12 +193,13 @@ void TestArchivioServer::impostazioni()
     QFETCH(QString, nome);
     QFETCH(int, porta);
     QFETCH(QString, tls);
+    QFETCH(QString, host);
     QFETCH(bool, salvata);
     QFile::remove(Connessioni::PercorsoImpostazioni());
     Connessioni::TConnessione prima{"Prima",     "db.example.org", 6543,
                                     "glossario", "anna",           "verify-ca"};
     QVERIFY(Connessioni::Salva(prima));
-    const Connessioni::TConnessione connessione{nome, "127.0.0.1", porta, "glossora", "mario", tls};
+    const Connessioni::TConnessione connessione{nome, host, porta, "glossora", "mario", tls};
     QCOMPARE(Connessioni::Salva(connessione), salvata);
     const std::vector<Connessioni::TConnessione> elenco = Connessioni::Elenco();
     QCOMPARE(elenco.size(), salvata ? 2u : 1u);

@@ -37,9 +37,9 @@ QByteArray Byte(const TScheda &scheda)
 // Entries with texts that SQL and patterns treat specially, and a mark on every other one.
 std::vector<TScheda> Campione(int quante)
 {
-    const QStringList parole = {"albero",     "50% di sconto", "nome_utente",    "C:\\cartella",
-                                iniezione,    "l'altro",       "\"virgolette\"", "CAFF\u00C8",
-                                "caff\u00E8", "Euro \u20AC"};
+    const QStringList parole = {"albero",       "50% di sconto", "nome_utente", "nome utente",
+                                "C:\\cartella", iniezione,       "l'altro",     "\"virgolette\"",
+                                "CAFF\u00C8",   "caff\u00E8",    "Euro \u20AC"};
     std::vector<TScheda> schede;
     for (int i = 0; i < quante; ++i) {
         const QString parola = parole[i % parole.size()] + u' ' + QString::number(i);

@@ -577,9 +577,9 @@ void TestArchivioServer::tuttoONiente()
             creato.Annulla();
             QVERIFY(!Connessioni::Dizionari("prova").contains(nuovo));
             // Taken name: Conflitto.
-            QVERIFY_EXCEPTION_THROWN(creato.Crea("prova", nome), ErroreArchivio);
             try {
                 creato.Crea("prova", nome);
+                QFAIL("a second dictionary of the same name");
             } catch (const ErroreArchivio &errore) {
                 QCOMPARE(errore.motivo, Motivo::Conflitto);
             }

@@ -96,7 +96,8 @@ int main(int argc, char *argv[])
     // in about thirty.
     const TScheda campione = Ricerca::LeggiScheda(percorso, qMin<qint64>(4321, banco.quante));
     const Ricerca::TFiltri parola = {LeggiCampo(campione.Parola), {}, {}, {}, {}, {}};
-    const Ricerca::TFiltri settore = {{}, LeggiCampo(campione.Settore), {}, {}, {}, {}};
+    Ricerca::TFiltri settore;
+    settore[1] = LeggiCampo(campione.Settore);
     struct TCaso
     {
         const char *nome;

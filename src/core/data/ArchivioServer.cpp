@@ -545,49 +545,118 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
     }
     if (restrizione.soloDaCompletare)
         filtri += QStringLiteral(" AND da_completare");
-    const QString sql =
-        QStringLiteral("SELECT posizione, versione, record FROM glossora.schede "
-                       "WHERE dizionario = ? AND posizione > ? AND posizione <= ?") +
-        filtri + QStringLiteral(" ORDER BY posizione LIMIT ") + QString::number(schedePerLettura);
-
-    const qint64 totale = NumeroSchede();
-    std::vector<TLetta> lette;
-    lette.reserve(schedePerLettura);
-    while (s.indice < totale) {
-        lette.clear();
-        {
-            QSqlQuery query(Db(s, this));
-            query.setForwardOnly(true);
-            if (!query.prepare(sql))
-                Fallita(s, query, Db(s, this).connectionName());
-            query.addBindValue(s.id);
-            query.addBindValue(s.indice);
-            query.addBindValue(totale);
-            for (const QVariant &valore : std::as_const(valori))
-                query.addBindValue(valore);
-            if (!query.exec())
-                Fallita(s, query, Db(s, this).connectionName());
-            // The batch is read whole before anyone is handed an entry, so the function may use
-            // the connection itself.
-            while (query.next()) {
+    // Without the explanation an entry travels in 733 bytes instead of 5,734.
+    const QString colonne = restrizione.senzaSpiegazione
+                                ? QStringLiteral("posizione, versione, substring(record from 1 "
+                                                 "for 228), substring(record from 5230)")
+                                : QStringLiteral("posizione, versione, record");
+    const auto leggiRighe = [&](QSqlQuery &query, std::vector<TLetta> &lette) {
+        while (query.next()) {
+            lette.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), {}});
+            TScheda &scheda = lette.back().scheda;
+            if (restrizione.senzaSpiegazione) {
+                const QByteArray testa = query.value(2).toByteArray();
+                const QByteArray coda = query.value(3).toByteArray();
+                constexpr auto inizioCoda = offsetof(TScheda, Definizione);
+                if (testa.size() != qsizetype(offsetof(TScheda, Spiegazione)) ||
+                    coda.size() != DimensioneScheda - qsizetype(inizioCoda))
+                    throw ErroreArchivio(Motivo::Accesso);
+                std::memset(&scheda, 0, sizeof scheda);
+                std::memcpy(&scheda, testa.constData(), std::size_t(testa.size()));
+                std::memcpy(reinterpret_cast<char *>(&scheda) + inizioCoda, coda.constData(),
+                            std::size_t(coda.size()));
+            } else {
                 const QByteArray record = query.value(2).toByteArray();
                 if (record.size() != DimensioneScheda)
                     throw ErroreArchivio(Motivo::Accesso);
-                lette.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), {}});
-                std::memcpy(&lette.back().scheda, record.constData(), DimensioneScheda);
+                std::memcpy(&scheda, record.constData(), DimensioneScheda);
             }
         }
+    };
+    const auto esegui = [&](const QString &sql, const QVariantList &argomenti) {
+        QSqlQuery query(Db(s, this));
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            Fallita(s, query, Db(s, this).connectionName());
+        for (const QVariant &valore : argomenti)
+            query.addBindValue(valore);
+        if (!query.exec())
+            Fallita(s, query, Db(s, this).connectionName());
+        return query;
+    };
+    // Each batch is read whole before anyone is handed an entry, so the function may use the
+    // connection itself.
+    const auto consegna = [&](const std::vector<TLetta> &lette) {
         for (const TLetta &letta : lette) {
             s.indice = letta.posizione;
             s.versione = letta.versione;
             funzione(letta.scheda, letta.posizione);
         }
-        // A short batch is the last: what lies beyond is left out by the restriction.
-        if (lette.size() < std::size_t(schedePerLettura))
-            s.indice = totale;
-        if (avanzamento && !avanzamento(s.indice, totale))
+    };
+
+    const qint64 totale = NumeroSchede();
+    std::vector<TLetta> lette;
+    lette.reserve(schedePerLettura);
+    if (filtri.isEmpty()) {
+        // Every entry: batches in position order along the primary key.
+        const QString sql = QStringLiteral("SELECT ") + colonne +
+                            QStringLiteral(" FROM glossora.schede WHERE dizionario = ? AND "
+                                           "posizione > ? AND posizione <= ? ORDER BY posizione "
+                                           "LIMIT ") +
+                            QString::number(schedePerLettura);
+        while (s.indice < totale) {
+            lette.clear();
+            {
+                QSqlQuery query = esegui(sql, {s.id, s.indice, totale});
+                leggiRighe(query, lette);
+            }
+            consegna(lette);
+            if (lette.size() < std::size_t(schedePerLettura))
+                s.indice = totale;
+            if (avanzamento && !avanzamento(s.indice, totale))
+                throw ErroreArchivio(Motivo::Annullato);
+        }
+        return;
+    }
+    // The positions first, found through the text indexes; then their entries in batches. A
+    // batched query with the filters and a LIMIT would walk the key in order instead, past
+    // every entry that does not match.
+    std::vector<qint64> posizioni;
+    {
+        QVariantList argomenti{s.id, s.indice, totale};
+        argomenti += valori;
+        QSqlQuery query = esegui(QStringLiteral("SELECT posizione FROM glossora.schede WHERE "
+                                                "dizionario = ? AND posizione > ? AND "
+                                                "posizione <= ?") +
+                                     filtri + QStringLiteral(" ORDER BY posizione"),
+                                 argomenti);
+        while (query.next())
+            posizioni.push_back(query.value(0).toLongLong());
+    }
+    const QString sql = QStringLiteral("SELECT ") + colonne +
+                        QStringLiteral(" FROM glossora.schede WHERE dizionario = ? AND "
+                                       "posizione = ANY (CAST(? AS bigint[])) ORDER BY posizione");
+    for (std::size_t inizio = 0; inizio < posizioni.size(); inizio += schedePerLettura) {
+        const std::size_t fine = std::min(posizioni.size(), inizio + schedePerLettura);
+        QString elenco = QStringLiteral("{");
+        for (std::size_t i = inizio; i < fine; ++i) {
+            if (i > inizio)
+                elenco += u',';
+            elenco += QString::number(posizioni[i]);
+        }
+        elenco += u'}';
+        lette.clear();
+        {
+            QSqlQuery query = esegui(sql, {s.id, elenco});
+            leggiRighe(query, lette);
+        }
+        consegna(lette);
+        if (avanzamento && !avanzamento(fine < posizioni.size() ? s.indice : totale, totale))
             throw ErroreArchivio(Motivo::Annullato);
     }
+    s.indice = totale;
+    if (posizioni.empty() && avanzamento && !avanzamento(totale, totale))
+        throw ErroreArchivio(Motivo::Annullato);
 }
 
 qint64 TArchivioServer::Accoda(const TScheda &scheda, const TAvanzamento &attesa)

@@ -57,6 +57,8 @@ struct TRestrizione
 {
     std::vector<std::pair<CampoScheda, QString>> contiene;
     bool soloDaCompletare = false;
+    // The caller never looks at the explanation: a store may hand it over empty.
+    bool senzaSpiegazione = false;
 };
 
 // One dictionary opened for one command: a .diz file (TArchivio) or a dictionary on a team's

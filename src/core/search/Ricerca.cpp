@@ -171,8 +171,11 @@ void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
     const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
     // Nothing is reserved from the file's size: a huge or damaged file would claim memory
     // for lines that may never be listed.
+    // Neither the match nor the result line reads the explanation.
+    TRestrizione restrizione = Restrizione(filtri);
+    restrizione.senzaSpiegazione = true;
     archivio->ScorriRistretto(
-        Restrizione(filtri),
+        restrizione,
         [&](const TScheda &scheda, qint64 posizione) {
             if (confronto.Raggiunge(scheda, soglia))
                 voci.Aggiungi(scheda, posizione);

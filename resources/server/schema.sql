@@ -53,6 +53,14 @@ CREATE INDEX IF NOT EXISTS schede_definizione_trgm ON glossora.schede USING gin 
 CREATE INDEX IF NOT EXISTS schede_note_trgm ON glossora.schede USING gin (note gin_trgm_ops);
 CREATE INDEX IF NOT EXISTS schede_da_completare ON glossora.schede (dizionario, posizione) WHERE da_completare;
 
+-- After a large upload the program asks the server to look at the table again, so searches
+-- use the text indexes at once; only the owner may, hence a function that runs as the owner
+-- and does nothing else.
+CREATE OR REPLACE FUNCTION glossora.aggiorna_statistiche() RETURNS void
+    LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+    AS 'ANALYZE glossora.schede';
+REVOKE ALL ON FUNCTION glossora.aggiorna_statistiche() FROM PUBLIC;
+
 -- Nothing more than this: readers read; authors also add dictionaries, add entries and save
 -- over them. Nobody but the owner deletes.
 GRANT USAGE ON SCHEMA glossora TO glossora_autori, glossora_lettori;
@@ -60,6 +68,7 @@ GRANT SELECT ON glossora.dizionari, glossora.schede TO glossora_lettori;
 GRANT SELECT, INSERT ON glossora.dizionari TO glossora_autori;
 GRANT UPDATE (schede) ON glossora.dizionari TO glossora_autori;
 GRANT SELECT, INSERT ON glossora.schede TO glossora_autori;
+GRANT EXECUTE ON FUNCTION glossora.aggiorna_statistiche() TO glossora_autori;
 GRANT UPDATE (versione, record, parola, settore, creatore, anno, definizione, note, da_completare)
     ON glossora.schede TO glossora_autori;
 

@@ -50,6 +50,8 @@ struct TStatoServer
     quint64 generazione = 0;
     // Failed queries, freed once the transaction is over.
     std::vector<QSqlQuery> scartate;
+    // Entries the open transaction appended.
+    qint64 accodate = 0;
 };
 
 std::atomic<quint64> proprie{0};
@@ -147,6 +149,7 @@ void Finisci(TStatoServer &s, const void *io)
     s.bloccata = false;
     s.fallita = false;
     s.scartate.clear();
+    s.accodate = 0;
 }
 
 void Inizia(TStatoServer &s, const void *io)
@@ -191,9 +194,20 @@ void Conferma(TStatoServer &s, const void *io)
         if (!db.commit())
             errore = Collegamento::Errore(db.lastError(), db.connectionName());
     }
+    const qint64 accodate = s.accodate;
     Finisci(s, io);
     if (errore)
         throw *errore;
+    // Until the server next looks at the table, its planner knows nothing of a large upload
+    // and walks every entry in a search instead of using the text indexes.
+    // The entries are saved by now: nothing here may say otherwise.
+    if (accodate >= 1000) {
+        try {
+            QSqlQuery query(Db(s, io));
+            query.exec(QStringLiteral("SELECT glossora.aggiorna_statistiche()"));
+        } catch (const ErroreArchivio &) {
+        }
+    }
 }
 
 // A write in a transaction of its own, or in Blocca's.
@@ -710,6 +724,7 @@ qint64 TArchivioServer::AccodaTutte(qint64 quante, const std::function<void(TSch
             if (!query.exec())
                 Fallita(s, query, Db(s, this).connectionName());
             fatte += parte;
+            s.accodate += parte;
             if (avanzamento && !avanzamento(fatte, quante))
                 throw ErroreArchivio(Motivo::Annullato);
         }

@@ -4,6 +4,7 @@
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Doppioni.h"
 #include "core/data/Scheda.h"
 
@@ -151,7 +152,7 @@ QString Copia(const QString &percorso)
 }
 
 // The replaced records' old bytes, from the copy; the appended ones AccodaTutte took back.
-bool Ripristina(TArchivio &archivio, const QString &copia, const std::vector<qint64> &sostituite)
+bool Ripristina(TDeposito &archivio, const QString &copia, const std::vector<qint64> &sostituite)
 {
     if (sostituite.empty())
         return true;
@@ -240,8 +241,8 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
     QHash<QByteArray, qint64> prime;
     qint64 schede = 0;
     {
-        TArchivio archivio;
-        archivio.Apri(percorsoDizionario, TArchivio::Uso::Lettura);
+        const auto deposito = ApriDeposito(percorsoDizionario, TDeposito::Uso::Lettura);
+        TDeposito &archivio = *deposito;
         schede = archivio.NumeroSchede();
         prime.reserve(schede);
         archivio.Scorri(
@@ -338,15 +339,21 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
         return Esito::Riuscita;
     }
 
-    const QString copia = Copia(percorsoDizionario);
-    if (copia.isEmpty())
-        return Esito::Errore;
-    TArchivio archivio;
+    // A server keeps the writes all or none by itself: no copy is made of its dictionary.
+    const bool server = SuServer(percorsoDizionario);
+    QString copia;
+    if (!server) {
+        copia = Copia(percorsoDizionario);
+        if (copia.isEmpty())
+            return Esito::Errore;
+    }
+    std::unique_ptr<TDeposito> deposito;
     // Those written to, the one a failure may have cut short among them.
     std::vector<qint64> sostituite;
     qint64 presenti = -1;
     try {
-        archivio.Apri(percorsoDizionario);
+        deposito = ApriDeposito(percorsoDizionario);
+        TDeposito &archivio = *deposito;
         // The wait's end is not the user's to stop: the rows' own progress follows.
         archivio.Blocca([&](qint64 atteso, qint64 massimo) {
             return atteso >= massimo || !avanzamento || avanzamento(0, totale);
@@ -386,18 +393,32 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             [&](qint64 fatte, qint64) {
                 return !avanzamento || avanzamento(qint64(sostituite.size()) + fatte, totale);
             });
+        // On a server the end of the lock keeps the writes: a failure there is one too.
+        if (server)
+            archivio.Sblocca();
     } catch (const ErroreArchivio &errore) {
-        // Put back means the replaced entries rewritten and the appended ones gone.
-        bool ripristinato = Ripristina(archivio, copia, sostituite);
-        try {
-            ripristinato = ripristinato && (presenti < 0 || archivio.NumeroSchede() <= presenti);
-        } catch (const ErroreArchivio &) {
-            ripristinato = false;
+        if (server) {
+            rapporto.erroreServer = TestoErrore(errore, QString());
+            try {
+                if (deposito)
+                    deposito->Annulla();
+            } catch (const ErroreArchivio &) {
+                // A dropped connection has dropped the writes with it.
+            }
+        } else {
+            // Put back means the replaced entries rewritten and the appended ones gone.
+            bool ripristinato = deposito && Ripristina(*deposito, copia, sostituite);
+            try {
+                ripristinato =
+                    ripristinato && (presenti < 0 || deposito->NumeroSchede() <= presenti);
+            } catch (const ErroreArchivio &) {
+                ripristinato = false;
+            }
+            if (ripristinato)
+                QFile::remove(copia);
+            else
+                rapporto.copia = copia;
         }
-        if (ripristinato)
-            QFile::remove(copia);
-        else
-            rapporto.copia = copia;
         switch (errore.motivo) {
         case ErroreArchivio::Motivo::Annullato:
             return Esito::Annullata;
@@ -408,7 +429,8 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
         }
         return Esito::Errore;
     }
-    archivio.Sblocca();
+    if (!server)
+        deposito->Sblocca();
     rapporto.aggiunte = qint64(daAccodare.size());
     rapporto.sostituite = qint64(daSostituire.size());
     rapporto.saltate = saltate;

@@ -91,8 +91,11 @@ struct TRapporto
     // Rows not written: duplicates left out by Salta and rows with no headword.
     qint64 saltate = 0;
     // The copy of the dictionary made before writing; empty when none is left, because nothing
-    // was to be written or the dictionary went back to its bytes after a stop or a failure.
+    // was to be written or the dictionary went back to its bytes after a stop or a failure. A
+    // server's dictionary is never copied: the server keeps the writes all or none.
     QString copia;
+    // On Errore with a server's dictionary: what went wrong, in the program's words.
+    QString erroreServer;
 };
 
 enum class Esito
@@ -108,7 +111,8 @@ enum class Esito
 
 // Copies the dictionary beside itself (name.diz.copia-YYYYMMDD-HHMMSS), then, under one lock,
 // writes the replacements in place and appends the new entries as one batch. A stop or a
-// failure puts the dictionary back as it was, from the copy. anteprima is Prepara's for the
+// failure puts the dictionary back as it was, from the copy; a server's dictionary has no copy
+// and its transaction is dropped instead. anteprima is Prepara's for the
 // same table and mapping. avanzamento hears of the rows written, and of the wait while another
 // workstation holds the lock (0 rows); its false stops.
 // On Riuscita the copy stays; otherwise rapporto's counts are zero.

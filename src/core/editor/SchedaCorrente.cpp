@@ -428,11 +428,15 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
         const auto archivio = ApriDeposito(Percorso());
         if (p > 0) {
             archivio->Posiziona(p - 1);
-            if (!forza && !Invariata(*archivio, p))
-                return Conflitto(p);
-            archivio->Posiziona(p - 1);
-            // A store with versions refuses the write if the entry changed since the check.
-            archivio->ScriviSeVersione(buffer, archivio->Versione());
+            if (forza) {
+                archivio->Scrivi(buffer);
+            } else {
+                if (!Invariata(*archivio, p))
+                    return Conflitto(p);
+                archivio->Posiziona(p - 1);
+                // A store with versions refuses the write if the entry changed since the check.
+                archivio->ScriviSeVersione(buffer, archivio->Versione());
+            }
             const qint64 posizione = archivio->Posizione();
             archivio->Chiudi();
             Ricorda(posizione, archivio->Versione());

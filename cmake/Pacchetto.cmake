@@ -3,6 +3,9 @@
 
 # The first-access store, copied to the user's data folder on first start.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/unins000.dll DESTINATION ${GLOSSORA_INSTALL_DATADIR})
+# The team server's tables and roles, for whoever sets one up: psql -f schema.sql.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/server/schema.sql
+        DESTINATION ${GLOSSORA_INSTALL_DATADIR}/server)
 # The pictures are compiled into the program; these copies are for whoever needs them outside.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/img/ DESTINATION ${GLOSSORA_INSTALL_DATADIR}/img
         FILES_MATCHING PATTERN "*.svg")

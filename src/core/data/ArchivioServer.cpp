@@ -17,6 +17,10 @@ void TArchivioServer::Apri(const QString &, const QString &, Uso)
 {
     Manca();
 }
+void TArchivioServer::Crea(const QString &, const QString &)
+{
+    Manca();
+}
 qint64 TArchivioServer::NumeroSchede()
 {
     Manca();

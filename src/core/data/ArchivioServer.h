@@ -16,6 +16,11 @@ public:
 
     // connessione as in Connessioni, dizionario as listed by Connessioni::Dizionari.
     void Apri(const QString &connessione, const QString &dizionario, Uso uso = Uso::Scrittura);
+    // Creates the dictionary, empty, and opens it for writing as after Blocca: the dictionary
+    // and what is appended to it are kept only by Sblocca, and Annulla, a failure or the
+    // object's end without Sblocca leave no trace of either. Motivo::Conflitto when the server
+    // already has a dictionary of that name.
+    void Crea(const QString &connessione, const QString &dizionario);
 
     qint64 NumeroSchede() override;
     void Posiziona(qint64 indice) override;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Ricerca {
@@ -68,6 +70,27 @@ const std::array<quint8, 256> &RangoByte()
         return r;
     }();
     return rango;
+}
+
+// What a server may leave out of a search: every filter must then be in its field, unless a
+// filter of blanks scores, since that lets an entry reach the threshold without one of the
+// others. The exact check still runs on each entry handed over.
+TRestrizione Restrizione(const TFiltri &filtri)
+{
+    static constexpr CampoScheda campi[] = {CampoScheda::Parola,      CampoScheda::Settore,
+                                            CampoScheda::Creatore,    CampoScheda::Anno,
+                                            CampoScheda::Definizione, CampoScheda::Note};
+    static_assert(std::size(campi) == std::tuple_size_v<TFiltri>);
+    TRestrizione restrizione;
+    for (std::size_t i = 0; i < filtri.size(); ++i) {
+        if (filtri[i].isEmpty())
+            continue;
+        if (Testo::Rifila(filtri[i]).isEmpty())
+            return {};
+        // Composed, as the field holds it.
+        restrizione.contiene.emplace_back(campi[i], Cp1252::Composto(filtri[i]));
+    }
+    return restrizione;
 }
 
 } // namespace
@@ -148,7 +171,8 @@ void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
     const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
     // Nothing is reserved from the file's size: a huge or damaged file would claim memory
     // for lines that may never be listed.
-    archivio->Scorri(
+    archivio->ScorriRistretto(
+        Restrizione(filtri),
         [&](const TScheda &scheda, qint64 posizione) {
             if (confronto.Raggiunge(scheda, soglia))
                 voci.Aggiungi(scheda, posizione);
@@ -160,7 +184,10 @@ void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
 void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento &avanzamento)
 {
     const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
-    archivio->Scorri(
+    TRestrizione restrizione;
+    restrizione.soloDaCompletare = true;
+    archivio->ScorriRistretto(
+        restrizione,
         [&](const TScheda &scheda, qint64 posizione) {
             if (LeggiCompletato(scheda) == StatoCompletato::NonCompletato)
                 voci.Aggiungi(scheda, posizione, Mancanti::DellaScheda(scheda));

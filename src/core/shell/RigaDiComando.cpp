@@ -3,10 +3,13 @@
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
 #include "core/common/Salvataggio.h"
+#include "core/data/Connessioni.h"
+#include "core/data/Deposito.h"
 #include "core/output/Libro.h"
 #include "core/output/Pubblicazione.h"
 #include "core/output/Sito.h"
 #include "core/shell/ComandiScambio.h"
+#include "core/shell/ComandiServer.h"
 #include "core/shell/Terminale.h"
 
 #include <QCommandLineParser>
@@ -33,7 +36,8 @@ QString Citato(const QString &testo)
 
 QString Nativo(const QString &percorso)
 {
-    return Citato(QDir::toNativeSeparators(percorso));
+    // A server dictionary's name is no path: its slash stays.
+    return Citato(SuServer(percorso) ? percorso : QDir::toNativeSeparators(percorso));
 }
 
 const QString &AvvisoPassword()
@@ -278,7 +282,7 @@ int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
         return *fine;
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
-    opzioni.titolo = QFileInfo(dizionario).completeBaseName();
+    opzioni.titolo = Titolo(dizionario);
     opzioni.data = QDate::currentDate();
     return Concludi(Libro::SalvaPdf(pdf, dizionario, selezione, opzioni), dizionario,
                     QStringLiteral("Libro salvato in %1"),
@@ -311,7 +315,7 @@ int PubblicaSito(const QStringList &argomenti, TContesto &contesto)
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
     Sito::TOpzioni opzioni;
-    opzioni.titolo = QFileInfo(dizionario).completeBaseName();
+    opzioni.titolo = Titolo(dizionario);
     opzioni.data = QDate::currentDate();
     return Concludi(Sito::Scrivi(cartella, dizionario, selezione, opzioni), dizionario,
                     QStringLiteral("Sito salvato in %1"),
@@ -344,14 +348,56 @@ const QList<TComando> &Comandi()
         {QStringLiteral("importa"),
          QStringLiteral("Aggiunge al dizionario le righe di un file CSV, XLSX, TBX o XLS"),
          ComandiScambio::Importa},
+        {QStringLiteral("server"),
+         QStringLiteral("Elenca i dizionari di un server, vi carica un dizionario o lo scarica"),
+         ComandiServer::Server},
     };
     return comandi;
 }
 
 } // namespace
 
+std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto)
+{
+    if (Connessioni::Trova(connessione))
+        return std::nullopt;
+    return Errore(QStringLiteral("Attenzione: la connessione %1 non \u00E8 tra quelle del "
+                                 "programma: aggiungerla nel file %2.")
+                      .arg(Citato(connessione), Nativo(Connessioni::PercorsoImpostazioni())),
+                  contesto);
+}
+
+QString Titolo(const QString &dizionario)
+{
+    QString connessione;
+    QString nome;
+    if (Connessioni::Scomponi(dizionario, connessione, nome))
+        return nome;
+    return QFileInfo(dizionario).completeBaseName();
+}
+
 std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto)
 {
+    QString connessione;
+    QString nome;
+    if (Connessioni::Scomponi(dizionario, connessione, nome)) {
+        if (const auto fine = ConnessioneNota(connessione, contesto))
+            return fine;
+        try {
+            if (DepositoPresente(dizionario))
+                return std::nullopt;
+        } catch (const ErroreArchivio &errore) {
+            return Errore(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato "
+                                                             "possibile leggere il dizionario "
+                                                             "%1.")
+                                                  .arg(Nativo(dizionario))),
+                          contesto);
+        }
+        return Errore(QStringLiteral("Attenzione: il dizionario %1 non esiste sul server della "
+                                     "connessione %2.")
+                          .arg(Citato(nome), Citato(connessione)),
+                      contesto);
+    }
     const QFileInfo informazioni(dizionario);
     if (!informazioni.exists())
         return Errore(
@@ -408,7 +454,7 @@ std::optional<int> Analizza(QCommandLineParser &analizzatore, const TForma &form
         return uscitaRiuscita;
     }
     const QStringList posizionali = analizzatore.positionalArguments();
-    if (posizionali.size() < forma.numeroPosizionali)
+    if (posizionali.size() < forma.numeroPosizionali - forma.facoltativi)
         return ArgomentiErrati(QStringLiteral("Attenzione: mancano argomenti. Uso: ") + uso,
                                contesto);
     if (posizionali.size() > forma.numeroPosizionali)
@@ -418,13 +464,9 @@ std::optional<int> Analizza(QCommandLineParser &analizzatore, const TForma &form
     return std::nullopt;
 }
 
-std::optional<int> Accedi(bool daIngresso, TContesto &contesto)
+std::optional<int> LeggiPassword(bool daIngresso, const QString &richiesta,
+                                 const QString &altrimenti, TContesto &contesto, QString &password)
 {
-    if (!daIngresso && !contesto.eco)
-        return ArgomentiErrati(QStringLiteral("Attenzione: l'ingresso standard non \u00E8 un "
-                                              "terminale dove digitare la password: passarla "
-                                              "sulla sua prima riga con --password-stdin."),
-                               contesto);
     // The line is read into this buffer alone, and wiped, like each copy made of it.
     std::array<char, 1024> riga{};
     const auto cancellaRiga = qScopeGuard([&riga] { sodium_memzero(riga.data(), riga.size()); });
@@ -437,11 +479,11 @@ std::optional<int> Accedi(bool daIngresso, TContesto &contesto)
     if (daIngresso) {
         letti = leggi();
     } else {
-        contesto.errori << QStringLiteral("Password: ") << Qt::flush;
-        if (!contesto.eco(false))
+        contesto.errori << richiesta << Qt::flush;
+        if (!contesto.eco || !contesto.eco(false))
             return Errore(QStringLiteral("\nAttenzione: non \u00E8 stato possibile nascondere "
-                                         "la password sul terminale: passarla con "
-                                         "--password-stdin."),
+                                         "la password sul terminale: ") +
+                              altrimenti + u'.',
                           contesto);
         // The Enter that ended the line was not echoed either.
         const auto ripristina = qScopeGuard([&contesto] {
@@ -465,8 +507,23 @@ std::optional<int> Accedi(bool daIngresso, TContesto &contesto)
         --lunghezza;
     if (lunghezza > 0 && riga[lunghezza - 1] == '\r')
         --lunghezza;
-    const QString password = QString::fromUtf8(riga.data(), lunghezza);
+    password = QString::fromUtf8(riga.data(), lunghezza);
+    return std::nullopt;
+}
+
+std::optional<int> Accedi(bool daIngresso, TContesto &contesto)
+{
+    if (!daIngresso && !contesto.eco)
+        return ArgomentiErrati(QStringLiteral("Attenzione: l'ingresso standard non \u00E8 un "
+                                              "terminale dove digitare la password: passarla "
+                                              "sulla sua prima riga con --password-stdin."),
+                               contesto);
+    QString password;
     const auto cancellaPassword = qScopeGuard([&password] { Accesso::Cancella(password); });
+    if (const auto fine =
+            LeggiPassword(daIngresso, QStringLiteral("Password: "),
+                          QStringLiteral("passarla con --password-stdin"), contesto, password))
+        return *fine;
     switch (Accesso::Verifica(password)) {
     case Accesso::Esito::Corretta:
         return std::nullopt;
@@ -485,6 +542,13 @@ int Esegui(const QStringList &argomenti, QIODevice &ingresso, QTextStream &uscit
            QTextStream &errori, const TEco &eco)
 {
     TContesto contesto{ingresso, uscita, errori, eco, nomeProgramma};
+    // A server's password that the password file does not give is asked on the terminal, never
+    // read from standard input, which --password-stdin keeps for the program's own.
+    Connessioni::ImpostaRichiestaPassword(ComandiServer::RichiestaPassword(contesto));
+    const auto fine = qScopeGuard([] {
+        Connessioni::ImpostaRichiestaPassword({});
+        Connessioni::ChiudiTutte();
+    });
     return Livello(Comandi(),
                    QStringLiteral("Senza comando si apre il programma con le sue "
                                   "schermate.\n\nCodici di uscita: 0 "

@@ -57,6 +57,8 @@ struct TForma
     // After the command's words in the usage line: "DIZIONARIO.diz FILE.pdf".
     QString posizionali;
     int numeroPosizionali = 0;
+    // How many of the last ones may be left out ("[NOME]").
+    int facoltativi = 0;
     QString descrizione;
     QList<TOpzione> opzioni;
 };
@@ -91,12 +93,25 @@ int ArgomentiErrati(const QString &messaggio, TContesto &contesto);
 // the terminal) and checks it. An exit code when access is refused; none when granted.
 std::optional<int> Accedi(bool daIngresso, TContesto &contesto);
 
+// Reads one password line: from standard input with daIngresso, otherwise on the terminal after
+// richiesta, with the echo off. An exit code, after the message, when there is none;
+// altrimenti tells, in the message, what to do when the echo cannot be turned off.
+std::optional<int> LeggiPassword(bool daIngresso, const QString &richiesta,
+                                 const QString &altrimenti, TContesto &contesto, QString &password);
+
 // The message on standard error; returns the exit code of a command not done.
 int Errore(const QString &messaggio, TContesto &contesto);
 
-// An exit code, after the message, when the dictionary named is missing or no file:
-// opening it would make an empty one in its place.
+// An exit code, after the message, when the dictionary named is missing or no file (opening it
+// would make an empty one in its place), or not on its server.
 std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto);
+
+// An exit code, after the message, when the connection is not in the settings file.
+std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto);
+
+// The dictionary's name, for a title: a file's name less its extension, or a server
+// dictionary's own name.
+QString Titolo(const QString &dizionario);
 
 // «testo», as the messages quote names and paths.
 QString Citato(const QString &testo);

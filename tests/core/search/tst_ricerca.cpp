@@ -1,8 +1,15 @@
+#include "Server.h"
+
+#include "core/common/Programma.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/data/Connessioni.h"
+#include "core/data/Trasferimento.h"
 #include "core/search/Fixture.h"
 #include "core/search/Ricerca.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -37,6 +44,8 @@ private slots:
     void corrispondenze_data();
     void corrispondenze();
     void cercaInArchivio();
+    void cercaSulServer_data();
+    void cercaSulServer();
     void daCompletare();
     void ordine();
     void ordineDiOgniByte();
@@ -155,6 +164,72 @@ void TestRicerca::cercaInArchivio()
     QVERIFY(QDir(cartella.path()).mkdir("cartella.diz"));
     QVERIFY_THROWS_EXCEPTION(ErroreArchivio,
                              Ricerca::Cerca(cartella.filePath("cartella.diz"), filtri));
+}
+
+void TestRicerca::cercaSulServer_data()
+{
+    QTest::addColumn<QStringList>("filtri"); // none: the entries to complete
+    QTest::addColumn<QList<qint64>>("posizioni");
+
+    QTest::newRow("a word in the headword")
+        << QStringList{"o", "", "", "", "", ""} << QList<qint64>{1, 3, 4};
+    QTest::newRow("capitals fold")
+        << QStringList{"", "ANAT", "", "", "", ""} << QList<qint64>{1, 3};
+    QTest::newRow("two filters, both needed")
+        << QStringList{"o", "anat", "", "", "", ""} << QList<qint64>{1, 3};
+    // The blank in Note scores for the entry whose note holds one: it need not hold the word.
+    QTest::newRow("a filter of blanks scores")
+        << QStringList{"ginocchio", "", "", "", "", " "} << QList<qint64>{2};
+    QTest::newRow("a blank filter and a word in one field")
+        << QStringList{"", "", "", "", "coscia", " "} << QList<qint64>{2, 3};
+    QTest::newRow("a trailing blank is part of the filter")
+        << QStringList{"", "", "", "", "osso ", ""} << QList<qint64>{1, 3};
+    QTest::newRow("an accented capital does not fold")
+        << QStringList{"\u00E0ncora", "", "", "", "", ""} << QList<qint64>{};
+    QTest::newRow("an accented capital as typed")
+        << QStringList{"\u00C0NCORA", "", "", "", "", ""} << QList<qint64>{4};
+    QTest::newRow("entries to complete") << QStringList() << QList<qint64>{1, 4};
+}
+
+// A server dictionary narrows the pass with its indexes and lists what the file lists.
+void TestRicerca::cercaSulServer()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QStringList, filtri);
+    QFETCH(QList<qint64>, posizioni);
+    QTemporaryDir programma;
+    ImpostaCartellaProgramma(programma.path());
+    QVERIFY(Connessioni::Salva(ServerProva::Connessione("prova", "LETTORE")));
+    QVERIFY(Connessioni::Salva(ServerProva::Connessione("autore", "AUTORE")));
+    const QString percorso = programma.filePath("d.diz");
+    QVERIFY(ScriviDizionario(
+        percorso,
+        {{"Rotula", "Anatomia", "", "", "Osso del ginocchio", "", QByteArray("No", 2)},
+         {"Bisturi", "Chirurgia", "", "", "Lama", "ginocchio e coscia", QByteArray("S\xEC", 2)},
+         {"Femore", "Anatomia", "", "", "Osso della coscia", "", QByteArray()},
+         {"\u00C0ncora", "Nautica", "", "", "Ferro", "", QByteArray(" No", 3)}}));
+    const QString nome = QStringLiteral("Ricerca %1-%2-%3")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(QTest::currentDataTag());
+    Trasferimento::TRapporto rapporto;
+    QCOMPARE(Trasferimento::Carica(percorso, "autore", nome, rapporto),
+             Trasferimento::Esito::Fatto);
+
+    for (const QString &dizionario : {percorso, Connessioni::NomeServer("prova", nome)}) {
+        TElencoVoci voci;
+        if (filtri.isEmpty()) {
+            Ricerca::DaCompletare(dizionario, voci);
+        } else {
+            TFiltri f;
+            std::copy(filtri.cbegin(), filtri.cend(), f.begin());
+            Ricerca::Cerca(dizionario, f, voci);
+        }
+        QList<qint64> trovate;
+        for (qsizetype i = 0; i < voci.Quante(); ++i)
+            trovate << voci.Posizione(i);
+        QCOMPARE(trovate, posizioni);
+    }
 }
 
 void TestRicerca::daCompletare()

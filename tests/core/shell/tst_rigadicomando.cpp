@@ -1,14 +1,18 @@
 #include "FileProva.h"
 #include "Schede.h"
+#include "Server.h"
 
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
+#include "core/data/Connessioni.h"
 #include "core/data/Scambio.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 #include "core/shell/RigaDiComando.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -75,6 +79,8 @@ private slots:
     void esportazione();
     void importazione_data();
     void importazione();
+    void server_data();
+    void server();
     void programma_data();
     void programma();
     void terminale();
@@ -91,6 +97,9 @@ private:
     // The dictionary and what is published, made anew for each test.
     std::unique_ptr<QTemporaryDir> lavoro;
     QByteArray dizionario;
+    // A server dictionary's name that no other test or run has taken.
+    QString nomeServer;
+    int nomi = 0;
 };
 
 void TestRigaDiComando::initTestCase()
@@ -98,6 +107,18 @@ void TestRigaDiComando::initTestCase()
     QVERIFY(cartella.isValid());
     ImpostaCartellaProgramma(cartella.path());
     QVERIFY(Accesso::Imposta(QStringLiteral("segreto")));
+    // The connection is in the settings whether or not its server runs: the checks before
+    // connecting need no server.
+    Connessioni::TConnessione prova = ServerProva::Connessione("prova", "AUTORE");
+    if (!ServerProva::Presente()) {
+        prova.host = "127.0.0.1";
+        prova.porta = 1;
+        prova.database = "glossora";
+        prova.utente = "nessuno";
+    }
+    QVERIFY(Connessioni::Salva(prova));
+    if (ServerProva::Presente())
+        QVERIFY(Connessioni::Salva(ServerProva::Connessione("chiesto", "CHIESTO")));
 }
 
 void TestRigaDiComando::init()
@@ -108,6 +129,12 @@ void TestRigaDiComando::init()
     dizionario = Leggi(lavoro->filePath("Medicina.diz"));
     Scrivi(lavoro->filePath("righe.csv"), righe);
     Scrivi(lavoro->filePath("rotto.csv"), QByteArray("Termine\0\x01\x02\xFF", 11));
+    nomeServer = QStringLiteral("Riga %1-%2-%3")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QDateTime::currentMSecsSinceEpoch())
+                     .arg(++nomi);
+    // A password typed in one test is not held for the next.
+    Connessioni::DimenticaPassword("chiesto");
 }
 
 QStringList TestRigaDiComando::Percorsi(const QStringList &argomenti) const
@@ -130,6 +157,12 @@ QStringList TestRigaDiComando::Percorsi(const QStringList &argomenti) const
             percorsi << lavoro->filePath("rotto.csv");
         else if (argomento == u"CARTELLA")
             percorsi << lavoro->path();
+        else if (argomento == u"NOME")
+            percorsi << nomeServer;
+        else if (argomento == u"SERVER")
+            percorsi << Connessioni::NomeServer("prova", nomeServer);
+        else if (argomento == u"UNICO")
+            percorsi << lavoro->filePath(nomeServer + ".diz");
         else
             percorsi << argomento;
     }
@@ -274,6 +307,37 @@ void TestRigaDiComando::esiti_data()
     QTest::newRow("import: file missing from the disk")
         << QStringList{"importa", "DIZ", "USCITA", "--password-stdin"} << giusta << 1
         << "Attenzione: non \u00E8 stato possibile leggere il file.";
+
+    const QStringList carica = {"server", "carica", "prova", "DIZ", "--password-stdin"};
+    QTest::newRow("server: no command")
+        << QStringList{"server"} << giusta << 2 << "elenco, carica, scarica";
+    QTest::newRow("server: upload, file missing")
+        << QStringList{"server", "carica", "prova", "--password-stdin"} << giusta << 2
+        << "mancano argomenti";
+    QTest::newRow("server: upload, one argument too many")
+        << carica + QStringList{"Nome", "altro"} << giusta << 2 << "\u00ABaltro\u00BB";
+    QTest::newRow("server: download, file missing")
+        << QStringList{"server", "scarica", "prova", "Nome", "--password-stdin"} << giusta << 2
+        << "mancano argomenti";
+    QTest::newRow("server: list, no connection")
+        << QStringList{"server", "elenco", "--password-stdin"} << giusta << 2
+        << "mancano argomenti";
+    QTest::newRow("server: wrong password") << carica << sbagliata << 1 << "password errata";
+    QTest::newRow("server: connection unknown")
+        << QStringList{"server", "elenco", "altrove", "--password-stdin"} << giusta << 1
+        << QString("\u00ABaltrove\u00BB non \u00E8 tra quelle");
+    QTest::newRow("server: upload, dictionary missing")
+        << QStringList{"server", "carica", "prova", "MANCANTE", "--password-stdin"} << giusta << 1
+        << "non esiste";
+    QTest::newRow("book from a server dictionary, connection unknown")
+        << QStringList{"pubblica", "libro", "server:altrove/Medicina", "PDF", "--password-stdin"}
+        << giusta << 1 << "non \u00E8 tra quelle";
+    QTest::newRow("help of server")
+        << QStringList{"server", "--help"} << QByteArray() << 0 << "scarica";
+    QTest::newRow("help of server carica")
+        << QStringList{"server", "carica", "-h"} << QByteArray() << 0 << "DIZIONARIO.diz [NOME]";
+    QTest::newRow("help of server scarica")
+        << QStringList{"server", "scarica", "-h"} << QByteArray() << 0 << "~/.pgpass";
 
     QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Uso: glossora COMANDO";
     QTest::newRow("help lists esporta") << QStringList{"--help"} << QByteArray() << 0 << "esporta";
@@ -575,6 +639,91 @@ void TestRigaDiComando::importazione()
     QCOMPARE(risposta.uscita, uscita + " Copia del dizionario di prima: " +
                                   QDir::toNativeSeparators(lavoro->filePath(copie[0])) + '\n');
     QCOMPARE(Leggi(lavoro->filePath(copie[0])), dizionario);
+}
+
+// The server commands and a server dictionary in place of a file, against the test server.
+void TestRigaDiComando::server_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QByteArray>("ingresso");
+    QTest::addColumn<bool>("terminale"); // standard input is a terminal
+    QTest::addColumn<bool>("caricato");  // Medicina.diz is on the server as NOME beforehand
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QString>("messaggio");
+
+    const QStringList carica = {"server", "carica", "prova", "DIZ", "NOME", "--password-stdin"};
+    const QStringList scarica = {"server", "scarica", "prova",
+                                 "NOME",   "USCITA",  "--password-stdin"};
+    QTest::newRow("upload") << carica << giusta << false << false << 0
+                            << "caricato sul server della connessione \u00ABprova\u00BB: 2 "
+                               "schede.";
+    QTest::newRow("upload, named after the file")
+        << QStringList{"server", "carica", "prova", "UNICO", "--password-stdin"} << giusta << false
+        << false << 0 << "caricato";
+    QTest::newRow("upload, name taken")
+        << carica << giusta << false << true << 1 << QString("esiste gi\u00E0");
+    QTest::newRow("download") << scarica << giusta << false << true << 0 << "2 schede";
+    QTest::newRow("download, not on the server")
+        << scarica << giusta << false << false << 1 << "non esiste sul server";
+    QTest::newRow("list") << QStringList{"server", "elenco", "prova", "--password-stdin"} << giusta
+                          << false << true << 0 << "NOME";
+    QTest::newRow("book from a server dictionary")
+        << QStringList{"pubblica", "libro", "SERVER", "PDF", "--password-stdin"} << giusta << false
+        << true << 0 << "Libro salvato";
+    QTest::newRow("export from a server dictionary")
+        << QStringList{"esporta", "csv", "SERVER", "USCITA", "--password-stdin"} << giusta << false
+        << true << 0 << "Dizionario esportato";
+    QTest::newRow("book, server dictionary missing")
+        << QStringList{"pubblica", "libro", "SERVER", "PDF", "--password-stdin"} << giusta << false
+        << false << 1 << "non esiste sul server";
+    // The server's password is typed on the terminal, after the program's on standard input.
+    const QStringList chiesto = {"server", "elenco", "chiesto", "--password-stdin"};
+    const QByteArray digitata = ServerProva::PasswordChiesta().toUtf8() + '\n';
+    QTest::newRow("server's password typed")
+        << chiesto << giusta + digitata << true << false << 0 << "";
+    QTest::newRow("server's password typed wrong, then right")
+        << chiesto << giusta + sbagliata + digitata << true << false << 0 << "";
+    QTest::newRow("server's password typed wrong every time")
+        << chiesto << giusta + sbagliata + sbagliata + sbagliata + sbagliata << true << false << 1
+        << "rifiutato";
+    QTest::newRow("server's password, no terminal")
+        << chiesto << giusta + digitata << false << false << 1 << "~/.pgpass";
+}
+
+void TestRigaDiComando::server()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QStringList, argomenti);
+    QFETCH(QByteArray, ingresso);
+    QFETCH(bool, terminale);
+    QFETCH(bool, caricato);
+    QFETCH(int, codice);
+    QFETCH(QString, messaggio);
+    QVERIFY(QFile::copy(lavoro->filePath("Medicina.diz"), lavoro->filePath(nomeServer + ".diz")));
+    if (caricato) {
+        QByteArray password = giusta;
+        QBuffer buffer(&password);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            Esegui({"server", "carica", "prova", "DIZ", "NOME", "--password-stdin"}, buffer).codice,
+            0);
+    }
+    QBuffer buffer(&ingresso);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    RigaDiComando::TEco eco;
+    if (terminale)
+        eco = [](bool) { return true; };
+
+    const TRisposta risposta = Esegui(argomenti, buffer, eco);
+
+    QVERIFY2(risposta.codice == codice, qPrintable(risposta.errori));
+    const QString atteso = QString(messaggio).replace("NOME", nomeServer);
+    QVERIFY2((codice == 0 ? risposta.uscita : risposta.errori).contains(atteso),
+             qPrintable(risposta.uscita + risposta.errori));
+    QVERIFY(!risposta.errori.contains(ServerProva::PasswordChiesta()));
+    if (argomenti.mid(0, 2) == QStringList{"server", "scarica"})
+        QCOMPARE(Leggi(lavoro->filePath("uscita")), codice == 0 ? dizionario : QByteArray());
+    QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
 }
 
 void TestRigaDiComando::programma_data()

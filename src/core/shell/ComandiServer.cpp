@@ -1,0 +1,234 @@
+#include "core/shell/ComandiServer.h"
+
+#include "core/access/Accesso.h"
+#include "core/common/Formati.h"
+#include "core/data/Deposito.h"
+#include "core/data/Trasferimento.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTextStream>
+
+namespace ComandiServer {
+namespace {
+
+using namespace RigaDiComando;
+
+// A typed password refused this many times ends the command.
+constexpr int domandeMassime = 3;
+
+const QString &AvvisoPasswordServer()
+{
+    static const QString avviso =
+        QStringLiteral("La password del server \u00E8 presa dal file delle password (~/.pgpass o "
+                       "PGPASSFILE); se non c'\u00E8, \u00E8 chiesta sul terminale.");
+    return avviso;
+}
+
+// The program's password first, then the connection: a wrong name says nothing of the settings
+// to whoever may not use the program.
+std::optional<int> Prepara(const QCommandLineParser &analizzatore, const QString &connessione,
+                           TContesto &contesto)
+{
+    if (const auto fine = Accedi(analizzatore.isSet(QStringLiteral("password-stdin")), contesto))
+        return fine;
+    return ConnessioneNota(connessione, contesto);
+}
+
+QString Schede(qint64 quante)
+{
+    return Formati::Numero(quante) +
+           (quante == 1 ? QStringLiteral(" scheda") : QStringLiteral(" schede"));
+}
+
+QString Sul(const QString &dizionario, const QString &connessione)
+{
+    return QStringLiteral("il dizionario %1 sul server della connessione %2")
+        .arg(Citato(dizionario), Citato(connessione));
+}
+
+int Elenco(const QStringList &argomenti, TContesto &contesto)
+{
+    TForma forma;
+    forma.posizionali = QStringLiteral("CONNESSIONE");
+    forma.numeroPosizionali = 1;
+    forma.descrizione =
+        QStringLiteral("Elenca i dizionari sul server della connessione, uno per riga.\n") +
+        AvvisoPasswordServer() + u'\n' + AvvisoPassword();
+    forma.opzioni = {OpzionePassword()};
+    QCommandLineParser analizzatore;
+    if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
+        return *fine;
+    const QString connessione = analizzatore.positionalArguments().at(0);
+    if (const auto fine = Prepara(analizzatore, connessione, contesto))
+        return *fine;
+    QStringList dizionari;
+    try {
+        dizionari = Connessioni::Dizionari(connessione);
+    } catch (const ErroreArchivio &errore) {
+        return Errore(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato possibile "
+                                                         "leggere l'elenco dei dizionari del "
+                                                         "server.")),
+                      contesto);
+    }
+    for (const QString &dizionario : dizionari)
+        contesto.uscita << dizionario << u'\n';
+    contesto.uscita << Qt::flush;
+    return uscitaRiuscita;
+}
+
+int Carica(const QStringList &argomenti, TContesto &contesto)
+{
+    TForma forma;
+    forma.posizionali = QStringLiteral("CONNESSIONE DIZIONARIO.diz [NOME]");
+    forma.numeroPosizionali = 3;
+    forma.facoltativi = 1;
+    forma.descrizione =
+        QStringLiteral("Crea sul server della connessione il dizionario NOME con tutte le schede "
+                       "del file, tutte o nessuna.\nNOME, se non indicato, \u00E8 il nome del "
+                       "file senza estensione; un dizionario gi\u00E0 presente con quel nome "
+                       "non \u00E8 toccato.\n") +
+        AvvisoPasswordServer() + u'\n' + AvvisoPassword();
+    forma.opzioni = {OpzionePassword()};
+    QCommandLineParser analizzatore;
+    if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
+        return *fine;
+    const QStringList posizionali = analizzatore.positionalArguments();
+    const QString connessione = posizionali.at(0);
+    const QString file = posizionali.at(1);
+    const QString nome =
+        posizionali.size() > 2 ? posizionali.at(2) : QFileInfo(file).completeBaseName();
+    if (const auto fine = Prepara(analizzatore, connessione, contesto))
+        return *fine;
+
+    Trasferimento::TRapporto rapporto;
+    switch (Trasferimento::Carica(file, connessione, nome, rapporto)) {
+    case Trasferimento::Esito::Fatto:
+        contesto.uscita << QStringLiteral("Dizionario %1 caricato sul server della connessione "
+                                          "%2: %3.")
+                               .arg(Citato(nome), Citato(connessione), Schede(rapporto.schede));
+        if (rapporto.byteScartati > 0)
+            contesto.uscita << QStringLiteral(" Gli ultimi %1 byte del file non formano una "
+                                              "scheda intera e non sono stati caricati.")
+                                   .arg(rapporto.byteScartati);
+        contesto.uscita << u'\n' << Qt::flush;
+        return uscitaRiuscita;
+    case Trasferimento::Esito::FileAssente:
+        return Errore(QStringLiteral("Attenzione: il dizionario %1 non esiste.").arg(Nativo(file)),
+                      contesto);
+    case Trasferimento::Esito::GiaPresente:
+        return Errore(QStringLiteral("Attenzione: %1 esiste gi\u00E0: non \u00E8 stato toccato. "
+                                     "Indicare un altro nome.")
+                          .arg(Sul(nome, connessione)),
+                      contesto);
+    case Trasferimento::Esito::Annullato:
+    case Trasferimento::Esito::DizionarioAssente:
+        break;
+    case Trasferimento::Esito::Errore:
+        return Errore(rapporto.messaggio + QStringLiteral("\nSul server non \u00E8 stato creato "
+                                                          "nulla."),
+                      contesto);
+    }
+    return Errore(QStringLiteral("Attenzione: il caricamento non \u00E8 riuscito: sul server non "
+                                 "\u00E8 stato creato nulla."),
+                  contesto);
+}
+
+int Scarica(const QStringList &argomenti, TContesto &contesto)
+{
+    TForma forma;
+    forma.posizionali = QStringLiteral("CONNESSIONE NOME DIZIONARIO.diz");
+    forma.numeroPosizionali = 3;
+    forma.descrizione =
+        QStringLiteral("Scrive il dizionario NOME del server della connessione nel file, "
+                       "scheda per scheda come le tiene il server.\nIl file di prima, se c'era, "
+                       "\u00E8 sostituito solo a lavoro finito; un dizionario della cartella del "
+                       "programma non \u00E8 mai sostituito.\n") +
+        AvvisoPasswordServer() + u'\n' + AvvisoPassword();
+    forma.opzioni = {OpzionePassword()};
+    QCommandLineParser analizzatore;
+    if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
+        return *fine;
+    const QStringList posizionali = analizzatore.positionalArguments();
+    const QString connessione = posizionali.at(0);
+    const QString nome = posizionali.at(1);
+    const QString file = posizionali.at(2);
+    if (const auto fine = Prepara(analizzatore, connessione, contesto))
+        return *fine;
+
+    Trasferimento::TRapporto rapporto;
+    switch (Trasferimento::Scarica(connessione, nome, file, rapporto)) {
+    case Trasferimento::Esito::Fatto:
+        contesto.uscita << QStringLiteral("Dizionario %1 scaricato in %2: %3.")
+                               .arg(Citato(nome), QDir::toNativeSeparators(file),
+                                    Schede(rapporto.schede))
+                        << u'\n' << Qt::flush;
+        return uscitaRiuscita;
+    case Trasferimento::Esito::DizionarioAssente:
+        return Errore(QStringLiteral("Attenzione: il dizionario %1 non esiste sul server della "
+                                     "connessione %2.")
+                          .arg(Citato(nome), Citato(connessione)),
+                      contesto);
+    case Trasferimento::Esito::Errore:
+        return Errore(rapporto.messaggio, contesto);
+    case Trasferimento::Esito::Annullato:
+    case Trasferimento::Esito::FileAssente:
+    case Trasferimento::Esito::GiaPresente:
+        break;
+    }
+    return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: "
+                                 "quello di prima, se c'era, \u00E8 rimasto com'era.")
+                      .arg(Nativo(file)),
+                  contesto);
+}
+
+} // namespace
+
+int Server(const QStringList &argomenti, TContesto &contesto)
+{
+    return Smista(
+        {{QStringLiteral("elenco"),
+          QStringLiteral("Elenca i dizionari sul server di una connessione"), Elenco},
+         {QStringLiteral("carica"),
+          QStringLiteral("Crea sul server un dizionario con le schede di un file .diz"), Carica},
+         {QStringLiteral("scarica"),
+          QStringLiteral("Scrive un dizionario del server in un file .diz"), Scarica}},
+        QStringLiteral("I dizionari di gruppo sul server PostgreSQL di una connessione "
+                       "del file %1.")
+            .arg(QDir::toNativeSeparators(Connessioni::PercorsoImpostazioni())),
+        argomenti, contesto);
+}
+
+Connessioni::TRichiestaPassword RichiestaPassword(TContesto &contesto)
+{
+    return [&contesto, domande = 0](const Connessioni::TConnessione &connessione,
+                                    bool rifiutata) mutable -> std::optional<QString> {
+        const QString chi = Citato(connessione.utente + u'@' + connessione.host);
+        if (!contesto.eco) {
+            contesto.errori << QStringLiteral("Attenzione: il server chiede la password di %1 e "
+                                              "non c'\u00E8 un terminale dove digitarla: "
+                                              "scriverla nel file delle password (~/.pgpass o "
+                                              "PGPASSFILE).")
+                                   .arg(chi)
+                            << u'\n' << Qt::flush;
+            return std::nullopt;
+        }
+        if (domande++ >= domandeMassime)
+            return std::nullopt;
+        if (rifiutata)
+            contesto.errori << QStringLiteral("Il server ha rifiutato la password.\n") << Qt::flush;
+        QString password;
+        const auto cancella = qScopeGuard([&password] { Accesso::Cancella(password); });
+        if (LeggiPassword(false, QStringLiteral("Password del server per %1: ").arg(chi),
+                          QStringLiteral("scriverla nel file delle password (~/.pgpass o "
+                                         "PGPASSFILE)"),
+                          contesto, password))
+            return std::nullopt;
+        // A copy of its own: the one read is wiped here.
+        return QString(password.constData(), password.size());
+    };
+}
+
+} // namespace ComandiServer

@@ -1,0 +1,285 @@
+#include "FileProva.h"
+#include "Schede.h"
+#include "Server.h"
+
+#include "core/common/Programma.h"
+#include "core/data/Connessioni.h"
+#include "core/data/Deposito.h"
+#include "core/data/Trasferimento.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+using Trasferimento::Esito;
+
+namespace {
+
+// Records no editor would write: every Windows-1252 byte from 80 to FF in the texts (the five
+// the code page leaves undefined among them), bytes left after each field's terminator, a field
+// with no terminator at all, and a completed mark of three odd bytes.
+QByteArray Fixture()
+{
+    QByteArray dati;
+    for (int r = 0; r < 3; ++r) {
+        TScheda scheda = SchedaDiTesti({"parola " + QString::number(r), "Settore", "Autore", "1999",
+                                        "Spiegazione", "Definizione", "Note"});
+        char *record = reinterpret_cast<char *>(&scheda);
+        char *spiegazione = scheda.Spiegazione;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            spiegazione[12 + (b - 0x80)] = char(b);
+        spiegazione[12 + 128] = 0;
+        // Garbage after the terminators, as old files hold it.
+        std::memcpy(scheda.Parola + 10, "\0resto\xE8\x9D", 8);
+        scheda.Definizione[sizeof scheda.Definizione - 1] = char(0xA0 + r);
+        std::memset(scheda.Note + 20, 0x81 + r, 40);
+        if (r == 1)
+            std::memcpy(scheda.Anno, "19999", 5); // no terminator
+        std::memcpy(scheda.Completato, "\xECZ\x8D", 3);
+        // Each record its own bytes, so an order or record mix-up shows.
+        std::memset(scheda.Creatore + 40, 0xF0 + r, 11);
+        dati.append(record, DimensioneScheda);
+    }
+    return dati;
+}
+
+} // namespace
+
+class TestTrasferimento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void andataERitorno();
+    void codaParziale();
+    void esiti_data();
+    void esiti();
+    void caricamentoFermato_data();
+    void caricamentoFermato();
+    void scaricamentoMaiAMeta_data();
+    void scaricamentoMaiAMeta();
+
+private:
+    // A name no earlier test or run has taken.
+    QString NuovoNome();
+    qint64 SchedeSulServer(const QString &dizionario);
+
+    QTemporaryDir programma;
+    std::unique_ptr<QTemporaryDir> lavoro;
+    int nomi = 0;
+};
+
+void TestTrasferimento::initTestCase()
+{
+    RICHIEDI_SERVER();
+    QVERIFY(programma.isValid());
+    ImpostaCartellaProgramma(programma.path());
+    QVERIFY(Connessioni::Salva(ServerProva::Connessione("prova", "AUTORE")));
+    QVERIFY(Connessioni::Salva(ServerProva::Connessione("lettura", "LETTORE")));
+}
+
+void TestTrasferimento::init()
+{
+    lavoro = std::make_unique<QTemporaryDir>();
+    QVERIFY(lavoro->isValid());
+}
+
+QString TestTrasferimento::NuovoNome()
+{
+    return QStringLiteral("Trasferimento %1-%2-%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(++nomi);
+}
+
+qint64 TestTrasferimento::SchedeSulServer(const QString &dizionario)
+{
+    return ApriDeposito(Connessioni::NomeServer("prova", dizionario), TDeposito::Uso::Lettura)
+        ->NumeroSchede();
+}
+
+void TestTrasferimento::andataERitorno()
+{
+    const QString origine = lavoro->filePath("origine.diz");
+    const QString ritorno = lavoro->filePath("ritorno.diz");
+    Scrivi(origine, Fixture());
+    const QString nome = NuovoNome();
+    Trasferimento::TRapporto rapporto;
+
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(rapporto.schede, 3);
+    QCOMPARE(rapporto.byteScartati, 0);
+    QVERIFY(Connessioni::Dizionari("prova").contains(nome));
+    // The texts a search narrows on are read from the record, its garbage aside.
+    TScheda seconda;
+    const auto server =
+        ApriDeposito(Connessioni::NomeServer("prova", nome), TDeposito::Uso::Lettura);
+    server->Posiziona(1);
+    server->Leggi(seconda);
+    QCOMPARE(LeggiCampo(seconda.Parola), "parola 1");
+
+    QCOMPARE(Trasferimento::Scarica("prova", nome, ritorno, rapporto), Esito::Fatto);
+    QCOMPARE(rapporto.schede, 3);
+    QCOMPARE(Leggi(ritorno), Leggi(origine));
+}
+
+// Bytes that make no whole record are no entry: they stay out of the server, and are told.
+void TestTrasferimento::codaParziale()
+{
+    const QString origine = lavoro->filePath("coda.diz");
+    Scrivi(origine, Fixture() + QByteArray(1000, 'x'));
+    const QString nome = NuovoNome();
+    Trasferimento::TRapporto rapporto;
+
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(rapporto.schede, 3);
+    QCOMPARE(rapporto.byteScartati, 1000);
+    QCOMPARE(SchedeSulServer(nome), 3);
+    QCOMPARE(Trasferimento::Scarica("prova", nome, lavoro->filePath("ritorno.diz"), rapporto),
+             Esito::Fatto);
+    QCOMPARE(Leggi(lavoro->filePath("ritorno.diz")), Fixture());
+}
+
+void TestTrasferimento::esiti_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("esito");
+    // Found in the report's message.
+    QTest::addColumn<QString>("messaggio");
+
+    QTest::newRow("upload: name taken") << "gia presente" << int(Esito::GiaPresente) << "";
+    QTest::newRow("upload: no file") << "file assente" << int(Esito::FileAssente) << "";
+    QTest::newRow("upload: a folder") << "cartella" << int(Esito::FileAssente) << "";
+    QTest::newRow("upload: a reader's role")
+        << "lettore" << int(Esito::Errore) << "consultare questo dizionario ma non modificarlo";
+    QTest::newRow("upload: a name with a slash")
+        << "nome con barra" << int(Esito::Errore) << "non pu\u00F2 essere il nome";
+    QTest::newRow("download: not on the server")
+        << "dizionario assente" << int(Esito::DizionarioAssente) << "";
+    QTest::newRow("download over a dictionary of the program")
+        << "sopra un dizionario" << int(Esito::Errore) << "dizionario del programma";
+}
+
+// Each refusal leaves the server and the files as they were.
+void TestTrasferimento::esiti()
+{
+    QFETCH(QString, caso);
+    QFETCH(int, esito);
+    QFETCH(QString, messaggio);
+    const QString origine = lavoro->filePath("origine.diz");
+    Scrivi(origine, Fixture());
+    const QString nome = NuovoNome();
+    const QString programmaDiz = programma.filePath("Locale.diz");
+    Scrivi(programmaDiz, "locale");
+    Trasferimento::TRapporto rapporto;
+    if (caso == "gia presente") {
+        ScriviSchede(lavoro->filePath("altro.diz"), {{"altro"}});
+        QCOMPARE(Trasferimento::Carica(lavoro->filePath("altro.diz"), "prova", nome, rapporto),
+                 Esito::Fatto);
+    }
+
+    Esito ottenuto = Esito::Fatto;
+    if (caso == "gia presente")
+        ottenuto = Trasferimento::Carica(origine, "prova", nome, rapporto);
+    else if (caso == "file assente")
+        ottenuto = Trasferimento::Carica(lavoro->filePath("manca.diz"), "prova", nome, rapporto);
+    else if (caso == "cartella")
+        ottenuto = Trasferimento::Carica(lavoro->path(), "prova", nome, rapporto);
+    else if (caso == "lettore")
+        ottenuto = Trasferimento::Carica(origine, "lettura", nome, rapporto);
+    else if (caso == "nome con barra")
+        ottenuto = Trasferimento::Carica(origine, "prova", "a/b", rapporto);
+    else if (caso == "dizionario assente")
+        ottenuto = Trasferimento::Scarica("prova", nome, lavoro->filePath("giu.diz"), rapporto);
+    else if (caso == "sopra un dizionario")
+        ottenuto = Trasferimento::Scarica("prova", nome, programmaDiz, rapporto);
+
+    QCOMPARE(int(ottenuto), esito);
+    QVERIFY2(rapporto.messaggio.contains(messaggio), qPrintable(rapporto.messaggio));
+    if (caso == "gia presente")
+        QCOMPARE(SchedeSulServer(nome), 1);
+    else
+        QVERIFY(!Connessioni::Dizionari("prova").contains(nome));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("manca.diz")));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("giu.diz")));
+    QCOMPARE(Leggi(programmaDiz), "locale");
+    QCOMPARE(Leggi(origine), Fixture());
+}
+
+void TestTrasferimento::caricamentoFermato_data()
+{
+    QTest::addColumn<int>("quante");
+    QTest::newRow("a few entries") << 3;
+    // Enough for the upload to go in several parts.
+    QTest::newRow("many entries") << 2500;
+}
+
+// A stop, wherever it comes, leaves neither the dictionary nor any entry of it on the server:
+// the same name can be taken again at once.
+void TestTrasferimento::caricamentoFermato()
+{
+    QFETCH(int, quante);
+    const QString origine = lavoro->filePath("origine.diz");
+    QList<QStringList> testi;
+    for (int i = 0; i < quante; ++i)
+        testi << QStringList{"voce " + QString::number(i)};
+    ScriviSchede(origine, testi);
+    const QString nome = NuovoNome();
+    Trasferimento::TRapporto rapporto;
+    int chiamate = 0;
+
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto,
+                                   [&](qint64, qint64) { return ++chiamate < 2; }),
+             Esito::Annullato);
+
+    QVERIFY(chiamate >= 1);
+    QVERIFY(!Connessioni::Dizionari("prova").contains(nome));
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(SchedeSulServer(nome), quante);
+}
+
+void TestTrasferimento::scaricamentoMaiAMeta_data()
+{
+    QTest::addColumn<bool>("esistente"); // the file is there before the download
+    QTest::newRow("new file") << false;
+    QTest::newRow("file replaced") << true;
+}
+
+// A stopped download leaves the old file byte for byte, or no file, and nothing beside it.
+void TestTrasferimento::scaricamentoMaiAMeta()
+{
+    QFETCH(bool, esistente);
+    const QString origine = lavoro->filePath("origine.diz");
+    QList<QStringList> testi;
+    for (int i = 0; i < 2500; ++i)
+        testi << QStringList{"voce " + QString::number(i)};
+    ScriviSchede(origine, testi);
+    const QString nome = NuovoNome();
+    Trasferimento::TRapporto rapporto;
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    const QString destinazione = lavoro->filePath("giu.diz");
+    if (esistente)
+        Scrivi(destinazione, "di prima");
+    const QStringList prima = QDir(lavoro->path()).entryList(QDir::Files);
+
+    QCOMPARE(Trasferimento::Scarica("prova", nome, destinazione, rapporto,
+                                    [](qint64 fatte, qint64 totale) { return fatte < totale; }),
+             Esito::Annullato);
+
+    QCOMPARE(QFileInfo::exists(destinazione), esistente);
+    if (esistente)
+        QCOMPARE(Leggi(destinazione), "di prima");
+    QCOMPARE(QDir(lavoro->path()).entryList(QDir::Files), prima);
+    QCOMPARE(Trasferimento::Scarica("prova", nome, destinazione, rapporto), Esito::Fatto);
+    QCOMPARE(Leggi(destinazione), Leggi(origine));
+}
+
+QTEST_MAIN(TestTrasferimento)
+#include "tst_trasferimento.moc"

@@ -18,6 +18,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 const QString intentoAvvio = QStringLiteral("avvio");
 const QString intentoApri = QStringLiteral("password");
@@ -31,6 +34,16 @@ void Avverti(const QString &testo)
 void Informa(const QString &testo)
 {
     Messaggio(testo, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+}
+
+// Puts the file in the other's place in one step, as the file system renames.
+bool Sostituisci(const QString &nuovo, const QString &vecchio)
+{
+    std::error_code errore;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(nuovo).toStdString()),
+                            std::filesystem::path(QFile::encodeName(vecchio).toStdString()),
+                            errore);
+    return !errore;
 }
 
 QString TestoServer(qsizetype quanti)
@@ -288,21 +301,34 @@ void TfrmApriArchivio::btnScaricaClick()
     const QString connessione = ConnessioneScelta();
     const QString file = nome + QStringLiteral(".diz");
     const QString percorso = CartellaProgramma() + file;
-    if (QFile::exists(percorso) &&
+    const bool presente = QFile::exists(percorso);
+    if (presente &&
         Messaggio(QStringLiteral("Nella cartella del programma c'\u00E8 gi\u00E0 il dizionario "
                                  "\u00AB%1\u00BB.\r\n\r\nSi vuole sostituirlo con quello del "
                                  "server? Il file di adesso andr\u00E0 perso.")
                       .arg(nome),
                   TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::Si)
         return;
+    // The download never takes a dictionary's place by itself: once the user has chosen to
+    // replace one, it is written beside it, then put in its place in one step.
+    const QString scaricato = CartellaProgramma() + u'.' + file + QStringLiteral(".scaricato");
+    QFile::remove(scaricato);
     Trasferimento::TRapporto rapporto;
     Trasferimento::Esito esito = Trasferimento::Esito::Errore;
     {
         TProgresso progresso(this, QStringLiteral("Scaricamento del dizionario dal server in "
                                                   "corso..."));
         try {
-            esito = Trasferimento::Scarica(connessione, nome, percorso, rapporto,
-                                           progresso.Avanzamento());
+            esito = Trasferimento::Scarica(connessione, nome, presente ? scaricato : percorso,
+                                           rapporto, progresso.Avanzamento());
+            if (esito == Trasferimento::Esito::Fatto && presente &&
+                !Sostituisci(scaricato, percorso)) {
+                QFile::remove(scaricato);
+                esito = Trasferimento::Esito::Errore;
+                rapporto.messaggio = QStringLiteral("Attenzione: non \u00E8 stato possibile "
+                                                    "sostituire il file del dizionario, che "
+                                                    "\u00E8 rimasto com'era.");
+            }
         } catch (const ErroreArchivio &errore) {
             rapporto.messaggio = TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 "
                                                                     "stato possibile scrivere il "

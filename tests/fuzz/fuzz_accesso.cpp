@@ -3,7 +3,7 @@
 
 #include "Fuzz.h"
 #include "core/access/Accesso.h"
-#include "core/access/Profilo.h"
+#include "core/common/Profilo.h"
 #include "core/common/Programma.h"
 #include "core/common/Testo.h"
 

@@ -1,7 +1,7 @@
 #include "core/access/Accesso.h"
 
 #include "core/access/Crypt.h"
-#include "core/access/Profilo.h"
+#include "core/common/Profilo.h"
 #include "core/common/Programma.h"
 #include "core/common/Testo.h"
 

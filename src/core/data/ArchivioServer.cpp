@@ -1,83 +1,712 @@
 #include "core/data/ArchivioServer.h"
 
-struct TArchivioServer::TStato
+#include "core/data/Collegamento.h"
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Motivo = ErroreArchivio::Motivo;
+
+// Rows a pass reads at a time: about 3 MB, and one answer to wait for per batch.
+constexpr int schedePerLettura = 500;
+// Entries an append sends in one statement.
+constexpr int schedePerInserimento = 64;
+// How long a writer waits for another workstation's lock, as for a file.
+constexpr int attesaBloccoMs = 15000;
+
+const QString sqlSalva = QStringLiteral(
+    "WITH salvata AS (UPDATE glossora.schede SET versione = versione + 1, record = ?, "
+    "parola = ?, settore = ?, creatore = ?, anno = ?, definizione = ?, note = ?, "
+    "da_completare = ? WHERE dizionario = ? AND posizione = ?%1 "
+    "RETURNING dizionario, posizione, versione) "
+    "SELECT versione, pg_notify('glossora', dizionario || ' ' || posizione || ' ' || versione) "
+    "FROM salvata");
+
+// The state behind TArchivioServer::TStato, outside the class so the helpers below reach it.
+struct TStatoServer
+{
+    QString connessione;
+    QString dizionario;
+    qint64 id = -1;
+    TDeposito::Uso uso = TDeposito::Uso::Lettura;
+    qint64 indice = 0;
+    qint64 versione = 0;
+    // The Qt name of a connection of the store's own, taken when the shared one was inside
+    // another store's transaction.
+    QString propria;
+    bool inTransazione = false;
+    // The transaction is Blocca's (or Crea's): only Sblocca or Annulla end it.
+    bool bloccata = false;
+    // A statement failed inside it: the server will keep none of it.
+    bool fallita = false;
+    // The shared connection's number when the transaction began.
+    quint64 generazione = 0;
+    // Failed queries, freed once the transaction is over.
+    std::vector<QSqlQuery> scartate;
+};
+
+std::atomic<quint64> proprie{0};
+
+QSqlDatabase Db(TStatoServer &s, const void *io)
+{
+    if (s.id < 0)
+        throw ErroreArchivio(Motivo::Accesso);
+    if (!s.propria.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(s.propria, false);
+        if (!db.isOpen())
+            throw ErroreArchivio(Motivo::Connessione);
+        return db;
+    }
+    if (s.inTransazione) {
+        // A transaction on a connection since closed went with it.
+        if (Collegamento::Generazione(s.connessione) != s.generazione)
+            throw ErroreArchivio(Motivo::Connessione);
+        return Collegamento::Condivisa(s.connessione);
+    }
+    const void *altro = Collegamento::Transazione(s.connessione);
+    if (altro && altro != io) {
+        s.propria = QStringLiteral("glossora:") + s.connessione + u'#' + QString::number(++proprie);
+        try {
+            return Collegamento::Propria(s.connessione, s.propria);
+        } catch (const ErroreArchivio &) {
+            s.propria.clear();
+            throw;
+        }
+    }
+    return Collegamento::Condivisa(s.connessione);
+}
+
+// Throws the query's failure. Inside a transaction the failure has ended it on the server, and
+// the query is kept until the transaction is over: its prepared statement cannot be freed
+// before.
+[[noreturn]] void Fallita(TStatoServer &s, const QSqlQuery &query, const QString &nomeQt)
+{
+    const QSqlError errore = query.lastError();
+    if (s.inTransazione) {
+        s.fallita = true;
+        s.scartate.push_back(query);
+    }
+    throw Collegamento::Errore(errore, nomeQt);
+}
+
+// The statement with its values, on the store's connection.
+QSqlQuery Esegui(TStatoServer &s, const void *io, const QString &sql,
+                 std::initializer_list<QVariant> valori = {})
+{
+    const QSqlDatabase db = Db(s, io);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.prepare(sql)) {
+        for (const QVariant &valore : valori)
+            query.addBindValue(valore);
+        if (query.exec())
+            return query;
+    }
+    Fallita(s, query, db.connectionName());
+}
+
+// A fixed statement that takes no values (SAVEPOINT, SET).
+void Comando(TStatoServer &s, const void *io, const QString &sql)
+{
+    const QSqlDatabase db = Db(s, io);
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        Fallita(s, query, db.connectionName());
+}
+
+// The statement, with its error handed back rather than thrown: for the SQLSTATEs a caller
+// answers itself.
+std::optional<QSqlError> Prova(TStatoServer &s, const void *io, QSqlQuery &query,
+                               const QString &sql, std::initializer_list<QVariant> valori)
+{
+    query = QSqlQuery(Db(s, io));
+    query.setForwardOnly(true);
+    if (query.prepare(sql)) {
+        for (const QVariant &valore : valori)
+            query.addBindValue(valore);
+        if (query.exec())
+            return std::nullopt;
+    }
+    if (s.inTransazione)
+        s.scartate.push_back(query);
+    return query.lastError();
+}
+
+void Finisci(TStatoServer &s, const void *io)
+{
+    if (s.propria.isEmpty() && Collegamento::Transazione(s.connessione) == io)
+        Collegamento::ImpostaTransazione(s.connessione, nullptr);
+    s.inTransazione = false;
+    s.bloccata = false;
+    s.fallita = false;
+    s.scartate.clear();
+}
+
+void Inizia(TStatoServer &s, const void *io)
+{
+    QSqlDatabase db = Db(s, io);
+    if (!db.transaction())
+        throw Collegamento::Errore(db.lastError(), db.connectionName());
+    s.inTransazione = true;
+    s.fallita = false;
+    if (s.propria.isEmpty()) {
+        s.generazione = Collegamento::Generazione(s.connessione);
+        Collegamento::ImpostaTransazione(s.connessione, io);
+    }
+}
+
+// Drops the transaction; never throws: a lost connection has dropped it already.
+void Ripiega(TStatoServer &s, const void *io) noexcept
+{
+    if (!s.inTransazione)
+        return;
+    try {
+        QSqlDatabase db = Db(s, io);
+        db.rollback();
+    } catch (...) {
+    }
+    Finisci(s, io);
+}
+
+void Conferma(TStatoServer &s, const void *io)
+{
+    if (s.fallita) {
+        Ripiega(s, io);
+        throw ErroreArchivio(Motivo::Accesso);
+    }
+    if (TArchivioServer::PrimaDiConfermare)
+        TArchivioServer::PrimaDiConfermare();
+    std::optional<ErroreArchivio> errore;
+    {
+        QSqlDatabase db = Db(s, io);
+        // commit() is false also when the server answered a failed transaction's COMMIT with
+        // ROLLBACK.
+        if (!db.commit())
+            errore = Collegamento::Errore(db.lastError(), db.connectionName());
+    }
+    Finisci(s, io);
+    if (errore)
+        throw *errore;
+}
+
+// A write in a transaction of its own, or in Blocca's.
+template <class F> void Scrittura(TStatoServer &s, const void *io, F scrivi)
+{
+    if (s.uso != TDeposito::Uso::Scrittura)
+        throw ErroreArchivio(Motivo::Accesso);
+    if (s.bloccata) {
+        scrivi();
+        return;
+    }
+    Inizia(s, io);
+    try {
+        scrivi();
+        Conferma(s, io);
+    } catch (...) {
+        Ripiega(s, io);
+        throw;
+    }
+}
+
+qint64 Numero(TStatoServer &s, const void *io)
+{
+    QSqlQuery query =
+        Esegui(s, io, QStringLiteral("SELECT schede FROM glossora.dizionari WHERE id = ?"), {s.id});
+    if (!query.next())
+        throw ErroreArchivio(Motivo::Assente);
+    return query.value(0).toLongLong();
+}
+
+// Takes the dictionary's row lock inside the transaction: other workstations' appends wait
+// for it. Short tries, so whoever waits is told and may give up, as with a file's lock.
+void PrendiRiga(TStatoServer &s, const void *io, const TAvanzamento &attesa)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    for (;;) {
+        Comando(s, io, QStringLiteral("SAVEPOINT attesa"));
+        Comando(s, io, QStringLiteral("SET LOCAL lock_timeout = 100"));
+        QSqlQuery query;
+        const std::optional<QSqlError> errore =
+            Prova(s, io, query,
+                  QStringLiteral("SELECT schede FROM glossora.dizionari WHERE id = ? FOR UPDATE"),
+                  {s.id});
+        if (!errore) {
+            if (!query.next())
+                throw ErroreArchivio(Motivo::Assente);
+            query = QSqlQuery();
+            Comando(s, io, QStringLiteral("RELEASE SAVEPOINT attesa"));
+            Comando(s, io, QStringLiteral("SET LOCAL lock_timeout = 0"));
+            if (attesa)
+                attesa(attesaBloccoMs, attesaBloccoMs);
+            return;
+        }
+        // 55P03: another holds the lock still.
+        if (errore->nativeErrorCode() != QLatin1String("55P03")) {
+            s.fallita = true;
+            throw Collegamento::Errore(*errore, Db(s, io).connectionName());
+        }
+        query = QSqlQuery();
+        Comando(s, io, QStringLiteral("ROLLBACK TO SAVEPOINT attesa"));
+        s.scartate.clear();
+        if (tempo.elapsed() >= attesaBloccoMs) {
+            if (attesa)
+                attesa(attesaBloccoMs, attesaBloccoMs);
+            throw ErroreArchivio(Motivo::Bloccato);
+        }
+        if (attesa && !attesa(tempo.elapsed(), attesaBloccoMs))
+            throw ErroreArchivio(Motivo::Annullato);
+    }
+}
+
+QByteArray Record(const TScheda &scheda)
+{
+    return QByteArray(reinterpret_cast<const char *>(&scheda), DimensioneScheda);
+}
+
+// The record and the decoded texts a search narrows on, in the columns' order.
+void AggiungiValori(QSqlQuery &query, const TScheda &scheda)
+{
+    query.addBindValue(Record(scheda));
+    query.addBindValue(LeggiCampo(scheda.Parola));
+    query.addBindValue(LeggiCampo(scheda.Settore));
+    query.addBindValue(LeggiCampo(scheda.Creatore));
+    query.addBindValue(LeggiCampo(scheda.Anno));
+    query.addBindValue(LeggiCampo(scheda.Definizione));
+    query.addBindValue(LeggiCampo(scheda.Note));
+    query.addBindValue(LeggiCompletato(scheda) == StatoCompletato::NonCompletato);
+}
+
+QString SqlInserimento(int righe)
+{
+    QStringList valori;
+    for (int i = 0; i < righe; ++i)
+        valori << QStringLiteral("(?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return QStringLiteral("WITH nuove AS (INSERT INTO glossora.schede (dizionario, posizione, "
+                          "versione, record, parola, settore, creatore, anno, definizione, "
+                          "note, da_completare) VALUES ") +
+           valori.join(QStringLiteral(", ")) +
+           QStringLiteral(" RETURNING dizionario, posizione, versione) SELECT count(*) FROM "
+                          "(SELECT pg_notify('glossora', dizionario || ' ' || posizione || ' ' "
+                          "|| versione) FROM nuove) AS avvisi");
+}
+
+// The column a restriction's field narrows on; none for the explanation, which has none.
+const char *Colonna(CampoScheda campo)
+{
+    switch (campo) {
+    case CampoScheda::Parola:
+        return "parola";
+    case CampoScheda::Settore:
+        return "settore";
+    case CampoScheda::Creatore:
+        return "creatore";
+    case CampoScheda::Anno:
+        return "anno";
+    case CampoScheda::Definizione:
+        return "definizione";
+    case CampoScheda::Note:
+        return "note";
+    case CampoScheda::Spiegazione:
+        break;
+    }
+    return nullptr;
+}
+
+// The text as an ILIKE pattern that finds it anywhere: its own % _ and \ stand for themselves.
+QString Modello(const QString &testo)
+{
+    QString modello = QStringLiteral("%");
+    for (const QChar c : testo) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            modello += u'\\';
+        modello += c;
+    }
+    return modello + u'%';
+}
+
+struct TLetta
+{
+    qint64 posizione;
+    qint64 versione;
+    TScheda scheda;
+};
+
+} // namespace
+
+struct TArchivioServer::TStato : TStatoServer
 {
 };
 
-namespace {
-[[noreturn]] void Manca()
-{
-    throw ErroreArchivio(ErroreArchivio::Motivo::Connessione);
-}
-} // namespace
+TArchivioServer::TArchivioServer() : stato(std::make_unique<TStato>()) {}
 
-TArchivioServer::TArchivioServer() = default;
-TArchivioServer::~TArchivioServer() = default;
-void TArchivioServer::Apri(const QString &, const QString &, Uso)
+TArchivioServer::~TArchivioServer()
 {
-    Manca();
+    try {
+        Chiudi();
+    } catch (...) {
+        // Nothing is left open that a failure here could keep.
+    }
 }
-void TArchivioServer::Crea(const QString &, const QString &)
+
+void TArchivioServer::Apri(const QString &connessione, const QString &dizionario, Uso uso)
 {
-    Manca();
+    Chiudi();
+    TStato &s = *stato;
+    s.connessione = connessione;
+    s.dizionario = dizionario;
+    s.uso = uso;
+    s.indice = 0;
+    s.versione = 0;
+    s.id = 0;
+    try {
+        Collegamento::ConRiprova(connessione, [&] {
+            QSqlQuery query =
+                Esegui(s, this, QStringLiteral("SELECT id FROM glossora.dizionari WHERE nome = ?"),
+                       {dizionario});
+            if (!query.next())
+                throw ErroreArchivio(Motivo::Assente);
+            s.id = query.value(0).toLongLong();
+        });
+    } catch (...) {
+        Chiudi();
+        throw;
+    }
 }
+
+void TArchivioServer::Crea(const QString &connessione, const QString &dizionario)
+{
+    Chiudi();
+    TStato &s = *stato;
+    s.connessione = connessione;
+    s.dizionario = dizionario;
+    s.uso = Uso::Scrittura;
+    s.indice = 0;
+    s.versione = 0;
+    s.id = 0;
+    try {
+        Inizia(s, this);
+        s.bloccata = true;
+        QSqlQuery query;
+        const std::optional<QSqlError> errore =
+            Prova(s, this, query,
+                  QStringLiteral("INSERT INTO glossora.dizionari (nome) VALUES (?) RETURNING id"),
+                  {dizionario});
+        if (errore) {
+            s.fallita = true;
+            // 23505: the name is taken.
+            if (errore->nativeErrorCode() == QLatin1String("23505"))
+                throw ErroreArchivio(Motivo::Conflitto);
+            throw Collegamento::Errore(*errore, Db(s, this).connectionName());
+        }
+        if (!query.next())
+            throw ErroreArchivio(Motivo::Accesso);
+        s.id = query.value(0).toLongLong();
+    } catch (...) {
+        Chiudi();
+        throw;
+    }
+}
+
 qint64 TArchivioServer::NumeroSchede()
 {
-    Manca();
+    return Numero(*stato, this);
 }
-void TArchivioServer::Posiziona(qint64)
+
+void TArchivioServer::Posiziona(qint64 indice)
 {
-    Manca();
+    if (stato->id < 0 || indice < 0)
+        throw ErroreArchivio(Motivo::Accesso);
+    stato->indice = indice;
 }
+
 qint64 TArchivioServer::Posizione() const
 {
-    return 0;
+    return stato->indice;
 }
-void TArchivioServer::Leggi(TScheda &)
+
+void TArchivioServer::Leggi(TScheda &scheda)
 {
-    Manca();
+    TStato &s = *stato;
+    QSqlQuery query = Esegui(s, this,
+                             QStringLiteral("SELECT record, versione FROM glossora.schede "
+                                            "WHERE dizionario = ? AND posizione = ?"),
+                             {s.id, s.indice + 1});
+    if (!query.next()) {
+        query = QSqlQuery();
+        // A dictionary deleted meanwhile says so; otherwise the index is past the end.
+        Numero(s, this);
+        throw ErroreArchivio(Motivo::Accesso);
+    }
+    const QByteArray record = query.value(0).toByteArray();
+    if (record.size() != DimensioneScheda)
+        throw ErroreArchivio(Motivo::Accesso);
+    std::memcpy(&scheda, record.constData(), DimensioneScheda);
+    s.versione = query.value(1).toLongLong();
+    ++s.indice;
 }
-void TArchivioServer::Scrivi(const TScheda &)
+
+namespace {
+
+// Writes over the entry at the index, only if it has the version when one is given.
+void Salva(TStatoServer &s, const void *io, const TScheda &scheda, std::optional<qint64> versione)
 {
-    Manca();
+    qint64 nuova = 0;
+    Scrittura(s, io, [&] {
+        QSqlQuery query(Db(s, io));
+        query.setForwardOnly(true);
+        if (!query.prepare(
+                sqlSalva.arg(versione ? QStringLiteral(" AND versione = ?") : QString())))
+            Fallita(s, query, Db(s, io).connectionName());
+        AggiungiValori(query, scheda);
+        query.addBindValue(s.id);
+        query.addBindValue(s.indice + 1);
+        if (versione)
+            query.addBindValue(*versione);
+        if (!query.exec())
+            Fallita(s, query, Db(s, io).connectionName());
+        if (!query.next()) {
+            query = QSqlQuery();
+            // A dictionary deleted meanwhile says so before anything else.
+            if (s.indice >= Numero(s, io) || !versione)
+                throw ErroreArchivio(Motivo::Accesso);
+            throw ErroreArchivio(Motivo::Conflitto);
+        }
+        nuova = query.value(0).toLongLong();
+    });
+    s.versione = nuova;
+    ++s.indice;
 }
+
+} // namespace
+
+void TArchivioServer::Scrivi(const TScheda &scheda)
+{
+    Salva(*stato, this, scheda, std::nullopt);
+}
+
+void TArchivioServer::ScriviSeVersione(const TScheda &scheda, qint64 versione)
+{
+    Salva(*stato, this, scheda, versione);
+}
+
 bool TArchivioServer::FineArchivio()
 {
-    Manca();
+    return stato->indice >= NumeroSchede();
 }
-void TArchivioServer::Chiudi() {}
-void TArchivioServer::Sincronizza() {}
-void TArchivioServer::Scorri(const std::function<void(const TScheda &, qint64)> &,
-                             const TAvanzamento &)
+
+void TArchivioServer::Chiudi()
 {
-    Manca();
+    TStato &s = *stato;
+    // A transaction still open here was never meant to be kept.
+    Ripiega(s, this);
+    if (!s.propria.isEmpty()) {
+        Collegamento::Rilascia(s.propria);
+        s.propria.clear();
+    }
+    s.id = -1;
 }
-void TArchivioServer::ScorriRistretto(const TRestrizione &,
-                                      const std::function<void(const TScheda &, qint64)> &,
-                                      const TAvanzamento &)
+
+void TArchivioServer::Sincronizza()
 {
-    Manca();
+    // Every write outside Blocca is committed before it returns.
+    if (stato->id < 0)
+        throw ErroreArchivio(Motivo::Accesso);
 }
-qint64 TArchivioServer::Accoda(const TScheda &, const TAvanzamento &)
+
+void TArchivioServer::Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
+                             const TAvanzamento &avanzamento)
 {
-    Manca();
+    ScorriRistretto({}, funzione, avanzamento);
 }
-qint64 TArchivioServer::AccodaTutte(qint64, const std::function<void(TScheda &)> &,
-                                    const TAvanzamento &, const TAvanzamento &)
+
+void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
+                                      const std::function<void(const TScheda &, qint64)> &funzione,
+                                      const TAvanzamento &avanzamento)
 {
-    Manca();
+    TStato &s = *stato;
+    QString filtri;
+    QVariantList valori;
+    for (const auto &[campo, testo] : restrizione.contiene) {
+        const char *colonna = Colonna(campo);
+        // No column, or a text no field holds (NUL): the caller's own check decides.
+        if (!colonna || testo.contains(QChar(u'\0')))
+            continue;
+        filtri += QStringLiteral(" AND ") + QLatin1String(colonna) +
+                  QStringLiteral(" ILIKE ? ESCAPE E'\\\\'");
+        valori << Modello(testo);
+    }
+    if (restrizione.soloDaCompletare)
+        filtri += QStringLiteral(" AND da_completare");
+    const QString sql =
+        QStringLiteral("SELECT posizione, versione, record FROM glossora.schede "
+                       "WHERE dizionario = ? AND posizione > ? AND posizione <= ?") +
+        filtri + QStringLiteral(" ORDER BY posizione LIMIT ") + QString::number(schedePerLettura);
+
+    const qint64 totale = NumeroSchede();
+    std::vector<TLetta> lette;
+    lette.reserve(schedePerLettura);
+    while (s.indice < totale) {
+        lette.clear();
+        {
+            QSqlQuery query(Db(s, this));
+            query.setForwardOnly(true);
+            if (!query.prepare(sql))
+                Fallita(s, query, Db(s, this).connectionName());
+            query.addBindValue(s.id);
+            query.addBindValue(s.indice);
+            query.addBindValue(totale);
+            for (const QVariant &valore : std::as_const(valori))
+                query.addBindValue(valore);
+            if (!query.exec())
+                Fallita(s, query, Db(s, this).connectionName());
+            // The batch is read whole before anyone is handed an entry, so the function may use
+            // the connection itself.
+            while (query.next()) {
+                const QByteArray record = query.value(2).toByteArray();
+                if (record.size() != DimensioneScheda)
+                    throw ErroreArchivio(Motivo::Accesso);
+                lette.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), {}});
+                std::memcpy(&lette.back().scheda, record.constData(), DimensioneScheda);
+            }
+        }
+        for (const TLetta &letta : lette) {
+            s.indice = letta.posizione;
+            s.versione = letta.versione;
+            funzione(letta.scheda, letta.posizione);
+        }
+        // A short batch is the last: what lies beyond is left out by the restriction.
+        if (lette.size() < std::size_t(schedePerLettura))
+            s.indice = totale;
+        if (avanzamento && !avanzamento(s.indice, totale))
+            throw ErroreArchivio(Motivo::Annullato);
+    }
 }
-void TArchivioServer::Blocca(const TAvanzamento &)
+
+qint64 TArchivioServer::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
 {
-    Manca();
+    return AccodaTutte(
+               1, [&](TScheda &destinazione) { destinazione = scheda; }, attesa) +
+           1;
 }
-void TArchivioServer::Sblocca() {}
-void TArchivioServer::Annulla() {}
+
+qint64 TArchivioServer::AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
+                                    const TAvanzamento &attesa, const TAvanzamento &avanzamento)
+{
+    TStato &s = *stato;
+    if (quante < 0)
+        throw ErroreArchivio(Motivo::Accesso);
+    qint64 primo = 0;
+    const auto accoda = [&] {
+        if (!s.bloccata)
+            PrendiRiga(s, this, attesa);
+        // The row lock orders the appends: each takes the positions after the last one's.
+        QSqlQuery conteggio =
+            Esegui(s, this,
+                   QStringLiteral("UPDATE glossora.dizionari SET schede = schede + ? WHERE id = ? "
+                                  "RETURNING schede"),
+                   {quante, s.id});
+        if (!conteggio.next())
+            throw ErroreArchivio(Motivo::Assente);
+        primo = conteggio.value(0).toLongLong() - quante;
+        conteggio = QSqlQuery();
+
+        QSqlQuery piena(Db(s, this));
+        bool preparata = false;
+        TScheda scheda;
+        for (qint64 fatte = 0; fatte < quante;) {
+            const int parte = int(qMin<qint64>(schedePerInserimento, quante - fatte));
+            QSqlQuery ultima(Db(s, this));
+            QSqlQuery &query = parte == schedePerInserimento ? piena : ultima;
+            // The full batch's statement is prepared once and used again.
+            if (&query == &ultima || !preparata) {
+                if (!query.prepare(SqlInserimento(parte)))
+                    Fallita(s, query, Db(s, this).connectionName());
+                preparata = preparata || &query == &piena;
+            }
+            for (int i = 0; i < parte; ++i) {
+                scheda = SchedaVuota();
+                riempi(scheda);
+                query.addBindValue(s.id);
+                query.addBindValue(primo + fatte + i + 1);
+                AggiungiValori(query, scheda);
+            }
+            if (!query.exec())
+                Fallita(s, query, Db(s, this).connectionName());
+            fatte += parte;
+            if (avanzamento && !avanzamento(fatte, quante))
+                throw ErroreArchivio(Motivo::Annullato);
+        }
+    };
+
+    if (s.uso != Uso::Scrittura)
+        throw ErroreArchivio(Motivo::Accesso);
+    if (s.bloccata) {
+        // All or none inside Blocca's transaction too: a savepoint takes back this part only.
+        const bool giaFallita = s.fallita;
+        Comando(s, this, QStringLiteral("SAVEPOINT accoda"));
+        try {
+            accoda();
+            Comando(s, this, QStringLiteral("RELEASE SAVEPOINT accoda"));
+        } catch (...) {
+            try {
+                Comando(s, this, QStringLiteral("ROLLBACK TO SAVEPOINT accoda"));
+                s.fallita = giaFallita;
+                if (!giaFallita)
+                    s.scartate.clear();
+            } catch (const ErroreArchivio &) {
+                // The transaction is lost with its connection; Sblocca will say so.
+            }
+            throw;
+        }
+    } else {
+        Scrittura(s, this, accoda);
+    }
+    s.indice = primo + quante;
+    if (quante > 0)
+        s.versione = 1;
+    return primo;
+}
+
+void TArchivioServer::Blocca(const TAvanzamento &attesa)
+{
+    TStato &s = *stato;
+    if (s.bloccata)
+        return;
+    if (s.uso != Uso::Scrittura)
+        throw ErroreArchivio(Motivo::Accesso);
+    Inizia(s, this);
+    s.bloccata = true;
+    try {
+        PrendiRiga(s, this, attesa);
+    } catch (...) {
+        Ripiega(s, this);
+        throw;
+    }
+}
+
+void TArchivioServer::Sblocca()
+{
+    TStato &s = *stato;
+    if (!s.bloccata)
+        return;
+    Conferma(s, this);
+}
+
+void TArchivioServer::Annulla()
+{
+    if (stato->bloccata)
+        Ripiega(*stato, this);
+}
+
 qint64 TArchivioServer::Versione() const
 {
-    return 0;
-}
-void TArchivioServer::ScriviSeVersione(const TScheda &, qint64)
-{
-    Manca();
+    return stato->versione;
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // A dictionary kept on a team's PostgreSQL server. Each entry is stored as its 5,734-byte
 // record, so any entry can go back to a file unchanged, with its position (order of creation)
 // and a version that every save raises by one. Writes run in transactions: a dropped
@@ -45,6 +48,9 @@ public:
     void Annulla() override;
     qint64 Versione() const override;
     void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
+
+    // For tests only: called just before every COMMIT, so a test can cut the connection there.
+    static inline std::function<void()> PrimaDiConfermare;
 
 private:
     struct TStato;

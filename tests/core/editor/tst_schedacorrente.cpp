@@ -1,5 +1,11 @@
+#include "DizionariProva.h"
 #include "Registratore.h"
+#include "Schede.h"
+#include "Server.h"
+#include "core/common/Programma.h"
 #include "core/data/Archivio.h"
+#include "core/data/ArchivioServer.h"
+#include "core/data/Connessioni.h"
 #include "core/editor/SchedaCorrente.h"
 
 #include <QDir>
@@ -61,9 +67,19 @@ private slots:
     void lasciaScheda();
     void doppione_data();
     void doppione();
+    void serverConflitto_data();
+    void serverConflitto();
+    void serverGuasti_data();
+    void serverGuasti();
 
 private:
     void Sposta(const QString &comando);
+    // A server dictionary of three entries on the card's File, through a connection of the
+    // role; the entry's word as the server holds it, and its version, by readBack.
+    void SuServer(const char *ruolo);
+    QString ParolaSulServer(qint64 posizione, qint64 *versione = nullptr);
+    std::unique_ptr<ServerProva::TDizionari> dizionari;
+    QString nomeServer;
     std::unique_ptr<QTemporaryDir> cartella;
     QString percorso;
     TSchedaCorrente scheda;
@@ -79,6 +95,9 @@ void TestSchedaCorrente::init()
     scheda.File = QStringLiteral("  ") + percorso + QStringLiteral(" ");
     scheda.SpostaFuoco = [this](CampoEditor c) { fuochi << c; };
     fuochi.clear();
+    TArchivioServer::PrimaDiConfermare = nullptr;
+    Connessioni::ChiudiTutte();
+    dizionari.reset();
     registratore.reset();
     registratore = std::make_unique<TRegistratore>();
 }
@@ -588,5 +607,131 @@ void TestSchedaCorrente::doppione()
     QCOMPARE(scheda.Carta.Parola, parolaMostrata);
 }
 
-QTEST_APPLESS_MAIN(TestSchedaCorrente)
+void TestSchedaCorrente::SuServer(const char *ruolo)
+{
+    ImpostaCartellaProgramma(cartella->path());
+    QVERIFY(Connessioni::Salva(ServerProva::Connessione("editor", ruolo)));
+    QVERIFY(Connessioni::Salva(ServerProva::Connessione("altra", "AUTORE")));
+    dizionari = std::make_unique<ServerProva::TDizionari>();
+    std::vector<TScheda> schede;
+    for (int i = 1; i <= 3; ++i)
+        schede.push_back(SchedaDiTesti({QStringLiteral("voce %1").arg(i), "", "", "", "",
+                                        QStringLiteral("definizione %1").arg(i), "", "No"}));
+    nomeServer = dizionari->Crea("altra", "editor", schede);
+    scheda.File = Connessioni::NomeServer("editor", nomeServer);
+}
+
+QString TestSchedaCorrente::ParolaSulServer(qint64 posizione, qint64 *versione)
+{
+    TArchivioServer archivio;
+    archivio.Apri("altra", nomeServer, TDeposito::Uso::Lettura);
+    archivio.Posiziona(posizione - 1);
+    TScheda letta;
+    archivio.Leggi(letta);
+    if (versione)
+        *versione = archivio.Versione();
+    return LeggiCampo(letta.Parola);
+}
+
+void TestSchedaCorrente::serverConflitto_data()
+{
+    QTest::addColumn<RispostaMessaggio>("risposta");
+    QTest::addColumn<QString>("sullaScheda");
+    QTest::addColumn<QString>("sulServer");
+    QTest::addColumn<qint64>("versione");
+    QTest::newRow("cancel") << RispostaMessaggio::Annulla << "la nostra"
+                            << "la loro" << qint64(1);
+    QTest::newRow("overwrite") << RispostaMessaggio::Sovrascrivi << "la nostra"
+                               << "la nostra" << qint64(3);
+    QTest::newRow("show theirs") << RispostaMessaggio::Mostra << "la loro"
+                                 << "la loro" << qint64(2);
+}
+
+// Another workstation saved the entry on the card since it was shown: the user's answer
+// decides which one stays, and nothing is written unasked.
+void TestSchedaCorrente::serverConflitto()
+{
+    RICHIEDI_SERVER();
+    QFETCH(RispostaMessaggio, risposta);
+    QFETCH(QString, sullaScheda);
+    QFETCH(QString, sulServer);
+    QFETCH(qint64, versione);
+    SuServer("AUTORE");
+    scheda.Avanti();
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
+    QCOMPARE(scheda.Versione, qint64(1));
+    {
+        TArchivioServer altra;
+        altra.Apri("altra", nomeServer);
+        altra.Posiziona(0);
+        altra.Scrivi(SchedaDiTesti({"la loro", "", "", "", "", "la loro definizione", "", "No"}));
+    }
+    scheda.Carta.Parola = QStringLiteral("la nostra");
+    registratore->risposte = {risposta};
+    scheda.Salva();
+    QCOMPARE(registratore->avvisi.first().pulsanti, PulsantiMessaggio::MostraSovrascriviAnnulla);
+    QVERIFY(registratore->avvisi.first().testo.contains(QStringLiteral("scheda 1")));
+    QCOMPARE(scheda.Carta.Parola, sullaScheda);
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
+    qint64 versioneSulServer = 0;
+    QCOMPARE(ParolaSulServer(1, &versioneSulServer), sulServer);
+    if (risposta != RispostaMessaggio::Annulla)
+        QCOMPARE(versioneSulServer, versione);
+    QCOMPARE(scheda.Versione, versione);
+}
+
+void TestSchedaCorrente::serverGuasti_data()
+{
+    QTest::addColumn<QByteArray>("ruolo");
+    QTest::addColumn<bool>("interrotta");
+    QTest::addColumn<RispostaMessaggio>("risposta");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QString>("sulServer");
+    QTest::newRow("connection cut, reconnect")
+        << QByteArray("AUTORE") << true << RispostaMessaggio::Si << "Ricollegarsi al server"
+        << "la nostra";
+    QTest::newRow("connection cut, no")
+        << QByteArray("AUTORE") << true << RispostaMessaggio::No << "Ricollegarsi al server"
+        << "voce 2";
+    QTest::newRow("read-only role") << QByteArray("LETTORE") << false << RispostaMessaggio::Ok
+                                    << "consultare questo dizionario ma non modificarlo"
+                                    << "voce 2";
+}
+
+// A save the server does not take keeps the card as typed and tells why; after a lost
+// connection the user may reconnect and save it.
+void TestSchedaCorrente::serverGuasti()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QByteArray, ruolo);
+    QFETCH(bool, interrotta);
+    QFETCH(RispostaMessaggio, risposta);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, sulServer);
+    SuServer(ruolo.constData());
+    scheda.Avanti();
+    scheda.Avanti();
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("2"));
+    if (interrotta) {
+        // Once: the save after reconnecting goes through.
+        TArchivioServer::PrimaDiConfermare = [] {
+            TArchivioServer::PrimaDiConfermare = nullptr;
+            QSqlQuery pid(QSqlDatabase::database("glossora:editor", false));
+            QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+            QVERIFY(ServerProva::Amministra("SELECT pg_terminate_backend(?, 5000)", {pid.value(0)})
+                        .next());
+        };
+    }
+    scheda.Carta.Parola = QStringLiteral("la nostra");
+    registratore->risposte = {risposta};
+    scheda.Salva();
+    QVERIFY2(registratore->avvisi.first().testo.contains(messaggio),
+             qPrintable(registratore->avvisi.first().testo));
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("la nostra"));
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("2"));
+    QCOMPARE(ParolaSulServer(2), sulServer);
+    QCOMPARE(scheda.Modificata(), sulServer != QStringLiteral("la nostra"));
+}
+
+QTEST_GUILESS_MAIN(TestSchedaCorrente)
 #include "tst_schedacorrente.moc"

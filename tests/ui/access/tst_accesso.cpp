@@ -5,7 +5,7 @@
 #include "Schermate.h"
 #include "core/access/Accesso.h"
 #include "core/access/Crypt.h"
-#include "core/access/Profilo.h"
+#include "core/common/Profilo.h"
 #include "core/common/Programma.h"
 #include "core/common/Testo.h"
 #include "ui/access/CambiaPassword.h"

@@ -1,7 +1,7 @@
 #include "FileProva.h"
 #include "Istantanea.h"
 #include "LimiteFile.h"
-#include "core/access/Profilo.h"
+#include "core/common/Profilo.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -31,6 +31,8 @@ private slots:
     void fileInSolaLettura();
     void scritturaRifiutata_data();
     void scritturaRifiutata();
+    void sezioni_data();
+    void sezioni();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -169,6 +171,31 @@ void TestProfilo::scritturaRifiutata()
     }
     QCOMPARE(Istantanea(cartella->path()), prima);
     QCOMPARE(Profilo::LeggiValoreIntegro(percorso, "Accesso", "Valore").has_value(), !danneggiato);
+}
+
+void TestProfilo::sezioni_data()
+{
+    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<QStringList>("attese");
+    QTest::newRow("file order, keys and comments aside")
+        << QByteArray("; servers\r\n[Zeta]\r\nhost=a\r\n[alfa]\r\n[ Beta ]\r\nporta=1\r\n")
+        << QStringList{"Zeta", "alfa", "Beta"};
+    QTest::newRow("a repeated section once")
+        << QByteArray("[Uno]\n[due]\n[UNO]\n") << QStringList{"Uno", "due"};
+    QTest::newRow("UTF-8 names") << QByteArray("\xEF\xBB\xBF[Citt\xC3\xA0]\n")
+                                 << QStringList{QString::fromUtf8("Citt\xC3\xA0")};
+    QTest::newRow("damaged") << QByteArray("[Uno]\n\x01\n") << QStringList();
+    QTest::newRow("empty") << QByteArray() << QStringList();
+}
+
+void TestProfilo::sezioni()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(QStringList, attese);
+    const QString percorso = cartella->filePath("Server.ini");
+    Scrivi(percorso, contenuto);
+    QCOMPARE(Profilo::Sezioni(percorso), attese);
+    QCOMPARE(Profilo::Sezioni(cartella->filePath("manca.ini")), QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestProfilo)

@@ -1,4 +1,4 @@
-#include "core/access/Profilo.h"
+#include "core/common/Profilo.h"
 
 #include "core/common/Salvataggio.h"
 
@@ -250,6 +250,26 @@ std::optional<QString> LeggiValoreIntegro(const QString &percorso, const QString
 QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave)
 {
     return LeggiValoreIntegro(percorso, sezione, chiave).value_or(QString());
+}
+
+QStringList Sezioni(const QString &percorso)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<TTesto> letto = Leggi(file.readAll());
+    if (!letto)
+        return {};
+    QStringList sezioni;
+    for (const TRiga &riga : letto->righe) {
+        if (!ESezione(riga.testo))
+            continue;
+        const QString nome = Sezione(riga.testo);
+        // A repeated section is the first one for every read: it is listed once.
+        if (!sezioni.contains(nome, Qt::CaseInsensitive))
+            sezioni << nome;
+    }
+    return sezioni;
 }
 
 bool ScriviValore(const QString &percorso, const QString &sezione, const QString &chiave,

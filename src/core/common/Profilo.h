@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,10 @@ std::optional<QString> LeggiValoreIntegro(const QString &percorso, const QString
 
 // The value, or the empty text for a missing or damaged file, section or key.
 QString LeggiValore(const QString &percorso, const QString &sezione, const QString &chiave);
+
+// The names of the file's sections in the file's order, each once (the first of those that
+// differ only in case); none for a missing or damaged file.
+QStringList Sezioni(const QString &percorso);
 
 // Replaces the value, adding the section or the key as needed. The file is replaced whole
 // only once the new one is written in full and on the disk, so a failure (a full disk among

@@ -1,0 +1,803 @@
+#include "DizionariProva.h"
+#include "Schede.h"
+#include "Server.h"
+#include "core/common/Programma.h"
+#include "core/data/Archivio.h"
+#include "core/data/ArchivioServer.h"
+#include "core/data/AvvisiServer.h"
+#include "core/data/Connessioni.h"
+#include "core/data/Importazione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using Motivo = ErroreArchivio::Motivo;
+Q_DECLARE_METATYPE(Motivo)
+
+namespace {
+
+const QString iniezione = QStringLiteral("'); DROP TABLE glossora.schede; --");
+
+using TFiltri = QList<QPair<int, QString>>;
+
+QByteArray Byte(const TScheda &scheda)
+{
+    return QByteArray(reinterpret_cast<const char *>(&scheda), sizeof scheda);
+}
+
+// Entries with texts that SQL and patterns treat specially, and a mark on every other one.
+std::vector<TScheda> Campione(int quante)
+{
+    const QStringList parole = {"albero",     "50% di sconto", "nome_utente",    "C:\\cartella",
+                                iniezione,    "l'altro",       "\"virgolette\"", "CAFF\u00C8",
+                                "caff\u00E8", "Euro \u20AC"};
+    std::vector<TScheda> schede;
+    for (int i = 0; i < quante; ++i) {
+        const QString parola = parole[i % parole.size()] + u' ' + QString::number(i);
+        schede.push_back(SchedaDiTesti({parola, i % 3 ? "Botanica" : "Diritto_civile", "Rossi",
+                                        "2024", "riga uno\r\nriga due", "definizione " + parola,
+                                        i % 4 ? "" : "100%", i % 2 ? "No" : "S\u00EC"}));
+    }
+    return schede;
+}
+
+// What either store tells about its entries, to set the two side by side.
+struct TRisultato
+{
+    QList<qint64> numeri;
+    QList<QByteArray> record;
+    QList<qint64> posizioni;
+    bool operator==(const TRisultato &) const = default;
+};
+
+// Letters A to Z in either case alike, nothing else: the caller's own check.
+bool Contiene(const QString &testo, const QString &cercato)
+{
+    const auto piega = [](QString s) {
+        for (QChar &c : s)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return s;
+    };
+    return piega(testo).contains(piega(cercato));
+}
+
+QString Campo(const TScheda &scheda, CampoScheda campo)
+{
+    switch (campo) {
+    case CampoScheda::Parola:
+        return LeggiCampo(scheda.Parola);
+    case CampoScheda::Settore:
+        return LeggiCampo(scheda.Settore);
+    case CampoScheda::Creatore:
+        return LeggiCampo(scheda.Creatore);
+    case CampoScheda::Anno:
+        return LeggiCampo(scheda.Anno);
+    case CampoScheda::Spiegazione:
+        return LeggiCampo(scheda.Spiegazione);
+    case CampoScheda::Definizione:
+        return LeggiCampo(scheda.Definizione);
+    case CampoScheda::Note:
+        return LeggiCampo(scheda.Note);
+    }
+    return {};
+}
+
+// A port on which nothing listens: tcpmux's, which no system serves any more.
+constexpr int portaSpenta = 1;
+
+} // namespace
+
+class TestArchivioServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void impostazioni_data();
+    void impostazioni();
+    void elencoDeiDizionari();
+    void parita_data();
+    void parita();
+    void ristretto_data();
+    void ristretto();
+    void versioni();
+    void accodaDaDueArchivi();
+    void tuttoONiente_data();
+    void tuttoONiente();
+    void avvisi();
+    void guasti_data();
+    void guasti();
+    void passwordChiesta();
+    void importazioneInterrotta();
+
+private:
+    QTemporaryDir programma;
+    std::unique_ptr<ServerProva::TDizionari> dizionari;
+};
+
+void TestArchivioServer::initTestCase()
+{
+    QVERIFY(programma.isValid());
+    ImpostaCartellaProgramma(programma.path());
+}
+
+void TestArchivioServer::init()
+{
+    QFile::remove(Connessioni::PercorsoImpostazioni());
+    if (ServerProva::Presente()) {
+        QVERIFY(Connessioni::Salva(ServerProva::Connessione("prova", "AUTORE")));
+        QVERIFY(Connessioni::Salva(ServerProva::Connessione("seconda", "AUTORE")));
+        QVERIFY(Connessioni::Salva(ServerProva::Connessione("lettore", "LETTORE")));
+        QVERIFY(Connessioni::Salva(ServerProva::Connessione("chiesto", "CHIESTO")));
+    }
+    dizionari = std::make_unique<ServerProva::TDizionari>();
+}
+
+void TestArchivioServer::cleanup()
+{
+    TArchivioServer::PrimaDiConfermare = nullptr;
+    Connessioni::ImpostaRichiestaPassword(nullptr);
+    Connessioni::ChiudiTutte();
+    dizionari.reset();
+}
+
+void TestArchivioServer::impostazioni_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<QString>("tls");
+    QTest::addColumn<bool>("salvata");
+    QTest::newRow("plain") << "Ufficio" << 5432 << "require" << true;
+    QTest::newRow("accents and blanks inside")
+        << "Studio Citt\u00E0 2" << 1 << "verify-full" << true;
+    QTest::newRow("highest port") << "Alto" << 65535 << "disable" << true;
+    QTest::newRow("slash") << "a/b" << 5432 << "prefer" << false;
+    QTest::newRow("line break") << "a\nb" << 5432 << "prefer" << false;
+    QTest::newRow("tab") << "a\tb" << 5432 << "prefer" << false;
+    QTest::newRow("empty") << "" << 5432 << "prefer" << false;
+    QTest::newRow("port 0") << "Zero" << 0 << "prefer" << false;
+    QTest::newRow("port 65536") << "Oltre" << 65536 << "prefer" << false;
+    QTest::newRow("unknown TLS mode") << "Tls" << 5432 << "yes" << false;
+}
+
+// What Salva takes comes back from the file as it was, after the other sections; what it
+// refuses leaves the file as it was.
+void TestArchivioServer::impostazioni()
+{
+    QFETCH(QString, nome);
+    QFETCH(int, porta);
+    QFETCH(QString, tls);
+    QFETCH(bool, salvata);
+    QFile::remove(Connessioni::PercorsoImpostazioni());
+    Connessioni::TConnessione prima{"Prima",     "db.example.org", 6543,
+                                    "glossario", "anna",           "verify-ca"};
+    QVERIFY(Connessioni::Salva(prima));
+    const Connessioni::TConnessione connessione{nome, "127.0.0.1", porta, "glossora", "mario", tls};
+    QCOMPARE(Connessioni::Salva(connessione), salvata);
+    const std::vector<Connessioni::TConnessione> elenco = Connessioni::Elenco();
+    QCOMPARE(elenco.size(), salvata ? 2u : 1u);
+    QCOMPARE(elenco[0].nome, prima.nome);
+    QCOMPARE(elenco[0].porta, 6543);
+    QCOMPARE(elenco[0].tls, QStringLiteral("verify-ca"));
+    if (!salvata)
+        return;
+    const std::optional<Connessioni::TConnessione> letta = Connessioni::Trova(nome);
+    QVERIFY(letta);
+    QCOMPARE(letta->host, connessione.host);
+    QCOMPARE(letta->porta, porta);
+    QCOMPARE(letta->database, connessione.database);
+    QCOMPARE(letta->utente, connessione.utente);
+    QCOMPARE(letta->tls, tls);
+    // Saving again replaces the section rather than adding one.
+    Connessioni::TConnessione cambiata = connessione;
+    cambiata.utente = "luisa";
+    QVERIFY(Connessioni::Salva(cambiata));
+    QCOMPARE(Connessioni::Elenco().size(), 2u);
+    QCOMPARE(Connessioni::Trova(nome)->utente, QStringLiteral("luisa"));
+}
+
+// The dictionaries in the open screen's order, and nothing of the session's password in the
+// settings file.
+void TestArchivioServer::elencoDeiDizionari()
+{
+    RICHIEDI_SERVER();
+    const QString radice = ServerProva::NomeUnico("elenco");
+    QStringList nomi;
+    for (const char *coda : {"beta", "Alfa", "_primo", "alfa2", "Zeta", "zebra"}) {
+        nomi << radice + u' ' + QString::fromUtf8(coda);
+        TArchivioServer archivio;
+        archivio.Crea("prova", nomi.last());
+        archivio.Sblocca();
+    }
+    const auto pulizia = qScopeGuard([&] {
+        for (const QString &nome : nomi)
+            ServerProva::Amministra("DELETE FROM glossora.dizionari WHERE nome = ?", {nome});
+    });
+    QStringList elencati;
+    for (const QString &nome : Connessioni::Dizionari("prova"))
+        if (nome.startsWith(radice))
+            elencati << nome.mid(radice.size() + 1);
+    QCOMPARE(elencati, (QStringList{"Alfa", "alfa2", "beta", "zebra", "Zeta", "_primo"}));
+    QFile impostazioni(Connessioni::PercorsoImpostazioni());
+    QVERIFY(impostazioni.open(QIODevice::ReadOnly));
+    QVERIFY(!impostazioni.readAll().toLower().contains("password"));
+}
+
+void TestArchivioServer::parita_data()
+{
+    QTest::addColumn<int>("schede");
+    QTest::addColumn<qint64>("inizio");
+    QTest::newRow("empty") << 0 << qint64(0);
+    QTest::newRow("one entry") << 1 << qint64(0);
+    QTest::newRow("special texts") << 12 << qint64(3);
+    // More than one batch of the server's pass.
+    QTest::newRow("three batches") << 1203 << qint64(499);
+}
+
+// The same steps on a file and on a server dictionary: the same counts, records, positions
+// and order.
+void TestArchivioServer::parita()
+{
+    RICHIEDI_SERVER();
+    QFETCH(int, schede);
+    QFETCH(qint64, inizio);
+    const std::vector<TScheda> campione = Campione(schede);
+    QTemporaryDir cartella;
+    TArchivio file;
+    file.Apri(cartella.filePath("parita.diz"));
+    TArchivioServer server;
+    server.Apri("prova", dizionari->Crea("prova", "parita"));
+
+    const auto passi = [&](TDeposito &d) {
+        TRisultato r;
+        std::size_t prossima = 0;
+        r.numeri << d.AccodaTutte(qint64(campione.size()),
+                                  [&](TScheda &s) { s = campione[prossima++]; });
+        r.numeri << d.NumeroSchede() << d.Posizione();
+        const TScheda nuova = SchedaDiTesti({"nuova", iniezione, "", "", "", "d", "", "No"});
+        r.numeri << d.Accoda(nuova) << d.Posizione() << d.NumeroSchede();
+        TScheda letta;
+        for (const qint64 indice : {qint64(0), d.NumeroSchede() - 1, qint64(schede / 2)}) {
+            d.Posiziona(indice);
+            d.Leggi(letta);
+            r.record << Byte(letta);
+            r.numeri << d.Posizione();
+        }
+        d.Posiziona(0);
+        d.Scrivi(SchedaDiTesti({"riscritta", "", "", "", "", "d"}));
+        r.numeri << d.Posizione() << d.FineArchivio();
+        d.Posiziona(d.NumeroSchede());
+        r.numeri << d.FineArchivio();
+        try {
+            d.Leggi(letta);
+            r.numeri << -1;
+        } catch (const ErroreArchivio &errore) {
+            r.numeri << 100 + int(errore.motivo);
+        }
+        d.Posiziona(inizio);
+        d.Scorri([&](const TScheda &s, qint64 posizione) {
+            r.record << Byte(s);
+            r.posizioni << posizione;
+        });
+        r.numeri << d.Posizione();
+        d.Chiudi();
+        return r;
+    };
+    const TRisultato daFile = passi(file);
+    TRisultato daServer;
+    try {
+        daServer = passi(server);
+    } catch (const ErroreArchivio &errore) {
+        QFAIL(qPrintable(
+            QStringLiteral("ErroreArchivio %1: %2").arg(int(errore.motivo)).arg(errore.dettaglio)));
+    }
+    QCOMPARE(daServer.numeri, daFile.numeri);
+    QCOMPARE(daServer.posizioni, daFile.posizioni);
+    QCOMPARE(daServer.record.size(), daFile.record.size());
+    for (qsizetype i = 0; i < daFile.record.size(); ++i)
+        QVERIFY2(daServer.record[i] == daFile.record[i], qPrintable(QString::number(i)));
+    // The texts stayed texts.
+    QVERIFY(ServerProva::Amministra("SELECT count(*) FROM glossora.schede").next());
+}
+
+void TestArchivioServer::ristretto_data()
+{
+    QTest::addColumn<TFiltri>("filtri");
+    QTest::addColumn<bool>("soloDaCompletare");
+    // Whether the server's answer is exactly the matches: texts of ASCII letters only, where
+    // its case folding and the caller's agree.
+    QTest::addColumn<bool>("esatto");
+    QTest::newRow("percent") << TFiltri{{int(CampoScheda::Parola), "50%"}} << false << true;
+    QTest::newRow("lone percent") << TFiltri{{int(CampoScheda::Note), "%"}} << false << true;
+    QTest::newRow("underscore") << TFiltri{{int(CampoScheda::Parola), "e_u"}} << false << true;
+    QTest::newRow("backslash") << TFiltri{{int(CampoScheda::Parola), "C:\\c"}} << false << true;
+    QTest::newRow("quote") << TFiltri{{int(CampoScheda::Parola), "l'a"}} << false << true;
+    QTest::newRow("double quotes")
+        << TFiltri{{int(CampoScheda::Parola), "\"virg"}} << false << true;
+    QTest::newRow("SQL as text") << TFiltri{{int(CampoScheda::Parola), iniezione}} << false << true;
+    QTest::newRow("case") << TFiltri{{int(CampoScheda::Settore), "diritto_CIVILE"}} << false
+                          << true;
+    QTest::newRow("accented") << TFiltri{{int(CampoScheda::Parola), "caff\u00E8"}} << false
+                              << false;
+    QTest::newRow("two fields") << TFiltri{{int(CampoScheda::Settore), "bot"},
+                                           {int(CampoScheda::Definizione), "1"}}
+                                << false << true;
+    QTest::newRow("explanation, no column")
+        << TFiltri{{int(CampoScheda::Spiegazione), "riga due"}} << false << false;
+    QTest::newRow("to complete") << TFiltri{} << true << true;
+    QTest::newRow("to complete, with a text")
+        << TFiltri{{int(CampoScheda::Parola), "albero"}} << true << true;
+    QTest::newRow("nothing matches") << TFiltri{{int(CampoScheda::Anno), "1999"}} << false << true;
+}
+
+// The entries a narrowed pass hands over include every exact match, in order and whole.
+void TestArchivioServer::ristretto()
+{
+    RICHIEDI_SERVER();
+    QFETCH(TFiltri, filtri);
+    QFETCH(bool, soloDaCompletare);
+    QFETCH(bool, esatto);
+    const std::vector<TScheda> campione = Campione(40);
+    TArchivioServer server;
+    server.Apri("prova", dizionari->Crea("prova", "ristretto", campione), TDeposito::Uso::Lettura);
+    TRestrizione restrizione;
+    for (const auto &[campo, testo] : filtri)
+        restrizione.contiene.emplace_back(CampoScheda(campo), testo);
+    restrizione.soloDaCompletare = soloDaCompletare;
+
+    QList<qint64> attese;
+    for (std::size_t i = 0; i < campione.size(); ++i) {
+        bool tiene =
+            !soloDaCompletare || LeggiCompletato(campione[i]) == StatoCompletato::NonCompletato;
+        for (const auto &[campo, testo] : filtri)
+            tiene = tiene && Contiene(Campo(campione[i], CampoScheda(campo)), testo);
+        if (tiene)
+            attese << qint64(i + 1);
+    }
+    QList<qint64> date;
+    server.ScorriRistretto(restrizione, [&](const TScheda &scheda, qint64 posizione) {
+        QVERIFY(std::memcmp(&scheda, &campione[std::size_t(posizione - 1)], sizeof scheda) == 0);
+        date << posizione;
+    });
+    QVERIFY(std::is_sorted(date.cbegin(), date.cend()));
+    for (const qint64 posizione : std::as_const(attese))
+        QVERIFY2(date.contains(posizione), qPrintable(QString::number(posizione)));
+    if (esatto)
+        QCOMPARE(date, attese);
+    QCOMPARE(server.Posizione(), qint64(campione.size()));
+    QCOMPARE(server.NumeroSchede(), qint64(campione.size()));
+}
+
+// A save over an entry changed since it was read is refused and writes nothing; every save
+// raises the version.
+void TestArchivioServer::versioni()
+{
+    RICHIEDI_SERVER();
+    const QString nome = dizionari->Crea("prova", "versioni", Campione(3));
+    TArchivioServer primo;
+    TArchivioServer secondo;
+    primo.Apri("prova", nome);
+    secondo.Apri("seconda", nome);
+    TScheda letta;
+    primo.Posiziona(1);
+    primo.Leggi(letta);
+    QCOMPARE(primo.Versione(), qint64(1));
+    secondo.Posiziona(1);
+    secondo.Leggi(letta);
+
+    const TScheda nostra = SchedaDiTesti({"del primo", "", "", "", "", "d"});
+    primo.Posiziona(1);
+    primo.ScriviSeVersione(nostra, 1);
+    QCOMPARE(primo.Versione(), qint64(2));
+    QCOMPARE(primo.Posizione(), qint64(2));
+
+    secondo.Posiziona(1);
+    try {
+        secondo.ScriviSeVersione(SchedaDiTesti({"del secondo", "", "", "", "", "d"}), 1);
+        QFAIL("the second save went through");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, Motivo::Conflitto);
+    }
+    secondo.Posiziona(1);
+    secondo.Leggi(letta);
+    QCOMPARE(Byte(letta), Byte(nostra));
+    QCOMPARE(secondo.Versione(), qint64(2));
+
+    // Knowing the new version, the save goes through; Scrivi asks for none.
+    secondo.Posiziona(1);
+    secondo.ScriviSeVersione(SchedaDiTesti({"del secondo", "", "", "", "", "d"}), 2);
+    QCOMPARE(secondo.Versione(), qint64(3));
+    primo.Posiziona(1);
+    primo.Scrivi(nostra);
+    QCOMPARE(primo.Versione(), qint64(4));
+    // Past the end there is nothing to save over.
+    primo.Posiziona(3);
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, primo.ScriviSeVersione(nostra, 1));
+    QCOMPARE(primo.NumeroSchede(), qint64(3));
+    primo.Chiudi();
+    // The version stays readable once closed, as the editor reads it after Chiudi.
+    QCOMPARE(primo.Versione(), qint64(4));
+}
+
+// Two stores on two connections append in turn, one while the other holds the lock: no
+// position is taken twice and none is skipped.
+void TestArchivioServer::accodaDaDueArchivi()
+{
+    RICHIEDI_SERVER();
+    const QString nome = dizionari->Crea("prova", "accoda", Campione(2));
+    TArchivioServer primo;
+    TArchivioServer secondo;
+    primo.Apri("prova", nome);
+    secondo.Apri("seconda", nome);
+    QCOMPARE(primo.Accoda(SchedaDiTesti({"p1"})), qint64(3));
+    QCOMPARE(secondo.Accoda(SchedaDiTesti({"s1"})), qint64(4));
+
+    primo.Blocca();
+    QList<qint64> delPrimo;
+    int attese = 0;
+    // The second waits for the lock; meanwhile the first appends and lets go.
+    const qint64 delSecondo = secondo.Accoda(SchedaDiTesti({"s2"}), [&](qint64 atteso,
+                                                                        qint64 massimo) {
+        if (atteso < massimo && attese++ == 0) {
+            delPrimo << primo.Accoda(SchedaDiTesti({"p2"}));
+            delPrimo << primo.AccodaTutte(2, [](TScheda &s) { ScriviCampo(s.Parola, "p3"); }) + 1;
+            primo.Sblocca();
+        }
+        return true;
+    });
+    QVERIFY(attese > 0);
+    QCOMPARE(delPrimo, (QList<qint64>{5, 6}));
+    QCOMPARE(delSecondo, qint64(8));
+    QCOMPARE(primo.NumeroSchede(), qint64(8));
+    QStringList parole;
+    primo.Posiziona(0);
+    primo.Scorri([&](const TScheda &s, qint64) { parole << LeggiCampo(s.Parola); });
+    QCOMPARE(parole.mid(2), (QStringList{"p1", "s1", "p2", "p3", "p3", "s2"}));
+
+    // Giving up the wait appends nothing.
+    primo.Blocca();
+    QVERIFY_THROWS_EXCEPTION(
+        ErroreArchivio,
+        secondo.Accoda(SchedaDiTesti({"s3"}), [](qint64 a, qint64 m) { return a >= m; }));
+    primo.Sblocca();
+    QCOMPARE(secondo.NumeroSchede(), qint64(8));
+}
+
+void TestArchivioServer::tuttoONiente_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::newRow("Annulla after Blocca") << 0;
+    QTest::newRow("Chiudi with Blocca open") << 1;
+    QTest::newRow("the store's end with Blocca open") << 2;
+    QTest::newRow("riempi throws") << 3;
+    QTest::newRow("progress says stop") << 4;
+    QTest::newRow("a failed append inside Blocca, then Sblocca") << 5;
+    QTest::newRow("Crea, then Annulla") << 6;
+}
+
+// Writes the store was not told to keep leave the dictionary as it was.
+void TestArchivioServer::tuttoONiente()
+{
+    RICHIEDI_SERVER();
+    QFETCH(int, caso);
+    const std::vector<TScheda> campione = Campione(3);
+    const QString nome = dizionari->Crea("prova", "tutto", campione);
+    const auto scrivi = [](TDeposito &d) {
+        d.Posiziona(0);
+        d.Scrivi(SchedaDiTesti({"cambiata"}));
+        d.Accoda(SchedaDiTesti({"aggiunta"}));
+    };
+    {
+        auto archivio = std::make_unique<TArchivioServer>();
+        archivio->Apri("prova", nome);
+        switch (caso) {
+        case 0:
+            archivio->Blocca();
+            scrivi(*archivio);
+            archivio->Annulla();
+            break;
+        case 1:
+            archivio->Blocca();
+            scrivi(*archivio);
+            archivio->Chiudi();
+            break;
+        case 2:
+            archivio->Blocca();
+            scrivi(*archivio);
+            archivio.reset();
+            break;
+        case 3:
+            try {
+                int n = 0;
+                archivio->AccodaTutte(200, [&](TScheda &s) {
+                    if (++n == 150)
+                        throw ErroreArchivio(Motivo::Accesso);
+                    ScriviCampo(s.Parola, "x");
+                });
+                QFAIL("no failure");
+            } catch (const ErroreArchivio &) {
+            }
+            break;
+        case 4:
+            try {
+                archivio->AccodaTutte(
+                    200, [](TScheda &) {}, {}, [](qint64 fatte, qint64) { return fatte < 64; });
+                QFAIL("not stopped");
+            } catch (const ErroreArchivio &errore) {
+                QCOMPARE(errore.motivo, Motivo::Annullato);
+            }
+            break;
+        case 5: {
+            archivio->Blocca();
+            archivio->Posiziona(0);
+            archivio->Scrivi(SchedaDiTesti({"tenuta"}));
+            QVERIFY_THROWS_EXCEPTION(ErroreArchivio, archivio->AccodaTutte(5, [](TScheda &) {
+                throw ErroreArchivio();
+            }));
+            archivio->Sblocca();
+            TScheda letta;
+            archivio->Posiziona(0);
+            archivio->Leggi(letta);
+            QCOMPARE(LeggiCampo(letta.Parola), QStringLiteral("tenuta"));
+            QCOMPARE(archivio->NumeroSchede(), qint64(3));
+            return;
+        }
+        case 6: {
+            const QString nuovo = dizionari->Riserva("creato");
+            TArchivioServer creato;
+            creato.Crea("prova", nuovo);
+            creato.Accoda(SchedaDiTesti({"x"}));
+            creato.Annulla();
+            QVERIFY(!Connessioni::Dizionari("prova").contains(nuovo));
+            // Taken name: Conflitto.
+            QVERIFY_EXCEPTION_THROWN(creato.Crea("prova", nome), ErroreArchivio);
+            try {
+                creato.Crea("prova", nome);
+            } catch (const ErroreArchivio &errore) {
+                QCOMPARE(errore.motivo, Motivo::Conflitto);
+            }
+            break;
+        }
+        }
+    }
+    TArchivioServer verifica;
+    verifica.Apri("prova", nome, TDeposito::Uso::Lettura);
+    QCOMPARE(verifica.NumeroSchede(), qint64(campione.size()));
+    QList<QByteArray> record;
+    verifica.Scorri([&](const TScheda &s, qint64) { record << Byte(s); });
+    for (std::size_t i = 0; i < campione.size(); ++i)
+        QCOMPARE(record[qsizetype(i)], Byte(campione[i]));
+    // Nothing was left holding the lock.
+    TArchivioServer altro;
+    altro.Apri("seconda", nome);
+    altro.Blocca([](qint64 atteso, qint64 massimo) { return atteso >= massimo; });
+    altro.Annulla();
+}
+
+// Another store's save reaches the listener with its position and version; a save in another
+// dictionary does not.
+void TestArchivioServer::avvisi()
+{
+    RICHIEDI_SERVER();
+    const QString nome = dizionari->Crea("prova", "avvisi", Campione(3));
+    const QString altro = dizionari->Crea("prova", "avvisi altro", Campione(3));
+    TAvvisiServer avvisi;
+    QVERIFY(avvisi.Ascolta(Connessioni::NomeServer("prova", nome)));
+    QSignalSpy salvate(&avvisi, &TAvvisiServer::SchedaSalvata);
+
+    TArchivioServer nell_altro;
+    nell_altro.Apri("seconda", altro);
+    nell_altro.Posiziona(1);
+    nell_altro.Scrivi(SchedaDiTesti({"altrove"}));
+    QVERIFY(!salvate.wait(500));
+
+    TArchivioServer archivio;
+    archivio.Apri("seconda", nome);
+    archivio.Posiziona(1);
+    archivio.Scrivi(SchedaDiTesti({"qui"}));
+    QVERIFY(salvate.wait(5000));
+    QCOMPARE(salvate.takeFirst(), (QList<QVariant>{qint64(2), qint64(2)}));
+    archivio.Accoda(SchedaDiTesti({"nuova"}));
+    QVERIFY(salvate.wait(5000));
+    QCOMPARE(salvate.takeFirst(), (QList<QVariant>{qint64(4), qint64(1)}));
+
+    // A file's path is nobody to listen to.
+    QVERIFY(!avvisi.Ascolta(programma.filePath("a.diz")));
+    archivio.Posiziona(0);
+    archivio.Scrivi(SchedaDiTesti({"non sentita"}));
+    QVERIFY(!salvate.wait(300));
+}
+
+void TestArchivioServer::guasti_data()
+{
+    QTest::addColumn<int>("guasto");
+    QTest::addColumn<Motivo>("motivo");
+    QTest::newRow("connection cut just before COMMIT") << 0 << Motivo::Connessione;
+    QTest::newRow("read-only role saves") << 1 << Motivo::SolaLettura;
+    QTest::newRow("read-only role appends") << 2 << Motivo::SolaLettura;
+    QTest::newRow("wrong password") << 3 << Motivo::Autenticazione;
+    QTest::newRow("dictionary deleted while open") << 4 << Motivo::Assente;
+    QTest::newRow("nobody listening on the port") << 5 << Motivo::Connessione;
+    QTest::newRow("no such dictionary") << 6 << Motivo::Assente;
+}
+
+// Each failure has its motive, and the dictionary keeps what it held.
+void TestArchivioServer::guasti()
+{
+    RICHIEDI_SERVER();
+    QFETCH(int, guasto);
+    QFETCH(Motivo, motivo);
+    const std::vector<TScheda> campione = Campione(3);
+    QString nome = dizionari->Crea("prova", "guasti", campione);
+    QString connessione = QStringLiteral("prova");
+    const TScheda nuova = SchedaDiTesti({"nuova", "", "", "", "", "d"});
+    int richieste = 0;
+    std::function<void(TArchivioServer &)> fai = [&](TArchivioServer &a) {
+        a.Posiziona(1);
+        a.Scrivi(nuova);
+    };
+    switch (guasto) {
+    case 0:
+        TArchivioServer::PrimaDiConfermare = [&] {
+            // The saving backend, from its own connection, is ended by the administrator.
+            QSqlQuery pid(QSqlDatabase::database("glossora:prova", false));
+            QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+            QVERIFY(ServerProva::Amministra("SELECT pg_terminate_backend(?, 5000)", {pid.value(0)})
+                        .next());
+        };
+        break;
+    case 1:
+        connessione = "lettore";
+        break;
+    case 2:
+        connessione = "lettore";
+        fai = [&](TArchivioServer &a) { a.Accoda(nuova); };
+        break;
+    case 3:
+        connessione = "chiesto";
+        Connessioni::ImpostaRichiestaPassword([&](const Connessioni::TConnessione &c, bool) {
+            ++richieste;
+            return std::optional<QString>(c.utente + "sbagliata");
+        });
+        break;
+    case 4:
+        fai = [&](TArchivioServer &a) {
+            ServerProva::Amministra("DELETE FROM glossora.dizionari WHERE nome = ?", {nome});
+            a.Posiziona(1);
+            a.Scrivi(nuova);
+        };
+        break;
+    case 5: {
+        Connessioni::TConnessione spenta = ServerProva::Connessione("spenta", "AUTORE");
+        spenta.porta = portaSpenta;
+        QVERIFY(Connessioni::Salva(spenta));
+        connessione = "spenta";
+        break;
+    }
+    case 6:
+        nome = ServerProva::NomeUnico("mai creato");
+        break;
+    }
+    try {
+        TArchivioServer archivio;
+        archivio.Apri(connessione, nome);
+        fai(archivio);
+        QFAIL("no failure");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, motivo);
+        // The server's own words, where it had any, go with the message.
+        if (guasto == 0 || guasto == 1 || guasto == 5)
+            QVERIFY2(!errore.dettaglio.isEmpty(), "no words of the server's");
+        QVERIFY(!TestoErrore(errore, "fisso").isEmpty());
+    }
+    TArchivioServer::PrimaDiConfermare = nullptr;
+    if (guasto == 3)
+        QCOMPARE(richieste, 3);
+    if (guasto == 4 || guasto >= 5)
+        return;
+    // Nothing was lost or half-saved; the next command connects again by itself.
+    TArchivioServer verifica;
+    verifica.Apri("prova", nome, TDeposito::Uso::Lettura);
+    QCOMPARE(verifica.NumeroSchede(), qint64(campione.size()));
+    TScheda letta;
+    verifica.Posiziona(1);
+    verifica.Leggi(letta);
+    QCOMPARE(Byte(letta), Byte(campione[1]));
+    QCOMPARE(verifica.Versione(), qint64(1));
+}
+
+// A role with no password in the file: the password typed is asked for, told when refused,
+// and kept for the session only once taken.
+void TestArchivioServer::passwordChiesta()
+{
+    RICHIEDI_SERVER();
+    const QString nome = dizionari->Crea("prova", "chiesta", Campione(2));
+    QList<bool> rifiutate;
+    QStringList risposte = {"sbagliata", ServerProva::PasswordChiesta()};
+    Connessioni::ImpostaRichiestaPassword(
+        [&](const Connessioni::TConnessione &connessione, bool rifiutata) {
+            [&] { QCOMPARE(connessione.nome, QStringLiteral("chiesto")); }();
+            rifiutate << rifiutata;
+            return risposte.isEmpty() ? std::nullopt : std::optional<QString>(risposte.takeFirst());
+        });
+    {
+        TArchivioServer archivio;
+        archivio.Apri("chiesto", nome);
+        QCOMPARE(archivio.NumeroSchede(), qint64(2));
+    }
+    QCOMPARE(rifiutate, (QList<bool>{false, true}));
+    // Held for the session: a new connection asks nothing.
+    Connessioni::ChiudiTutte();
+    Connessioni::ImpostaPassword("chiesto", ServerProva::PasswordChiesta());
+    Connessioni::ChiudiTutte();
+    rifiutate.clear();
+    // ChiudiTutte forgets it too: asked again, and the user gives up.
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, TArchivioServer().Apri("chiesto", nome));
+    QCOMPARE(rifiutate, QList<bool>{false});
+    Connessioni::ImpostaPassword("chiesto", ServerProva::PasswordChiesta());
+    rifiutate.clear();
+    TArchivioServer().Apri("chiesto", nome);
+    QVERIFY(rifiutate.isEmpty());
+    // Never in the settings file.
+    QFile impostazioni(Connessioni::PercorsoImpostazioni());
+    QVERIFY(impostazioni.open(QIODevice::ReadOnly));
+    QVERIFY(!impostazioni.readAll().contains(ServerProva::PasswordChiesta().toUtf8()));
+}
+
+// An import into a server dictionary stopped halfway leaves it as it was, and no copy is made
+// beside anything.
+void TestArchivioServer::importazioneInterrotta()
+{
+    RICHIEDI_SERVER();
+    const std::vector<TScheda> campione = Campione(4);
+    const QString nome = dizionari->Crea("prova", "importa", campione);
+    const QString percorso = Connessioni::NomeServer("prova", nome);
+    Scambio::TTabella tabella;
+    tabella.intestazioni = QStringList{"Parola", "Definizione"};
+    tabella.righe.push_back({LeggiCampo(campione[0].Parola), "sostituita"});
+    for (int i = 0; i < 300; ++i)
+        tabella.righe.push_back({"importata " + QString::number(i), "d"});
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
+    const Importazione::TAnteprima anteprima = Importazione::Prepara(tabella, mappa, percorso);
+    QCOMPARE(anteprima.doppioni, 1);
+    QCOMPARE(anteprima.nuove, 300);
+    Importazione::TRapporto rapporto;
+    QCOMPARE(Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
+                                   percorso, rapporto,
+                                   [](qint64 fatte, qint64 totale) { return fatte < totale / 2; }),
+             Importazione::Esito::Annullata);
+    QVERIFY(rapporto.copia.isEmpty());
+    QVERIFY(QDir(programma.path()).entryList({"*copia*"}).isEmpty());
+    QVERIFY(QDir::current().entryList({"*copia*"}).isEmpty());
+    TArchivioServer verifica;
+    verifica.Apri("prova", nome, TDeposito::Uso::Lettura);
+    QList<QByteArray> record;
+    verifica.Scorri([&](const TScheda &s, qint64) { record << Byte(s); });
+    QCOMPARE(record.size(), qsizetype(campione.size()));
+    for (std::size_t i = 0; i < campione.size(); ++i)
+        QCOMPARE(record[qsizetype(i)], Byte(campione[i]));
+
+    // The same import let run keeps everything.
+    QCOMPARE(Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
+                                   percorso, rapporto),
+             Importazione::Esito::Riuscita);
+    QCOMPARE(rapporto.aggiunte, 300);
+    QCOMPARE(rapporto.sostituite, 1);
+    QVERIFY(rapporto.copia.isEmpty());
+    QCOMPARE(verifica.NumeroSchede(), qint64(campione.size() + 300));
+}
+
+QTEST_GUILESS_MAIN(TestArchivioServer)
+#include "tst_archivioserver.moc"

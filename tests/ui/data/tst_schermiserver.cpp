@@ -37,16 +37,22 @@ namespace {
 
 const QString connessione = QStringLiteral("prova");
 
-// Runs the checks on the modal dialog that the action opens; the checks close it.
+// Runs the checks on the modal dialog that the action opens, once it is there (the busy
+// pointer may run the events before); the checks close it.
 void SuModale(const std::function<void()> &azione, const std::function<void(QDialog *)> &controlli)
 {
     bool visto = false;
-    QTimer::singleShot(0, [&] {
+    QTimer attesa;
+    attesa.setInterval(10);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
         auto *modale = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(modale);
+        if (!modale || visto)
+            return;
         visto = true;
+        attesa.stop();
         controlli(modale);
     });
+    attesa.start();
     azione();
     QVERIFY(visto);
 }
@@ -271,14 +277,21 @@ void TestSchermiServer::connessioneNuovaCheNonRisponde()
                           QStringLiteral("require"));
                  // F1 shows the help on shared dictionaries over the dialog.
                  QString titolo;
-                 QTimer::singleShot(0, [&] {
-                     auto *guida = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-                     if (!guida || guida == dialogo)
+                 QTimer guida;
+                 guida.setInterval(10);
+                 QObject::connect(&guida, &QTimer::timeout, [&] {
+                     auto *sopra = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                     if (!sopra || sopra == dialogo)
                          return;
-                     titolo = C<QLabel>(guida, "lblTitolo")->text();
-                     guida->close();
+                     guida.stop();
+                     titolo = C<QLabel>(sopra, "lblTitolo")->text();
+                     sopra->close();
                  });
+                 guida.start();
+                 dialogo->activateWindow();
+                 QVERIFY(QTest::qWaitForWindowActive(dialogo));
                  QTest::keyClick(C(dialogo, "txtUtente"), Qt::Key_F1);
+                 guida.stop();
                  QCOMPARE(titolo, QStringLiteral("Dizionari condivisi su un server"));
                  Clic(C(dialogo, "cmdAnnulla"));
              });

@@ -8,10 +8,10 @@
 #include "core/data/Deposito.h"
 #include "core/output/Libro.h"
 #include "core/output/Sito.h"
-#include "ui/common/ErroreDeposito.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
 #include "ui/output/AnteprimaScheda.h"
+#include "ui/output/ErroreDeposito.h"
 
 #include <QDir>
 #include <QLocale>

@@ -8,9 +8,9 @@
 #include "core/data/Deposito.h"
 #include "core/data/Lettura.h"
 #include "core/output/Scambio.h"
-#include "ui/common/ErroreDeposito.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
+#include "ui/output/ErroreDeposito.h"
 #include "ui/output/ModelloAnteprima.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/common/ErroreDeposito.h"
+#include "ui/output/ErroreDeposito.h"
 
 #include "core/data/Deposito.h"
 

@@ -251,8 +251,12 @@ bool Salva(const TConnessione &connessione)
         {chiaveTls, connessione.tls},
     };
     for (const auto &[chiave, valore] : valori) {
-        // A value the file would read back otherwise (blanks at the ends, quotes) is refused.
-        if (valore != valore.trimmed())
+        // A value the file would read back otherwise (blanks at the ends, quotes around it) is
+        // refused.
+        const bool traVirgolette = valore.size() >= 2 &&
+                                   (valore.front() == u'"' || valore.front() == u'\'') &&
+                                   valore.back() == valore.front();
+        if (valore != valore.trimmed() || traVirgolette)
             return false;
     }
     for (const auto &[chiave, valore] : valori) {
@@ -414,10 +418,12 @@ ErroreArchivio Errore(const QSqlError &errore, const QString &nomeQt)
     if (codice.isEmpty()) {
         // No SQLSTATE: the words are libpq's, not the server's. Whether the connection still
         // answers tells a lost server from a statement refused on this side.
+        // Any answer of the server's, a refusal with its SQLSTATE among them, tells it is there.
         QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
         QSqlQuery prova(db);
         if (errore.type() == QSqlError::ConnectionError || !db.isOpen() ||
-            !prova.exec(QStringLiteral("SELECT 1")))
+            (!prova.exec(QStringLiteral("SELECT 1")) &&
+             prova.lastError().nativeErrorCode().isEmpty()))
             motivo = ErroreArchivio::Motivo::Connessione;
     } else if (codice.startsWith(QLatin1String("08")) || codice == QLatin1String("57P01") ||
                codice == QLatin1String("57P02") || codice == QLatin1String("57P03")) {

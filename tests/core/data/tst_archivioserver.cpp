@@ -37,9 +37,9 @@ QByteArray Byte(const TScheda &scheda)
 // Entries with texts that SQL and patterns treat specially, and a mark on every other one.
 std::vector<TScheda> Campione(int quante)
 {
-    const QStringList parole = {"albero",     "50% di sconto", "nome_utente",    "C:\\cartella",
-                                iniezione,    "l'altro",       "\"virgolette\"", "CAFF\u00C8",
-                                "caff\u00E8", "Euro \u20AC"};
+    const QStringList parole = {"albero",       "50% di sconto", "nome_utente", "nome utente",
+                                "C:\\cartella", iniezione,       "l'altro",     "\"virgolette\"",
+                                "CAFF\u00C8",   "caff\u00E8",    "Euro \u20AC"};
     std::vector<TScheda> schede;
     for (int i = 0; i < quante; ++i) {
         const QString parola = parole[i % parole.size()] + u' ' + QString::number(i);
@@ -158,18 +158,32 @@ void TestArchivioServer::impostazioni_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<int>("porta");
     QTest::addColumn<QString>("tls");
+    QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("salvata");
-    QTest::newRow("plain") << "Ufficio" << 5432 << "require" << true;
-    QTest::newRow("accents and blanks inside")
-        << "Studio Citt\u00E0 2" << 1 << "verify-full" << true;
-    QTest::newRow("highest port") << "Alto" << 65535 << "disable" << true;
-    QTest::newRow("slash") << "a/b" << 5432 << "prefer" << false;
-    QTest::newRow("line break") << "a\nb" << 5432 << "prefer" << false;
-    QTest::newRow("tab") << "a\tb" << 5432 << "prefer" << false;
-    QTest::newRow("empty") << "" << 5432 << "prefer" << false;
-    QTest::newRow("port 0") << "Zero" << 0 << "prefer" << false;
-    QTest::newRow("port 65536") << "Oltre" << 65536 << "prefer" << false;
-    QTest::newRow("unknown TLS mode") << "Tls" << 5432 << "yes" << false;
+    QTest::newRow("plain") << "Ufficio" << 5432 << "require"
+                           << "127.0.0.1" << true;
+    QTest::newRow("accents and blanks inside") << "Studio Citt\u00E0 2" << 1 << "verify-full"
+                                               << "127.0.0.1" << true;
+    QTest::newRow("highest port") << "Alto" << 65535 << "disable"
+                                  << "127.0.0.1" << true;
+    QTest::newRow("slash") << "a/b" << 5432 << "prefer"
+                           << "127.0.0.1" << false;
+    QTest::newRow("line break") << "a\nb" << 5432 << "prefer"
+                                << "127.0.0.1" << false;
+    QTest::newRow("tab") << "a\tb" << 5432 << "prefer"
+                         << "127.0.0.1" << false;
+    QTest::newRow("empty") << "" << 5432 << "prefer"
+                           << "127.0.0.1" << false;
+    QTest::newRow("port 0") << "Zero" << 0 << "prefer"
+                            << "127.0.0.1" << false;
+    QTest::newRow("port 65536") << "Oltre" << 65536 << "prefer"
+                                << "127.0.0.1" << false;
+    QTest::newRow("host in quotes") << "Virgolette" << 5432 << "prefer"
+                                    << "\"db\"" << false;
+    QTest::newRow("host with a blank at the end") << "Spazio" << 5432 << "prefer"
+                                                  << "db " << false;
+    QTest::newRow("unknown TLS mode") << "Tls" << 5432 << "yes"
+                                      << "127.0.0.1" << false;
 }
 
 // What Salva takes comes back from the file as it was, after the other sections; what it
@@ -179,12 +193,13 @@ void TestArchivioServer::impostazioni()
     QFETCH(QString, nome);
     QFETCH(int, porta);
     QFETCH(QString, tls);
+    QFETCH(QString, host);
     QFETCH(bool, salvata);
     QFile::remove(Connessioni::PercorsoImpostazioni());
     Connessioni::TConnessione prima{"Prima",     "db.example.org", 6543,
                                     "glossario", "anna",           "verify-ca"};
     QVERIFY(Connessioni::Salva(prima));
-    const Connessioni::TConnessione connessione{nome, "127.0.0.1", porta, "glossora", "mario", tls};
+    const Connessioni::TConnessione connessione{nome, host, porta, "glossora", "mario", tls};
     QCOMPARE(Connessioni::Salva(connessione), salvata);
     const std::vector<Connessioni::TConnessione> elenco = Connessioni::Elenco();
     QCOMPARE(elenco.size(), salvata ? 2u : 1u);
@@ -562,9 +577,9 @@ void TestArchivioServer::tuttoONiente()
             creato.Annulla();
             QVERIFY(!Connessioni::Dizionari("prova").contains(nuovo));
             // Taken name: Conflitto.
-            QVERIFY_EXCEPTION_THROWN(creato.Crea("prova", nome), ErroreArchivio);
             try {
                 creato.Crea("prova", nome);
+                QFAIL("a second dictionary of the same name");
             } catch (const ErroreArchivio &errore) {
                 QCOMPARE(errore.motivo, Motivo::Conflitto);
             }

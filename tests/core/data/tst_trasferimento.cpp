@@ -216,9 +216,11 @@ void TestTrasferimento::esiti()
 void TestTrasferimento::caricamentoFermato_data()
 {
     QTest::addColumn<int>("quante");
-    QTest::newRow("a few entries") << 3;
+    QTest::addColumn<int>("fermata"); // the call of the progress that answers "stop"
+    // One part: the stop comes once every entry was sent.
+    QTest::newRow("a few entries, stopped at the end") << 3 << 1;
     // Enough for the upload to go in several parts.
-    QTest::newRow("many entries") << 2500;
+    QTest::newRow("many entries, stopped halfway") << 2500 << 2;
 }
 
 // A stop, wherever it comes, leaves neither the dictionary nor any entry of it on the server:
@@ -226,6 +228,7 @@ void TestTrasferimento::caricamentoFermato_data()
 void TestTrasferimento::caricamentoFermato()
 {
     QFETCH(int, quante);
+    QFETCH(int, fermata);
     const QString origine = lavoro->filePath("origine.diz");
     QList<QStringList> testi;
     for (int i = 0; i < quante; ++i)
@@ -236,10 +239,10 @@ void TestTrasferimento::caricamentoFermato()
     int chiamate = 0;
 
     QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto,
-                                   [&](qint64, qint64) { return ++chiamate < 2; }),
+                                   [&](qint64, qint64) { return ++chiamate < fermata; }),
              Esito::Annullato);
 
-    QVERIFY(chiamate >= 1);
+    QCOMPARE(chiamate, fermata);
     QVERIFY(!Connessioni::Dizionari("prova").contains(nome));
     QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
     QCOMPARE(SchedeSulServer(nome), quante);

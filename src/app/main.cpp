@@ -2,6 +2,8 @@
 #include "core/common/Messaggi.h"
 #include "core/common/Programma.h"
 #include "core/shell/RigaDiComando.h"
+#include "ui/access/PasswordServer.h"
+#include "ui/shell/Guida.h"
 #include "ui/shell/MessaggiReali.h"
 #include "ui/shell/Schermate.h"
 
@@ -23,6 +25,8 @@ int main(int argc, char *argv[])
     // Matches the window to its desktop menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("glossora"));
     ImpostaMessaggiReali();
+    ImpostaRichiestaPasswordServer(
+        [](QWidget *sopra) { TfrmGuida::Mostra(sopra, ArgomentoGuida::Server); });
     // Before the first screen: the login reads the store from the data folder. A folder that
     // cannot be made would otherwise show only as a password always refused.
     if (!PreparaCartelle())

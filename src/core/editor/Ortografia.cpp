@@ -79,16 +79,18 @@ void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
 {
     aggiunte.clear();
     esiti.clear();
-    fileParole = FileParole(percorsoDiz);
+    // A server's dictionary has no folder for a words file: its added words last the session.
+    const bool server = SuServer(percorsoDiz);
+    fileParole = server ? QString() : FileParole(percorsoDiz);
     if (!hunspell)
         return;
     QFile parole(fileParole);
-    if (parole.open(QIODevice::ReadOnly)) {
+    if (!server && parole.open(QIODevice::ReadOnly)) {
         for (const QByteArray &riga : parole.readAll().split('\n'))
             AggiungiInMemoria(QString::fromUtf8(riga).trimmed());
     }
     // The dictionary's own headwords are its vocabulary; a missing one is not made here.
-    if (!QFileInfo::exists(percorsoDiz))
+    if (!server && !QFileInfo::exists(percorsoDiz))
         return;
     try {
         const auto archivio = ApriDeposito(percorsoDiz, TDeposito::Uso::Lettura);

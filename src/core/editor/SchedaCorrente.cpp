@@ -21,9 +21,10 @@ void ArchivioVuoto()
     Informa(QStringLiteral("L'archivio non contiene nessuna scheda."));
 }
 
-void ErroreAccesso()
+// A server's failure says what it is; a file's keeps the one message it always had.
+void ErroreAccesso(const ErroreArchivio &errore)
 {
-    Messaggio(TSchedaCorrente::TestoErroreAccesso(), TipoMessaggio::Errore,
+    Messaggio(TestoErrore(errore, TSchedaCorrente::TestoErroreAccesso()), TipoMessaggio::Errore,
               PulsantiMessaggio::OkAnnulla);
 }
 
@@ -159,8 +160,8 @@ void TSchedaCorrente::Primo()
         archivio->Chiudi();
         MostraScheda(buffer, 1);
         Versione = archivio->Versione();
-    } catch (const ErroreArchivio &) {
-        ErroreAccesso();
+    } catch (const ErroreArchivio &errore) {
+        ErroreAccesso(errore);
     }
 }
 
@@ -178,8 +179,8 @@ void TSchedaCorrente::Rileggi()
         archivio->Chiudi();
         MostraScheda(buffer, posizione);
         Versione = archivio->Versione();
-    } catch (const ErroreArchivio &) {
-        ErroreAccesso();
+    } catch (const ErroreArchivio &errore) {
+        ErroreAccesso(errore);
     }
 }
 
@@ -199,8 +200,8 @@ void TSchedaCorrente::Ultimo()
         archivio->Chiudi();
         MostraScheda(buffer, posizione);
         Versione = archivio->Versione();
-    } catch (const ErroreArchivio &) {
-        ErroreAccesso();
+    } catch (const ErroreArchivio &errore) {
+        ErroreAccesso(errore);
     }
 }
 
@@ -226,8 +227,8 @@ void TSchedaCorrente::Avanti()
         archivio->Chiudi();
         MostraScheda(buffer, posizione);
         Versione = archivio->Versione();
-    } catch (const ErroreArchivio &) {
-        ErroreAccesso();
+    } catch (const ErroreArchivio &errore) {
+        ErroreAccesso(errore);
     }
 }
 
@@ -254,8 +255,8 @@ void TSchedaCorrente::Indietro()
         archivio->Chiudi();
         MostraScheda(buffer, posizione);
         Versione = archivio->Versione();
-    } catch (const ErroreArchivio &) {
-        ErroreAccesso();
+    } catch (const ErroreArchivio &errore) {
+        ErroreAccesso(errore);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
+#include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
 #include "core/data/Scambio.h"
 #include "core/data/Scheda.h"
@@ -179,11 +180,17 @@ Esito ScriviTbx(const QString &file, const QString &percorsoDizionario,
     xml.writeStartElement(QStringLiteral("martifHeader"));
     xml.writeStartElement(QStringLiteral("fileDesc"));
     xml.writeStartElement(QStringLiteral("titleStmt"));
-    Elemento(xml, QStringLiteral("title"), QFileInfo(percorsoDizionario).completeBaseName());
+    // A server's dictionary has a name, not a file: its name and connection.
+    const bool server = SuServer(percorsoDizionario);
+    Elemento(xml, QStringLiteral("title"),
+             server ? Connessioni::NomeVisualizzato(percorsoDizionario)
+                    : QFileInfo(percorsoDizionario).completeBaseName());
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("sourceDesc"));
     Elemento(xml, QStringLiteral("p"),
-             QStringLiteral("Glossora: ") + QFileInfo(percorsoDizionario).fileName());
+             QStringLiteral("Glossora: ") + (server
+                                                 ? Connessioni::NomeVisualizzato(percorsoDizionario)
+                                                 : QFileInfo(percorsoDizionario).fileName()));
     xml.writeEndElement();
     xml.writeEndElement(); // fileDesc
     xml.writeStartElement(QStringLiteral("encodingDesc"));

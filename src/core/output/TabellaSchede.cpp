@@ -25,6 +25,7 @@ bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzam
     righe.clear();
     testo.clear();
     modifiche.clear();
+    erroreServer.clear();
     bool annullato = false;
     try {
         const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
@@ -34,6 +35,8 @@ bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzam
     } catch (const ErroreArchivio &errore) {
         // Filling the grid reports nothing; the rows read so far are shown.
         annullato = errore.motivo == ErroreArchivio::Motivo::Annullato;
+        if (!annullato)
+            erroreServer = TestoErrore(errore, QString());
     }
     endResetModel();
     return !annullato;

@@ -40,6 +40,9 @@ public:
     // the file ends the reading silently; the rows read so far stay. False when avanzamento
     // stopped it.
     bool Carica(const QString &percorso, const TAvanzamento &avanzamento = {});
+    // What a server's failure said during the last Carica, for the screen to tell; empty for
+    // none and for a file's, which stays silent.
+    QString ErroreServer() const { return erroreServer; }
 
     // The text of a cell, as shown.
     QString Cella(int riga, int colonna) const;
@@ -58,6 +61,7 @@ public:
                  int ruolo = Qt::EditRole) override;
 
 private:
+    QString erroreServer;
     // A row's seven fields one after the other in testo, as the file's bytes: decoded only
     // when shown. fine[c] is where field c ends and field c + 1 begins; fine[colNum] is 0.
     struct TRiga

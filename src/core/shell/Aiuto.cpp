@@ -233,6 +233,62 @@ const QStringList &Scambio()
     return paragrafi;
 }
 
+// Dictionaries kept on a team's server, a topic of its own too.
+const QStringList &Server()
+{
+    static const QStringList paragrafi = {
+        QStringLiteral(
+            "Un dizionario pu\u00F2 stare anche sul server PostgreSQL di un gruppo di lavoro: "
+            "pi\u00F9 persone lo consultano e lo compilano insieme, ciascuna dalla propria "
+            "postazione. Nella schermata Apertura dizionario, sotto l'elenco dei file, l'elenco "
+            "del server mostra i dizionari condivisi del server scelto."),
+        QStringLiteral(
+            "Ogni server si aggiunge una volta sola con il pulsante Nuova: si indicano un nome a "
+            "piacere per la connessione, il nome o l'indirizzo del server, la porta (di solito "
+            "5432), il database, l'utente e la cifratura del collegamento (TLS). Modifica "
+            "cambia la connessione scelta. Le connessioni sono scritte nel file Server.ini della "
+            "cartella del programma."),
+        QStringLiteral(
+            "La password non viene mai scritta dal programma. Se l'utente la tiene nel file "
+            "~/.pgpass (o nel file indicato dalla variabile PGPASSFILE), il collegamento avviene "
+            "senza domande; altrimenti il programma la chiede al primo collegamento e la ricorda "
+            "soltanto fino alla chiusura. Se il server rifiuta la password, la richiesta viene "
+            "ripetuta; Annulla rinuncia al collegamento."),
+        QStringLiteral(
+            "Per aprire un dizionario del server basta selezionarlo nell'elenco del server e "
+            "premere Apri archivio, oppure Invio. La barra del nome mostra il dizionario e, tra "
+            "parentesi, la connessione. La ricerca, le schede da completare, l'anteprima, la "
+            "stampa, l'esportazione, la pubblicazione e lo scambio funzionano come per i file."),
+        QStringLiteral(
+            "Pi\u00F9 persone possono lavorare sullo stesso dizionario nello stesso momento. Se "
+            "al salvataggio la scheda risulta modificata da un'altra postazione dopo essere "
+            "stata mostrata, il programma chiede che cosa fare: mostrare la scheda come l'ha "
+            "salvata l'altra postazione, sovrascriverla con la propria oppure annullare e "
+            "continuare a lavorare. Se il collegamento si interrompe, la scheda resta sullo "
+            "schermo, non salvata, e il programma propone di ricollegarsi e riprovare."),
+        QStringLiteral(
+            "Mentre una scheda \u00E8 sullo schermo, se un'altra postazione la salva compare un "
+            "avviso nella barra in fondo alla schermata, con il comando Mostra la versione "
+            "salvata che rilegge la scheda. Se la scheda contiene modifiche non salvate, il "
+            "programma chiede prima se salvarle: quanto digitato non va mai perso senza una "
+            "domanda."),
+        QStringLiteral(
+            "Chi gestisce il server decide chi pu\u00F2 modificare i dizionari. Un utente con "
+            "il solo permesso di lettura apre, cerca, stampa, pubblica ed esporta, ma il "
+            "salvataggio e l'importazione gli vengono rifiutati con un messaggio. I dizionari "
+            "del server si creano caricandoli e si eliminano soltanto da chi gestisce il "
+            "server."),
+        QStringLiteral(
+            "Carica sul server copia sul server scelto il dizionario selezionato nell'elenco dei "
+            "file, con lo stesso nome; Scarica nella cartella copia il dizionario selezionato "
+            "nell'elenco del server in un file della cartella del programma, che sostituisce un "
+            "file con lo stesso nome solo dopo una conferma. Le schede arrivano identiche, byte "
+            "per byte. L'importazione da altri programmi in un dizionario del server viene "
+            "scritta tutta insieme o per niente, senza bisogno di una copia."),
+    };
+    return paragrafi;
+}
+
 // First and last paragraph of a topic, counted from 1.
 std::pair<int, int> Intervallo(ArgomentoGuida argomento)
 {
@@ -245,6 +301,7 @@ std::pair<int, int> Intervallo(ArgomentoGuida argomento)
         return {18, 20};
     case ArgomentoGuida::Pubblicazione:
     case ArgomentoGuida::Scambio:
+    case ArgomentoGuida::Server:
         break;
     }
     return {1, 0};
@@ -265,6 +322,8 @@ QString Titolo(ArgomentoGuida argomento)
         return QStringLiteral("Pubblicazione del dizionario: libro e sito web");
     case ArgomentoGuida::Scambio:
         return QStringLiteral("Scambio con altri programmi: TBX, XLSX e CSV");
+    case ArgomentoGuida::Server:
+        return QStringLiteral("Dizionari condivisi su un server");
     }
     return QString();
 }
@@ -275,6 +334,8 @@ QStringList Paragrafi(ArgomentoGuida argomento)
         return Pubblicazione();
     if (argomento == ArgomentoGuida::Scambio)
         return Scambio();
+    if (argomento == ArgomentoGuida::Server)
+        return Server();
     const auto [primo, ultimo] = Intervallo(argomento);
     return Tutti().mid(primo - 1, ultimo - primo + 1);
 }

@@ -10,7 +10,8 @@ enum class ArgomentoGuida
     Dizionari,
     Esportazione,
     Pubblicazione,
-    Scambio
+    Scambio,
+    Server
 };
 
 namespace Aiuto {

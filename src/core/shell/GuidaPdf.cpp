@@ -81,7 +81,7 @@ bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate,
     QHash<QString, QString> stampati;
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione,
-          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio}) {
+          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio, ArgomentoGuida::Server}) {
         html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
                                "font-family: Arial; font-size: 18pt;\">%1</h1>")
                     .arg(Html(Aiuto::Titolo(argomento)));

@@ -7,8 +7,19 @@
 #include "core/common/Programma.h"
 #include "core/common/Testo.h"
 #include "core/data/Catalogo.h"
+#include "core/data/Connessioni.h"
+#include "core/data/Deposito.h"
+#include "core/data/Trasferimento.h"
+#include "ui/common/Attesa.h"
+#include "ui/common/Progresso.h"
+#include "ui/data/Connessione.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 const QString intentoAvvio = QStringLiteral("avvio");
@@ -18,6 +29,27 @@ const QString elencoVuoto = QStringLiteral("Attenzione: l'elenco non contiene ne
 void Avverti(const QString &testo)
 {
     Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+}
+
+void Informa(const QString &testo)
+{
+    Messaggio(testo, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+}
+
+// Puts the file in the other's place in one step, as the file system renames.
+bool Sostituisci(const QString &nuovo, const QString &vecchio)
+{
+    std::error_code errore;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(nuovo).toStdString()),
+                            std::filesystem::path(QFile::encodeName(vecchio).toStdString()),
+                            errore);
+    return !errore;
+}
+
+QString TestoServer(qsizetype quanti)
+{
+    return quanti == 1 ? QStringLiteral("Sul server c'\u00E8 1 dizionario.")
+                       : QStringLiteral("Sul server ci sono %1 dizionari.").arg(quanti);
 }
 } // namespace
 
@@ -33,6 +65,42 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent)
     connect(ui->btnElimina, &TImmagine::clic, this, &TfrmApriArchivio::btnEliminaClick);
     connect(ui->btnAnnulla, &TImmagine::clic, this, &TfrmApriArchivio::btnAnnullaClick);
     connect(ui->imgGuida, &TImmagine::clic, this, &TfrmApriArchivio::imgGuidaClick);
+
+    ui->lstServer->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->lstServer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One choice on the screen: a row chosen in one list unchooses the other's.
+    connect(ui->lstFiles, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ui->lstFiles->selectedItems().isEmpty())
+            ui->lstServer->clearSelection();
+    });
+    connect(ui->lstServer, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ui->lstServer->selectedItems().isEmpty())
+            ui->lstFiles->clearSelection();
+    });
+    // Enter on either list opens its chosen dictionary.
+    ui->lstFiles->installEventFilter(this);
+    ui->lstServer->installEventFilter(this);
+    connect(ui->cboConnessione, &QComboBox::activated, this,
+            &TfrmApriArchivio::cboConnessioneChange);
+    connect(ui->btnCarica, &QPushButton::clicked, this, &TfrmApriArchivio::btnCaricaClick);
+    connect(ui->btnScarica, &QPushButton::clicked, this, &TfrmApriArchivio::btnScaricaClick);
+    connect(ui->btnNuovaConnessione, &QPushButton::clicked, this,
+            &TfrmApriArchivio::btnNuovaConnessioneClick);
+    connect(ui->btnModificaConnessione, &QPushButton::clicked, this,
+            &TfrmApriArchivio::btnModificaConnessioneClick);
+}
+
+bool TfrmApriArchivio::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if ((oggetto == ui->lstFiles || oggetto == ui->lstServer) &&
+        evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            btnApriClick();
+            return true;
+        }
+    }
+    return TSchermataMassimizzata::eventFilter(oggetto, evento);
 }
 
 TfrmApriArchivio::~TfrmApriArchivio() = default;
@@ -47,8 +115,248 @@ void TfrmApriArchivio::FormShow()
 {
     ImpostaIntento(intentoAvvio);
     ui->lblFile->clear();
+    sceltoSulServer.clear();
     CostruisciElenco();
+    CostruisciConnessioni();
     ui->lstFiles->setFocus();
+    // Only a configured server is asked, and once the screen is drawn: a slow server or a
+    // password to type comes over the screen, not before it.
+    ui->lstServer->clear();
+    if (!ConnessioneScelta().isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                CostruisciElencoServer();
+        });
+}
+
+void TfrmApriArchivio::CostruisciConnessioni()
+{
+    ui->cboConnessione->clear();
+    for (const Connessioni::TConnessione &connessione : Connessioni::Elenco())
+        ui->cboConnessione->addItem(connessione.nome);
+    const bool presenti = ui->cboConnessione->count() > 0;
+    ui->cboConnessione->setEnabled(presenti);
+    ui->btnModificaConnessione->setEnabled(presenti);
+    if (const int indice = ui->cboConnessione->findText(ultimaConnessione); indice >= 0)
+        ui->cboConnessione->setCurrentIndex(indice);
+    ui->lstServer->clear();
+    ui->lblStatoServer->setText(presenti ? QString()
+                                         : QStringLiteral("Nessun server: premere Nuova per "
+                                                          "aggiungerne uno."));
+}
+
+QString TfrmApriArchivio::ConnessioneScelta() const
+{
+    return ui->cboConnessione->currentText();
+}
+
+void TfrmApriArchivio::CostruisciElencoServer()
+{
+    ui->lstServer->clear();
+    const QString connessione = ConnessioneScelta();
+    if (connessione.isEmpty())
+        return;
+    ultimaConnessione = connessione;
+    ui->lblStatoServer->setText(QStringLiteral("Collegamento al server in corso..."));
+    QStringList nomi;
+    try {
+        nomi = InAttesa(this, [&] { return Connessioni::Dizionari(connessione); });
+    } catch (const ErroreArchivio &errore) {
+        ui->lblStatoServer->setText(QStringLiteral("Elenco del server non disponibile."));
+        if (errore.motivo != ErroreArchivio::Motivo::Annullato)
+            Messaggio(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato possibile "
+                                                         "leggere l'elenco dei dizionari del "
+                                                         "server.")),
+                      TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
+        return;
+    }
+    ui->lstServer->addItems(nomi);
+    ui->lstServer->clearSelection();
+    ui->lstServer->setCurrentIndex(QModelIndex());
+    ui->lblStatoServer->setText(TestoServer(nomi.size()));
+}
+
+void TfrmApriArchivio::cboConnessioneChange()
+{
+    CostruisciElencoServer();
+}
+
+QString TfrmApriArchivio::SelezionatoServer() const
+{
+    const auto scelti = ui->lstServer->selectedItems();
+    return scelti.isEmpty() ? QString() : scelti.first()->text();
+}
+
+void TfrmApriArchivio::SelezionaVoce(QListWidget *elenco, const QString &voce)
+{
+    const auto trovate = elenco->findItems(voce, Qt::MatchExactly);
+    if (trovate.isEmpty())
+        return;
+    elenco->setCurrentItem(trovate.first());
+    elenco->scrollToItem(trovate.first());
+}
+
+void TfrmApriArchivio::btnNuovaConnessioneClick()
+{
+    ModificaConnessione(QString());
+}
+
+void TfrmApriArchivio::btnModificaConnessioneClick()
+{
+    ModificaConnessione(ConnessioneScelta());
+}
+
+void TfrmApriArchivio::ModificaConnessione(const QString &nome)
+{
+    TfrmConnessione dialogo(this, nome);
+    connect(&dialogo, &TfrmConnessione::guidaRichiesta, this,
+            [this, &dialogo] { emit guidaServerRichiesta(&dialogo); });
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    ultimaConnessione = dialogo.NomeSalvato();
+    // The server may be another now: what it lists is asked again.
+    Connessioni::ChiudiTutte();
+    CostruisciConnessioni();
+    CostruisciElencoServer();
+}
+
+void TfrmApriArchivio::btnCaricaClick()
+{
+    const QString voce = Selezionato();
+    if (voce.isEmpty()) {
+        Avverti(QStringLiteral("Attenzione: selezionare nell'elenco dei file il dizionario da "
+                               "caricare sul server."));
+        return;
+    }
+    const QString connessione = ConnessioneScelta();
+    if (connessione.isEmpty()) {
+        Avverti(QStringLiteral("Attenzione: per caricare un dizionario serve la connessione a "
+                               "un server: premere Nuova per aggiungerla."));
+        return;
+    }
+    const QString nome = Catalogo::NomeVisualizzato(voce);
+    Trasferimento::TRapporto rapporto;
+    Trasferimento::Esito esito = Trasferimento::Esito::Errore;
+    {
+        TProgresso progresso(this, QStringLiteral("Caricamento del dizionario sul server in "
+                                                  "corso..."));
+        try {
+            esito = Trasferimento::Carica(CartellaProgramma() + Testo::Rifila(voce), connessione,
+                                          nome, rapporto, progresso.Avanzamento());
+        } catch (const ErroreArchivio &errore) {
+            rapporto.messaggio = TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 "
+                                                                    "stato possibile leggere il "
+                                                                    "dizionario."));
+        }
+    }
+    switch (esito) {
+    case Trasferimento::Esito::Fatto: {
+        QString testo = QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato caricato sul "
+                                       "server %2 con %3 schede.")
+                            .arg(nome, connessione)
+                            .arg(rapporto.schede);
+        if (rapporto.byteScartati > 0)
+            testo += QStringLiteral("\r\n\r\nGli ultimi %1 byte del file non formano una "
+                                    "scheda intera e non sono stati caricati.")
+                         .arg(rapporto.byteScartati);
+        Informa(testo);
+        CostruisciElencoServer();
+        SelezionaVoce(ui->lstServer, nome);
+        return;
+    }
+    case Trasferimento::Esito::Annullato:
+        return;
+    case Trasferimento::Esito::FileAssente:
+        Avverti(QStringLiteral("Attenzione: il file del dizionario non \u00E8 pi\u00F9 nella "
+                               "cartella del programma."));
+        CostruisciElenco();
+        return;
+    case Trasferimento::Esito::GiaPresente:
+        Avverti(QStringLiteral("Attenzione: sul server %1 c'\u00E8 gi\u00E0 un dizionario di "
+                               "nome \u00AB%2\u00BB.\r\n\r\nPer caricarlo, dare al file un "
+                               "nome diverso.")
+                    .arg(connessione, nome));
+        return;
+    case Trasferimento::Esito::DizionarioAssente:
+    case Trasferimento::Esito::Errore:
+        break;
+    }
+    Messaggio(rapporto.messaggio, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
+}
+
+void TfrmApriArchivio::btnScaricaClick()
+{
+    const QString nome = SelezionatoServer();
+    if (nome.isEmpty()) {
+        Avverti(QStringLiteral("Attenzione: selezionare nell'elenco del server il dizionario da "
+                               "scaricare."));
+        return;
+    }
+    // The server's names come from other workstations: one must still make a file name here.
+    if (!Catalogo::NomeAmmesso(nome)) {
+        Avverti(QStringLiteral("Attenzione: il nome del dizionario contiene caratteri che un "
+                               "nome di file non ammette: non pu\u00F2 essere scaricato."));
+        return;
+    }
+    const QString connessione = ConnessioneScelta();
+    const QString file = nome + QStringLiteral(".diz");
+    const QString percorso = CartellaProgramma() + file;
+    const bool presente = QFile::exists(percorso);
+    if (presente &&
+        Messaggio(QStringLiteral("Nella cartella del programma c'\u00E8 gi\u00E0 il dizionario "
+                                 "\u00AB%1\u00BB.\r\n\r\nSi vuole sostituirlo con quello del "
+                                 "server? Il file di adesso andr\u00E0 perso.")
+                      .arg(nome),
+                  TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::Si)
+        return;
+    // The download never takes a dictionary's place by itself: once the user has chosen to
+    // replace one, it is written beside it, then put in its place in one step.
+    const QString scaricato = CartellaProgramma() + u'.' + file + QStringLiteral(".scaricato");
+    QFile::remove(scaricato);
+    Trasferimento::TRapporto rapporto;
+    Trasferimento::Esito esito = Trasferimento::Esito::Errore;
+    {
+        TProgresso progresso(this, QStringLiteral("Scaricamento del dizionario dal server in "
+                                                  "corso..."));
+        try {
+            esito = Trasferimento::Scarica(connessione, nome, presente ? scaricato : percorso,
+                                           rapporto, progresso.Avanzamento());
+            if (esito == Trasferimento::Esito::Fatto && presente &&
+                !Sostituisci(scaricato, percorso)) {
+                QFile::remove(scaricato);
+                esito = Trasferimento::Esito::Errore;
+                rapporto.messaggio = QStringLiteral("Attenzione: non \u00E8 stato possibile "
+                                                    "sostituire il file del dizionario, che "
+                                                    "\u00E8 rimasto com'era.");
+            }
+        } catch (const ErroreArchivio &errore) {
+            rapporto.messaggio = TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 "
+                                                                    "stato possibile scrivere il "
+                                                                    "file del dizionario."));
+        }
+    }
+    switch (esito) {
+    case Trasferimento::Esito::Fatto:
+        Informa(QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato nella "
+                               "cartella del programma con %2 schede.")
+                    .arg(nome)
+                    .arg(rapporto.schede));
+        CostruisciElenco();
+        SelezionaVoce(ui->lstFiles, file);
+        return;
+    case Trasferimento::Esito::Annullato:
+        return;
+    case Trasferimento::Esito::DizionarioAssente:
+        Avverti(QStringLiteral("Attenzione: il dizionario non \u00E8 pi\u00F9 presente sul "
+                               "server."));
+        CostruisciElencoServer();
+        return;
+    case Trasferimento::Esito::FileAssente:
+    case Trasferimento::Esito::GiaPresente:
+    case Trasferimento::Esito::Errore:
+        break;
+    }
+    Messaggio(rapporto.messaggio, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
 }
 
 void TfrmApriArchivio::CostruisciElenco()
@@ -71,7 +379,7 @@ QString TfrmApriArchivio::Selezionato() const
 
 bool TfrmApriArchivio::Scelta(const QString &vuoto, const QString &nessunaScelta)
 {
-    if (ui->lstFiles->count() == 0) {
+    if (ui->lstFiles->count() == 0 && ui->lstServer->count() == 0) {
         Avverti(vuoto);
         return false;
     }
@@ -84,6 +392,14 @@ bool TfrmApriArchivio::Scelta(const QString &vuoto, const QString &nessunaScelta
 
 void TfrmApriArchivio::btnApriClick()
 {
+    if (const QString nome = SelezionatoServer(); !nome.isEmpty()) {
+        sceltoSulServer = Connessioni::NomeServer(ConnessioneScelta(), nome);
+        ui->lblFile->setText(sceltoSulServer);
+        ImpostaIntento(intentoApri);
+        close();
+        return;
+    }
+    sceltoSulServer.clear();
     if (!Scelta(elencoVuoto, QStringLiteral("Attenzione: selezionare il dizionario dall'elenco "
                                             "prima di premere il pulsante Apri archivio.")))
         return;
@@ -96,6 +412,9 @@ void TfrmApriArchivio::FormClose()
 {
     if (intento == intentoAvvio) {
         emit chiusa();
+    } else if (intento == intentoApri && !sceltoSulServer.isEmpty()) {
+        ui->lblFile->setText(sceltoSulServer);
+        emit dizionarioScelto(sceltoSulServer, Connessioni::NomeVisualizzato(sceltoSulServer));
     } else if (intento == intentoApri) {
         const QString voce = Selezionato();
         const QString percorso = CartellaProgramma() + Testo::Rifila(voce);
@@ -106,6 +425,11 @@ void TfrmApriArchivio::FormClose()
 
 void TfrmApriArchivio::btnEliminaClick()
 {
+    if (!SelezionatoServer().isEmpty()) {
+        Avverti(QStringLiteral("Attenzione: un dizionario condiviso sul server pu\u00F2 essere "
+                               "eliminato soltanto da chi gestisce il server."));
+        return;
+    }
     if (!Scelta(elencoVuoto, QStringLiteral("Attenzione: selezionare dall'elenco il dizionario "
                                             "da eliminare prima di premere il pulsante del "
                                             "cestino.")))

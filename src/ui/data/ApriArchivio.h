@@ -19,19 +19,28 @@ public:
 signals:
     // Closed to return to the start screen.
     void chiusa();
-    // Closed to open the chosen dictionary: its full path and display name.
+    // Closed to open the chosen dictionary: its full path (or its server name, see
+    // Connessioni::NomeServer) and display name.
     void dizionarioScelto(const QString &percorso, const QString &nome);
     void guidaRichiesta();
+    // F1 in a dialog of the server area: the help on team dictionaries, over the dialog.
+    void guidaServerRichiesta(QWidget *sopra);
 
 protected:
     void FormShow() override;
     void FormClose() override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private slots:
     void btnApriClick();
     void btnEliminaClick();
     void btnAnnullaClick();
     void imgGuidaClick();
+    void btnCaricaClick();
+    void btnScaricaClick();
+    void btnNuovaConnessioneClick();
+    void btnModificaConnessioneClick();
+    void cboConnessioneChange();
 
 private:
     void CostruisciElenco();
@@ -41,7 +50,21 @@ private:
     bool Scelta(const QString &elencoVuoto, const QString &nessunaScelta);
     // The close intent, mirrored in lblMemory: "avvio" or "password".
     void ImpostaIntento(const QString &valore);
+    // The connections of the settings file, the one chosen before kept chosen.
+    void CostruisciConnessioni();
+    // The chosen connection's dictionaries, asked of its server; empty on failure, told.
+    void CostruisciElencoServer();
+    QString ConnessioneScelta() const;
+    // The selected server dictionary; empty when none.
+    QString SelezionatoServer() const;
+    // Edits the connection (a new one when empty), then lists its dictionaries.
+    void ModificaConnessione(const QString &nome);
+    void SelezionaVoce(class QListWidget *elenco, const QString &voce);
 
     std::unique_ptr<Ui::TfrmApriArchivio> ui;
     QString intento;
+    // The server name of the dictionary to open; empty for a file.
+    QString sceltoSulServer;
+    // The connection last chosen, chosen again when the screen comes back.
+    QString ultimaConnessione;
 };

@@ -5,6 +5,8 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
+#include "core/data/AvvisiServer.h"
+#include "core/data/Deposito.h"
 #include "core/editor/CampiMancanti.h"
 #include "core/editor/Ortografia.h"
 #include "core/editor/SpazioRimasto.h"
@@ -99,6 +101,16 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     connect(ui->cmdNonCompletati, &TImmagine::clic, this, &TfrmDizionario::cmdNonCompletatiClick);
     connect(ui->cmdGuida, &TImmagine::clic, this, &TfrmDizionario::cmdGuidaClick);
     connect(ui->btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
+
+    avvisi = new TAvvisiServer(this);
+    connect(avvisi, &TAvvisiServer::SchedaSalvata, this, &TfrmDizionario::SchedaSalvataAltrove);
+    connect(ui->cmdRileggi, &TEtichettaLink::clic, this, &TfrmDizionario::cmdRileggiClick);
+    // The notice's command from the keyboard, while the notice is there.
+    tastoRileggi = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    tastoRileggi->setEnabled(false);
+    connect(tastoRileggi, &QShortcut::activated, this, &TfrmDizionario::cmdRileggiClick);
+    ui->cmdRileggi->setToolTip(
+        QStringLiteral("Rilegge la scheda come l'ha salvata l'altra postazione (F5)."));
 }
 
 void TfrmDizionario::ImpostaCampi()
@@ -306,7 +318,61 @@ bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
     ui->lblNome->setText(nome);
     ortografia->ImpostaDizionario(PercorsoDizionario());
     guardia->Ricontrolla();
+    NascondiAvviso();
+    if (isVisible())
+        AscoltaServer();
+    else
+        avvisi->Smetti();
     return true;
+}
+
+void TfrmDizionario::AscoltaServer()
+{
+    // Unheard, the save still finds another workstation's change: only the notice is lost.
+    if (SuServer(PercorsoDizionario()))
+        avvisi->Ascolta(PercorsoDizionario());
+    else
+        avvisi->Smetti();
+}
+
+void TfrmDizionario::SchedaSalvataAltrove(qint64 posizione, qint64 versione)
+{
+    if (scheda.Carta.Posizione != QString::number(posizione))
+        return;
+    // This editor's own save, or a version older than the one on the card.
+    if (versione == scheda.Versione || (scheda.Versione > 0 && versione < scheda.Versione))
+        return;
+    posizioneAvviso = posizione;
+    versioneAvviso = versione;
+    ui->panAvviso->show();
+    ui->panAvviso->raise();
+    tastoRileggi->setEnabled(true);
+}
+
+void TfrmDizionario::AggiornaAvviso()
+{
+    if (posizioneAvviso == 0)
+        return;
+    if (scheda.Carta.Posizione != QString::number(posizioneAvviso) ||
+        scheda.Versione >= versioneAvviso)
+        NascondiAvviso();
+}
+
+void TfrmDizionario::NascondiAvviso()
+{
+    ui->panAvviso->hide();
+    tastoRileggi->setEnabled(false);
+    posizioneAvviso = 0;
+    versioneAvviso = 0;
+}
+
+void TfrmDizionario::cmdRileggiClick()
+{
+    // Typed changes are the user's: they are saved, dropped or kept as the user answers.
+    Esegui([this] {
+        if (scheda.LasciaScheda())
+            scheda.Rileggi();
+    });
 }
 
 QString TfrmDizionario::PercorsoDizionario() const
@@ -366,6 +432,7 @@ void TfrmDizionario::ScriviControlli()
     // make of a text (a memo's line breaks) never counts as an edit.
     if (!scheda.Modificata())
         scheda.Mostrata = CartaMostrata();
+    AggiornaAvviso();
 }
 
 void TfrmDizionario::DaiFuoco(CampoEditor campo)
@@ -438,6 +505,7 @@ void TfrmDizionario::RileggiScheda()
 void TfrmDizionario::FormShow()
 {
     Esegui([this] { scheda.PulisciScheda(); });
+    AscoltaServer();
     // Said once a run: the editor works all the same.
     static bool detto = false;
     if (!ortografia->Disponibile() && !detto) {
@@ -458,6 +526,8 @@ bool TfrmDizionario::FormCloseQuery()
 
 void TfrmDizionario::FormClose()
 {
+    avvisi->Smetti();
+    NascondiAvviso();
     emit chiusa();
 }
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QShortcut;
+class TAvvisiServer;
 class TGuardiaCaratteri;
 class TOrtografia;
 
@@ -74,6 +76,9 @@ private slots:
     void cmdNonCompletatiClick();
     void cmdGuidaClick();
     void btnFocusClick();
+    void cmdRileggiClick();
+    // Another workstation saved an entry of the server dictionary open here.
+    void SchedaSalvataAltrove(qint64 posizione, qint64 versione);
 
 private:
     void ImpostaSuggerimenti();
@@ -87,6 +92,11 @@ private:
     void DaiFuoco(CampoEditor campo);
     // Runs one command of the logic between a read and a write of the controls.
     template <class Comando> void Esegui(Comando comando);
+    // Hears of the saves into the open dictionary while it is a server's and on screen.
+    void AscoltaServer();
+    // The notice goes once the card shows another entry or the version it told of.
+    void AggiornaAvviso();
+    void NascondiAvviso();
 
     std::unique_ptr<Ui::TfrmDizionario> ui;
     std::unique_ptr<TOrtografia> ortografia;
@@ -97,4 +107,9 @@ private:
     // The first key of each command, told in its hover hint.
     QHash<QWidget *, QKeySequence> tastiComandi;
     QString testoMancanti;
+    TAvvisiServer *avvisi = nullptr;
+    QShortcut *tastoRileggi = nullptr;
+    // The entry and version the notice tells of.
+    qint64 posizioneAvviso = 0;
+    qint64 versioneAvviso = 0;
 };

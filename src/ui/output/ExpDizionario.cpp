@@ -71,8 +71,16 @@ void TfrmExpDizionario::FormShow()
 {
     TProgresso progresso(this, QStringLiteral("Lettura delle schede in corso..."));
     // Stopped by the user: a part of the dictionary is no export of it.
-    if (!tabella->Carica(percorso, progresso.Avanzamento()))
+    if (!tabella->Carica(percorso, progresso.Avanzamento())) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    // An unreachable server would show as an empty dictionary: said, and the screen closed.
+    if (const QString guasto = tabella->ErroreServer(); !guasto.isEmpty()) {
+        progresso.Chiudi();
+        Messaggio(guasto, TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void TfrmExpDizionario::cmdEsportaClick()

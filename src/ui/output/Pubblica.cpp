@@ -11,6 +11,7 @@
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
 #include "ui/output/AnteprimaScheda.h"
+#include "ui/output/ErroreDeposito.h"
 
 #include <QDir>
 #include <QLocale>
@@ -144,7 +145,7 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
     } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
-            Avvisa(dizionarioIlleggibile);
+            Avvisa(TestoErrore(errore, dizionarioIlleggibile));
         return false;
     }
     progresso.Chiudi();
@@ -164,14 +165,14 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
         // A stopped print leaves the printer with nothing, not with half a book; the preview
         // takes no notice.
         const auto interrotto = [&stampante] { stampante.abort(); };
-        const bool disegnato =
-            Libro::Disegna(stampante, *archivio, voci, opzioni, progresso.Avanzamento(), interrotto);
+        const bool disegnato = Libro::Disegna(stampante, *archivio, voci, opzioni,
+                                              progresso.Avanzamento(), interrotto);
         archivio->Chiudi();
         // Stopped by the user: no failure to report.
         return disegnato || progresso.Annullato();
-    } catch (const ErroreArchivio &) {
+    } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
-        Avvisa(dizionarioIlleggibile);
+        Avvisa(TestoErrore(errore, dizionarioIlleggibile));
         return true;
     }
 }
@@ -213,8 +214,12 @@ void TfrmPubblica::btnPdfClick()
         return;
     const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
-    const Pubblicazione::Esito esito =
-        Libro::SalvaPdf(pdf, percorso, Selezione(), opzioni, progresso.Avanzamento());
+    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
+    try {
+        esito = Libro::SalvaPdf(pdf, percorso, Selezione(), opzioni, progresso.Avanzamento());
+    } catch (const ErroreArchivio &) {
+        // A server that cannot say whether the dictionary is there: told below.
+    }
     progresso.Chiudi();
     Riferisci(esito,
               QStringLiteral("Il libro del dizionario \u00E8 stato salvato nel file:\r\n\r\n") +
@@ -230,8 +235,13 @@ void TfrmPubblica::btnSitoClick()
     if (cartella.isEmpty())
         return;
     TProgresso progresso(this, QStringLiteral("Creazione del sito web in corso..."));
-    const Pubblicazione::Esito esito = Sito::Scrivi(
-        cartella, percorso, Selezione(), {nome, QDate::currentDate()}, progresso.Avanzamento());
+    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
+    try {
+        esito = Sito::Scrivi(cartella, percorso, Selezione(), {nome, QDate::currentDate()},
+                             progresso.Avanzamento());
+    } catch (const ErroreArchivio &) {
+        // A server that cannot say whether the dictionary is there: told below.
+    }
     progresso.Chiudi();
     Riferisci(esito,
               QStringLiteral("Il sito web del dizionario \u00E8 stato creato nella cartella:"
@@ -256,7 +266,7 @@ void TfrmPubblica::Riferisci(Pubblicazione::Esito esito, const QString &fatto,
         Avvisa(nessunaVoce);
         return;
     case Esito::ErroreDizionario:
-        Avvisa(dizionarioIlleggibile);
+        Avvisa(TestoIlleggibile(percorso, dizionarioIlleggibile));
         return;
     case Esito::ErroreScrittura:
         Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere nella posizione "

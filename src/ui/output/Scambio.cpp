@@ -10,6 +10,7 @@
 #include "core/output/Scambio.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
+#include "ui/output/ErroreDeposito.h"
 #include "ui/output/ModelloAnteprima.h"
 
 #include <QDir>
@@ -61,7 +62,10 @@ TfrmScambio::TfrmScambio(QWidget *parent, const QString &percorso, const QString
     ui->btnEsporta->setToolTip(QStringLiteral("Scrive il dizionario nel formato scelto."));
     ui->btnScegli->setToolTip(QStringLiteral("Sceglie il file da importare."));
     ui->btnImporta->setToolTip(
-        QStringLiteral("Aggiunge al dizionario le righe mostrate, dopo averne fatto una copia."));
+        SuServer(percorso)
+            ? QStringLiteral("Aggiunge al dizionario le righe mostrate, tutte insieme.")
+            : QStringLiteral("Aggiunge al dizionario le righe mostrate, dopo averne fatto una "
+                             "copia."));
 }
 
 TfrmScambio::~TfrmScambio() = default;
@@ -97,8 +101,12 @@ void TfrmScambio::btnEsportaClick()
     csv.separatore = ui->cboSeparatore->currentData().toChar();
     csv.bom = ui->chkBom->isChecked();
     TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
-    const Pubblicazione::Esito esito =
-        EsportaScambio::Scrivi(formato, file, percorso, csv, progresso.Avanzamento());
+    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
+    try {
+        esito = EsportaScambio::Scrivi(formato, file, percorso, csv, progresso.Avanzamento());
+    } catch (const ErroreArchivio &) {
+        // A server that cannot say whether the dictionary is there: told below.
+    }
     progresso.Chiudi();
     switch (esito) {
     case Pubblicazione::Esito::Riuscita:
@@ -111,7 +119,8 @@ void TfrmScambio::btnEsportaClick()
     case Pubblicazione::Esito::Annullata:
         return;
     case Pubblicazione::Esito::ErroreDizionario:
-        Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario."));
+        Avvisa(TestoIlleggibile(percorso, QStringLiteral("Attenzione: non \u00E8 stato "
+                                                         "possibile leggere il dizionario.")));
         return;
     default:
         Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file scelto."
@@ -186,7 +195,8 @@ void TfrmScambio::Prepara()
         ui->btnImporta->setEnabled(false);
         ui->lblRiepilogo->clear();
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
-            Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario."));
+            Avvisa(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato possibile "
+                                                      "leggere il dizionario.")));
         return;
     }
     anteprima = std::move(nuova);
@@ -208,10 +218,15 @@ void TfrmScambio::btnImportaClick()
 {
     if (anteprima.nuove + anteprima.doppioni == 0)
         return;
-    if (Messaggio(QStringLiteral("Si vogliono importare le righe mostrate nel dizionario?"
-                                 "\r\n\r\nPrima di scrivere, il dizionario viene copiato "
-                                 "accanto a s\u00E9: un'importazione annullata o non riuscita "
-                                 "lo lascia com'era."),
+    const bool server = SuServer(percorso);
+    if (Messaggio(server ? QStringLiteral("Si vogliono importare le righe mostrate nel "
+                                          "dizionario?\r\n\r\nIl server scrive le schede tutte "
+                                          "insieme: un'importazione annullata o non riuscita "
+                                          "lascia il dizionario com'era.")
+                         : QStringLiteral("Si vogliono importare le righe mostrate nel "
+                                          "dizionario?\r\n\r\nPrima di scrivere, il dizionario "
+                                          "viene copiato accanto a s\u00E9: un'importazione "
+                                          "annullata o non riuscita lo lascia com'era."),
                   TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) == RispostaMessaggio::No)
         return;
     const auto doppioni = Importazione::Doppioni(ui->cboDoppioni->currentData().toInt());
@@ -226,8 +241,9 @@ void TfrmScambio::btnImportaClick()
                            "sostituite %2, righe saltate %3.")
                 .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
                      Formati::Numero(rapporto.saltate));
-        if (!rapporto.copia.isEmpty()) {
+        if (rapporto.aggiunte + rapporto.sostituite > 0)
             emit dizionarioCambiato();
+        if (!rapporto.copia.isEmpty()) {
             resoconto += QStringLiteral("\r\n\r\nLa copia del dizionario di prima \u00E8 nel "
                                         "file:\r\n\r\n") +
                          QDir::toNativeSeparators(rapporto.copia);
@@ -256,6 +272,14 @@ void TfrmScambio::btnImportaClick()
                               "stato scritto nulla."));
         return;
     case Importazione::Esito::Errore:
+        if (server) {
+            Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
+                                  "dizionario \u00E8 rimasto com'era.") +
+                   (rapporto.erroreServer.isEmpty()
+                        ? QString()
+                        : QStringLiteral("\r\n\r\n") + rapporto.erroreServer));
+            return;
+        }
         Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario "
                               "\u00E8 rimasto com'era.\r\n\r\nAccertarsi che il disco non sia "
                               "pieno o protetto e riprovare."));

@@ -71,14 +71,17 @@ void TGestoreRisultati::Trova()
 
 void TGestoreRisultati::Richiama()
 {
-    // Any failure, no selection included, closes the screen without a message.
+    // Any failure, no selection included, closes the screen; only a server's failure is told.
     const QModelIndexList scelte = controlli.elenco->selectionModel()->selectedIndexes();
     if (!scelte.isEmpty()) {
         const qint64 posizione = modello->Voci().Posizione(scelte.first().row());
         try {
             const TScheda scheda = Ricerca::LeggiScheda(percorso, posizione);
             consegna(scheda, posizione);
-        } catch (const ErroreArchivio &) {
+        } catch (const ErroreArchivio &errore) {
+            // Only a server's failure has words of its own.
+            if (const QString testo = TestoErrore(errore, QString()); !testo.isEmpty())
+                Messaggio(testo, TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
         }
     }
     controlli.schermata->close();

@@ -3,6 +3,7 @@
 #include "ui_Segnalati.h"
 
 #include "core/common/Formati.h"
+#include "core/common/Messaggi.h"
 #include "core/data/Deposito.h"
 #include "core/search/Ricerca.h"
 #include "ui/common/Progresso.h"
@@ -37,14 +38,21 @@ void TfrmSegnalati::FormShow()
     ui->txtTrova->clear();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TProgresso progresso(this, QStringLiteral("Ricerca delle schede da completare in corso..."));
+    QString guasto;
     risultati->Mostra([&](TElencoVoci &voci) {
         try {
             Ricerca::DaCompletare(risultati->Percorso(), voci, progresso.Avanzamento());
-        } catch (const ErroreArchivio &) {
-            // The screen opens with the lines gathered so far, stopped by the user or not.
+        } catch (const ErroreArchivio &errore) {
+            // The screen opens with the lines gathered so far, stopped by the user or not; only
+            // a server's failure has words of its own.
+            guasto = TestoErrore(errore, QString());
         }
     });
     QGuiApplication::restoreOverrideCursor();
+    if (!guasto.isEmpty()) {
+        progresso.Chiudi();
+        Messaggio(guasto, TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+    }
     ui->txtTrova->setFocus();
 }
 

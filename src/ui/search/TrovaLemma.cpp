@@ -100,8 +100,8 @@ void TfrmTrovaLemma::btnCercaClick()
         // Stopped by the user: the filters stay as typed, for another try.
         if (errore.motivo == ErroreArchivio::Motivo::Annullato)
             return;
-        Messaggio(TSchedaCorrente::TestoErroreAccesso(), TipoMessaggio::Semplice,
-                  PulsantiMessaggio::Ok);
+        Messaggio(TestoErrore(errore, TSchedaCorrente::TestoErroreAccesso()),
+                  TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
         return;
     }
     QGuiApplication::restoreOverrideCursor();

@@ -112,6 +112,8 @@ void TSchermate::Collega()
             });
     connect(frmApriArchivio, &TfrmApriArchivio::guidaRichiesta, this,
             [this] { TfrmGuida::Mostra(frmApriArchivio, ArgomentoGuida::Dizionari); });
+    connect(frmApriArchivio, &TfrmApriArchivio::guidaServerRichiesta, this,
+            [](QWidget *sopra) { TfrmGuida::Mostra(sopra, ArgomentoGuida::Server); });
 
     // The editor and the screens it calls.
     connect(frmDizionario, &TfrmDizionario::chiusa, frmAvvio, &QWidget::show);

@@ -28,13 +28,16 @@ CREATE TABLE IF NOT EXISTS glossora.dizionari (
     schede bigint NOT NULL DEFAULT 0 CHECK (schede >= 0)
 );
 
--- One row per entry: the record's 5,734 bytes as a file holds them, and the texts a search
--- narrows on, decoded, beside them.
+-- One row per entry: the record's 5,734 bytes as a file holds them, in three parts (testa ||
+-- spiegazione || coda is the record), and the texts a search narrows on, decoded, beside them.
+-- A search reads and sends the rest without the explanation, most of the record.
 CREATE TABLE IF NOT EXISTS glossora.schede (
     dizionario    bigint  NOT NULL REFERENCES glossora.dizionari (id) ON DELETE CASCADE,
     posizione     bigint  NOT NULL CHECK (posizione >= 1),
     versione      bigint  NOT NULL DEFAULT 1 CHECK (versione >= 1),
-    record        bytea   NOT NULL CHECK (octet_length(record) = 5734),
+    testa         bytea   NOT NULL CHECK (octet_length(testa) = 228),
+    spiegazione   bytea   NOT NULL CHECK (octet_length(spiegazione) = 5001),
+    coda          bytea   NOT NULL CHECK (octet_length(coda) = 505),
     parola        text    NOT NULL,
     settore       text    NOT NULL,
     creatore      text    NOT NULL,
@@ -69,7 +72,7 @@ GRANT SELECT, INSERT ON glossora.dizionari TO glossora_autori;
 GRANT UPDATE (schede) ON glossora.dizionari TO glossora_autori;
 GRANT SELECT, INSERT ON glossora.schede TO glossora_autori;
 GRANT EXECUTE ON FUNCTION glossora.aggiorna_statistiche() TO glossora_autori;
-GRANT UPDATE (versione, record, parola, settore, creatore, anno, definizione, note, da_completare)
+GRANT UPDATE (versione, testa, spiegazione, coda, parola, settore, creatore, anno, definizione, note, da_completare)
     ON glossora.schede TO glossora_autori;
 
 COMMIT;

@@ -22,7 +22,8 @@ constexpr int schedePerInserimento = 64;
 constexpr int attesaBloccoMs = 15000;
 
 const QString sqlSalva = QStringLiteral(
-    "WITH salvata AS (UPDATE glossora.schede SET versione = versione + 1, record = ?, "
+    "WITH salvata AS (UPDATE glossora.schede SET versione = versione + 1, testa = ?, "
+    "spiegazione = ?, coda = ?, "
     "parola = ?, settore = ?, creatore = ?, anno = ?, definizione = ?, note = ?, "
     "da_completare = ? WHERE dizionario = ? AND posizione = ?%1 "
     "RETURNING dizionario, posizione, versione) "
@@ -280,15 +281,23 @@ void PrendiRiga(TStatoServer &s, const void *io, const TAvanzamento &attesa)
     }
 }
 
-QByteArray Record(const TScheda &scheda)
+// The record goes in three parts: what a search needs travels without the explanation.
+constexpr qsizetype inizioSpiegazione = offsetof(TScheda, Spiegazione);
+constexpr qsizetype inizioCoda = offsetof(TScheda, Definizione);
+// The record whole, from its three columns.
+const QString sqlRecord = QStringLiteral("testa || spiegazione || coda");
+
+QByteArray Parte(const TScheda &scheda, qsizetype inizio, qsizetype fine)
 {
-    return QByteArray(reinterpret_cast<const char *>(&scheda), DimensioneScheda);
+    return QByteArray(reinterpret_cast<const char *>(&scheda) + inizio, fine - inizio);
 }
 
 // The record and the decoded texts a search narrows on, in the columns' order.
 void AggiungiValori(QSqlQuery &query, const TScheda &scheda)
 {
-    query.addBindValue(Record(scheda));
+    query.addBindValue(Parte(scheda, 0, inizioSpiegazione));
+    query.addBindValue(Parte(scheda, inizioSpiegazione, inizioCoda));
+    query.addBindValue(Parte(scheda, inizioCoda, DimensioneScheda));
     query.addBindValue(LeggiCampo(scheda.Parola));
     query.addBindValue(LeggiCampo(scheda.Settore));
     query.addBindValue(LeggiCampo(scheda.Creatore));
@@ -302,9 +311,10 @@ QString SqlInserimento(int righe)
 {
     QStringList valori;
     for (int i = 0; i < righe; ++i)
-        valori << QStringLiteral("(?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)");
+        valori << QStringLiteral("(?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     return QStringLiteral("WITH nuove AS (INSERT INTO glossora.schede (dizionario, posizione, "
-                          "versione, record, parola, settore, creatore, anno, definizione, "
+                          "versione, testa, spiegazione, coda, parola, settore, creatore, anno, "
+                          "definizione, "
                           "note, da_completare) VALUES ") +
            valori.join(QStringLiteral(", ")) +
            QStringLiteral(" RETURNING dizionario, posizione, versione) SELECT count(*) FROM "
@@ -449,10 +459,11 @@ qint64 TArchivioServer::Posizione() const
 void TArchivioServer::Leggi(TScheda &scheda)
 {
     TStato &s = *stato;
-    QSqlQuery query = Esegui(s, this,
-                             QStringLiteral("SELECT record, versione FROM glossora.schede "
-                                            "WHERE dizionario = ? AND posizione = ?"),
-                             {s.id, s.indice + 1});
+    QSqlQuery query =
+        Esegui(s, this,
+               QStringLiteral("SELECT testa || spiegazione || coda, versione FROM glossora.schede "
+                              "WHERE dizionario = ? AND posizione = ?"),
+               {s.id, s.indice + 1});
     if (!query.next()) {
         query = QSqlQuery();
         // A dictionary deleted meanwhile says so; otherwise the index is past the end.
@@ -561,9 +572,8 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
         filtri += QStringLiteral(" AND da_completare");
     // Without the explanation an entry travels in 733 bytes instead of 5,734.
     const QString colonne = restrizione.senzaSpiegazione
-                                ? QStringLiteral("posizione, versione, substring(record from 1 "
-                                                 "for 228), substring(record from 5230)")
-                                : QStringLiteral("posizione, versione, record");
+                                ? QStringLiteral("posizione, versione, testa, coda")
+                                : QStringLiteral("posizione, versione, ") + sqlRecord;
     const auto leggiRighe = [&](QSqlQuery &query, std::vector<TLetta> &lette) {
         while (query.next()) {
             lette.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), {}});
@@ -571,9 +581,8 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
             if (restrizione.senzaSpiegazione) {
                 const QByteArray testa = query.value(2).toByteArray();
                 const QByteArray coda = query.value(3).toByteArray();
-                constexpr auto inizioCoda = offsetof(TScheda, Definizione);
-                if (testa.size() != qsizetype(offsetof(TScheda, Spiegazione)) ||
-                    coda.size() != DimensioneScheda - qsizetype(inizioCoda))
+                if (testa.size() != inizioSpiegazione ||
+                    coda.size() != DimensioneScheda - inizioCoda)
                     throw ErroreArchivio(Motivo::Accesso);
                 std::memset(&scheda, 0, sizeof scheda);
                 std::memcpy(&scheda, testa.constData(), std::size_t(testa.size()));

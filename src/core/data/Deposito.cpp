@@ -53,6 +53,15 @@ bool DepositoPresente(const QString &nome)
     }
 }
 
+bool DepositoPresente(const QString &nome, std::nothrow_t)
+{
+    try {
+        return DepositoPresente(nome);
+    } catch (const ErroreArchivio &) {
+        return false;
+    }
+}
+
 QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
 {
     QString testo;

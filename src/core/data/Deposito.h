@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -134,8 +135,11 @@ bool SuServer(const QString &nome);
 std::unique_ptr<TDeposito> ApriDeposito(const QString &nome,
                                         TDeposito::Uso uso = TDeposito::Uso::Scrittura);
 
-// Whether the dictionary is there, without creating it.
+// Whether the dictionary is there, without creating it. Throws ErroreArchivio when a server
+// cannot tell.
 bool DepositoPresente(const QString &nome);
+// The same, false also when a server cannot tell: for commands whose own read would fail too.
+bool DepositoPresente(const QString &nome, std::nothrow_t);
 
 // The message for a failure that only a server dictionary has; fisso, the command's own
 // message, for the rest.

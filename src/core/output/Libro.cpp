@@ -439,7 +439,7 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
                               const TAvanzamento &avanzamento)
 {
     using Pubblicazione::Esito;
-    if (!DepositoPresente(percorsoDizionario))
+    if (!DepositoPresente(percorsoDizionario, std::nothrow))
         return Esito::ErroreDizionario;
     // The book in the dictionary's place would take every entry with it.
     if (Salvataggio::StessoFile(percorsoDizionario, pdf))

@@ -430,7 +430,7 @@ Pubblicazione::Esito Scrivi(Formato formato, const QString &file, const QString 
                             const TOpzioniCsv &csv, const TAvanzamento &avanzamento)
 {
     // Opening would create a missing dictionary file.
-    if (!DepositoPresente(percorsoDizionario))
+    if (!DepositoPresente(percorsoDizionario, std::nothrow))
         return Esito::ErroreDizionario;
     // The file in the dictionary's place would take every entry with it.
     if (Salvataggio::StessoFile(percorsoDizionario, file))

@@ -881,7 +881,7 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
                             const TAvanzamento &avanzamento)
 {
     // Opening would create a dictionary that is not there.
-    if (!DepositoPresente(percorsoDizionario))
+    if (!DepositoPresente(percorsoDizionario, std::nothrow))
         return Esito::ErroreDizionario;
     const QString destinazione = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
     if (StatoCartella(destinazione) == TCartella::Occupata)

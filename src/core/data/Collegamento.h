@@ -2,7 +2,7 @@
 
 // The database connections behind Connessioni, for the server's stores and notices only.
 
-#include "core/data/Deposito.h"
+#include "core/data/ErroreArchivio.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -6,18 +6,6 @@
 
 #include <QFileInfo>
 
-void TDeposito::ScorriRistretto(const TRestrizione &,
-                                const std::function<void(const TScheda &, qint64)> &funzione,
-                                const TAvanzamento &avanzamento)
-{
-    Scorri(funzione, avanzamento);
-}
-
-void TDeposito::ScriviSeVersione(const TScheda &scheda, qint64)
-{
-    Scrivi(scheda);
-}
-
 bool SuServer(const QString &nome)
 {
     QString connessione;

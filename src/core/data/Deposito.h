@@ -1,43 +1,16 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/data/ErroreArchivio.h"
 #include "core/data/Scheda.h"
 
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
-
-// The one failure of the record layer, wherever a dictionary is kept; each command catches it
-// and shows its own message.
-class ErroreArchivio : public std::exception
-{
-public:
-    enum class Motivo
-    {
-        Accesso,   // the file cannot be opened, read or written
-        Bloccato,  // another workstation kept the file locked for the whole wait
-        Annullato, // the user stopped a long pass or the wait
-        // The rest come only from a dictionary kept on a server.
-        Connessione,    // the server cannot be reached, or the connection dropped
-        Autenticazione, // the server refused the user or the password
-        SolaLettura,    // the user's role may read the dictionary but not write it
-        Assente,        // the dictionary is not (or no longer) on the server
-        Conflitto,      // the entry was saved by another workstation since it was read
-    };
-    explicit ErroreArchivio(Motivo perche = Motivo::Accesso, QString spiegazione = {})
-        : motivo(perche), dettaglio(std::move(spiegazione))
-    {
-    }
-    const char *what() const noexcept override { return "ErroreArchivio"; }
-    Motivo motivo;
-    // The server's own words, for the message; empty for a file.
-    QString dettaglio;
-};
 
 // The text fields of an entry, in record order.
 enum class CampoScheda
@@ -95,9 +68,12 @@ public:
     virtual void Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
                         const TAvanzamento &avanzamento = {}) = 0;
     // The same, where the store may skip the entries the restriction leaves out.
-    virtual void ScorriRistretto(const TRestrizione &restrizione,
+    virtual void ScorriRistretto(const TRestrizione &,
                                  const std::function<void(const TScheda &, qint64)> &funzione,
-                                 const TAvanzamento &avanzamento = {});
+                                 const TAvanzamento &avanzamento = {})
+    {
+        Scorri(funzione, avanzamento);
+    }
 
     // Appends at the end and returns the new entry's 1-based position; two workstations
     // appending at once never take the same position.
@@ -123,7 +99,7 @@ public:
     virtual qint64 Versione() const { return 0; }
     // Writes over the entry at the index only if it still has versione; otherwise throws
     // Motivo::Conflitto and writes nothing. Where entries carry no version, it is Scrivi.
-    virtual void ScriviSeVersione(const TScheda &scheda, qint64 versione);
+    virtual void ScriviSeVersione(const TScheda &scheda, qint64 /*versione*/) { Scrivi(scheda); }
 };
 
 // Whether the name given for a dictionary names one kept on a server (see Connessioni).

@@ -57,7 +57,9 @@ QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
     case ErroreArchivio::Motivo::Accesso:
     case ErroreArchivio::Motivo::Bloccato:
     case ErroreArchivio::Motivo::Annullato:
-        return fisso;
+        // A file's failure has no words of its own; a server's are added.
+        testo = fisso;
+        break;
     case ErroreArchivio::Motivo::Connessione:
         testo = QStringLiteral(
             "Attenzione: non \u00E8 possibile raggiungere il server del dizionario, oppure il "

@@ -3,7 +3,6 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
-#include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
 #include "core/data/Doppioni.h"
 
@@ -335,7 +334,9 @@ bool TSchedaCorrente::Invariata(TDeposito &archivio, qint64 posizione)
     // Only a store with versions is shared with a guard; a file stays last-writer-wins.
     if (archivio.Versione() == 0)
         return true;
-    return std::memcmp(&adesso, &letta, sizeof adesso) == 0;
+    // As shown, or as this card would write it: a save whose answer the connection lost.
+    return std::memcmp(&adesso, &letta, sizeof adesso) == 0 ||
+           std::memcmp(&adesso, &buffer, sizeof adesso) == 0;
 }
 
 bool TSchedaCorrente::Conflitto(qint64 posizione)
@@ -343,8 +344,9 @@ bool TSchedaCorrente::Conflitto(qint64 posizione)
     const QString testo =
         QStringLiteral("Attenzione: la scheda %1 \u00E8 stata modificata da un'altra postazione "
                        "dopo essere stata mostrata.\r\n\r\n"
-                       "\u00C8 possibile mostrare la scheda come l'ha salvata l'altra postazione, "
-                       "sovrascriverla con la scheda corrente o annullare.")
+                       "\u00C8 possibile mostrare la scheda come l'ha salvata l'altra postazione "
+                       "(le modifiche digitate andranno perse), sovrascriverla con la scheda "
+                       "corrente o annullare e tenere la scheda sullo schermo.")
             .arg(posizione);
     switch (Messaggio(testo, TipoMessaggio::Avvertimento,
                       PulsantiMessaggio::MostraSovrascriviAnnulla)) {
@@ -458,21 +460,34 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
             Messaggio(TestoBloccato(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
             break;
         case ErroreArchivio::Motivo::Accesso:
-            Messaggio(TestoErroreAccesso(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+            Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Semplice,
+                      PulsantiMessaggio::Ok);
             break;
         case ErroreArchivio::Motivo::Conflitto:
             return Conflitto(PosizioneCorrente());
-        case ErroreArchivio::Motivo::Connessione:
-            // Nothing reached the server half-way: the transaction went with the connection.
-            if (Messaggio(TestoErrore(errore, TestoErroreAccesso()) +
-                              QStringLiteral("\r\n\r\nLa scheda resta sullo schermo, non "
-                                             "salvata. Ricollegarsi al server e riprovare?"),
-                          TipoMessaggio::Errore,
-                          PulsantiMessaggio::SiNo) == RispostaMessaggio::Si) {
-                Connessioni::ChiudiTutte();
-                return Registra(false, forza);
+        case ErroreArchivio::Motivo::Connessione: {
+            // Nothing is half-saved: the transaction went with the connection, or was whole.
+            // Whether its end reached the server is not known, so the retry checks again: a
+            // new entry for its word, an entry saved over for its bytes.
+            const QString testo =
+                TestoErrore(errore, TestoErroreAccesso()) +
+                QStringLiteral("\r\n\r\nLa scheda resta sullo schermo. Ricollegarsi al server "
+                               "e riprovare il salvataggio?");
+            if (ricollegamenti >= massimoRicollegamenti) {
+                Messaggio(testo.left(testo.lastIndexOf(QStringLiteral("\r\n\r\n"))),
+                          TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+                break;
+            }
+            if (Messaggio(testo, TipoMessaggio::Errore, PulsantiMessaggio::SiNo) ==
+                RispostaMessaggio::Si) {
+                ++ricollegamenti;
+                const bool nuova = Testo::Rifila(Carta.Posizione).isEmpty();
+                const bool salvata = Registra(controllaDoppioni || nuova, forza);
+                --ricollegamenti;
+                return salvata;
             }
             break;
+        }
         default:
             Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Semplice,
                       PulsantiMessaggio::Ok);

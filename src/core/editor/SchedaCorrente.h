@@ -109,6 +109,9 @@ private:
     bool SalvaDoppione();
 
     TScheda buffer = SchedaVuota();
+    // Retries of one save after a dropped connection, so it never asks without end.
+    int ricollegamenti = 0;
+    static constexpr int massimoRicollegamenti = 3;
     // The entry as it was read for the card, byte for byte.
     TScheda letta = SchedaVuota();
 };

@@ -85,9 +85,14 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         TTabellaSchede tabella;
         try {
             ApriDeposito(dizionario, TDeposito::Uso::Lettura)->Chiudi();
-            esito = tabella.Carica(dizionario) && Esportazione::Scrivi(file, tabella)
-                        ? Pubblicazione::Esito::Riuscita
-                        : Pubblicazione::Esito::ErroreScrittura;
+            const bool letta = tabella.Carica(dizionario);
+            // A server that failed halfway leaves a grid without the rest: no file from it.
+            if (!tabella.ErroreServer().isEmpty())
+                esito = Pubblicazione::Esito::ErroreDizionario;
+            else
+                esito = letta && Esportazione::Scrivi(file, tabella)
+                            ? Pubblicazione::Esito::Riuscita
+                            : Pubblicazione::Esito::ErroreScrittura;
         } catch (const ErroreArchivio &) {
             esito = Pubblicazione::Esito::ErroreDizionario;
         }

@@ -70,11 +70,12 @@ RispostaMessaggio MostraMessaggio(const QString &testo, TipoMessaggio tipo,
         scatola.setEscapeButton(annulla);
         break;
     case PulsantiMessaggio::MostraSovrascriviAnnulla:
-        mostra = scatola.addButton(QStringLiteral("Mostra la loro scheda"),
-                                   QMessageBox::ActionRole);
+        mostra =
+            scatola.addButton(QStringLiteral("Mostra la loro scheda"), QMessageBox::ActionRole);
         ok = scatola.addButton(QStringLiteral("Sovrascrivi"), QMessageBox::DestructiveRole);
         annulla = scatola.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
-        scatola.setDefaultButton(mostra);
+        // Both other answers give up a card: Enter keeps it.
+        scatola.setDefaultButton(annulla);
         scatola.setEscapeButton(annulla);
         break;
     }

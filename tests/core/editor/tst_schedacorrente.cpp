@@ -71,6 +71,8 @@ private slots:
     void serverConflitto();
     void serverGuasti_data();
     void serverGuasti();
+    void serverRicollegamentiLimitati();
+    void serverNuovaGiuntaNonRipetuta();
 
 private:
     void Sposta(const QString &comando);
@@ -243,7 +245,7 @@ void TestSchedaCorrente::salvaNuovaPoiSovrascrive()
 
     scheda.Carta.Note = QStringLiteral("rivista");
     scheda.Salva();
-    QCOMPARE(registratore->avvisi.size(), 2);
+    QVERIFY2(registratore->avvisi.size() == 2, qPrintable(registratore->Testi().join(" | ")));
     QCOMPARE(registratore->avvisi[1].testo,
              QStringLiteral("Le modifiche apportate alla scheda corrente sono "
                             "state salvate in archivio."));
@@ -731,6 +733,77 @@ void TestSchedaCorrente::serverGuasti()
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("2"));
     QCOMPARE(ParolaSulServer(2), sulServer);
     QCOMPARE(scheda.Modificata(), sulServer != QStringLiteral("la nostra"));
+}
+
+namespace {
+// Cuts the editor's connection to the server, as a server going away would.
+void TagliaEditor()
+{
+    QSqlQuery pid(QSqlDatabase::database("glossora:editor", false));
+    QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    QVERIFY(ServerProva::Amministra("SELECT pg_terminate_backend(?, 5000)", {pid.value(0)}).next());
+}
+} // namespace
+
+// A server that never takes the save: the user is asked a bounded number of times, even by a
+// handler that always says yes, and the card stays as typed.
+void TestSchedaCorrente::serverRicollegamentiLimitati()
+{
+    RICHIEDI_SERVER();
+    SuServer("AUTORE");
+    scheda.Avanti();
+    TArchivioServer::PrimaDiConfermare = [] { TagliaEditor(); };
+    scheda.Carta.Parola = QStringLiteral("la nostra");
+    registratore->risposta = RispostaMessaggio::Si;
+    scheda.Salva();
+    TArchivioServer::PrimaDiConfermare = nullptr;
+    int domande = 0;
+    for (const auto &avviso : registratore->avvisi)
+        domande += avviso.pulsanti == PulsantiMessaggio::SiNo;
+    QCOMPARE(domande, 3);
+    QCOMPARE(registratore->avvisi.last().pulsanti, PulsantiMessaggio::Ok);
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("la nostra"));
+    QCOMPARE(ParolaSulServer(1), QStringLiteral("voce 1"));
+}
+
+// The connection went while a new entry was saved, and the entry reached the server all the
+// same (here another store puts it there while the user is asked): the retry finds it by its
+// word instead of adding it a second time.
+void TestSchedaCorrente::serverNuovaGiuntaNonRipetuta()
+{
+    RICHIEDI_SERVER();
+    SuServer("AUTORE");
+    scheda.Carta.Parola = QStringLiteral("giunta");
+    scheda.Carta.Definizione = QStringLiteral("arrivata comunque");
+    TArchivioServer::PrimaDiConfermare = [] {
+        TArchivioServer::PrimaDiConfermare = nullptr;
+        TagliaEditor();
+    };
+    QList<PulsantiMessaggio> chieste;
+    QStringList testi;
+    const QString nome = nomeServer;
+    ImpostaGestoreMessaggi([&](const QString &testo, TipoMessaggio, PulsantiMessaggio pulsanti) {
+        chieste << pulsanti;
+        testi << testo;
+        if (pulsanti == PulsantiMessaggio::SiNo) {
+            TArchivioServer altra;
+            altra.Apri("altra", nome);
+            altra.Accoda(SchedaDiTesti({"giunta", "", "", "", "", "arrivata comunque", "", "No"}));
+            altra.Chiudi();
+            return RispostaMessaggio::Si;
+        }
+        return RispostaMessaggio::Annulla;
+    });
+    scheda.Salva();
+    registratore.reset();
+    registratore = std::make_unique<TRegistratore>();
+    QCOMPARE(chieste, (QList<PulsantiMessaggio>{PulsantiMessaggio::SiNo,
+                                                PulsantiMessaggio::MostraSalvaAnnulla}));
+    QVERIFY2(testi[1].contains(QStringLiteral("nella scheda 4")), qPrintable(testi[1]));
+    TArchivioServer archivio;
+    archivio.Apri("altra", nomeServer, TDeposito::Uso::Lettura);
+    QCOMPARE(archivio.NumeroSchede(), qint64(4));
+    QVERIFY(scheda.Carta.Posizione.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSchedaCorrente)

@@ -407,7 +407,7 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             }
         } else {
             // Put back means the replaced entries rewritten and the appended ones gone.
-            bool ripristinato = deposito && Ripristina(*deposito, copia, sostituite);
+            bool ripristinato = !deposito || Ripristina(*deposito, copia, sostituite);
             try {
                 ripristinato =
                     ripristinato && (presenti < 0 || deposito->NumeroSchede() <= presenti);

@@ -97,6 +97,7 @@ private slots:
     void bloccoDiUnAltro_data();
     void bloccoDiUnAltro();
     void insiemeAUnAltroProcesso();
+    void dizionarioSolaLettura();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -396,6 +397,25 @@ void TestImportazione::bloccoDiUnAltro()
         QCOMPARE(Schede(percorso).size(), dizionario.size() + 1);
         QVERIFY(!QFile::exists(percorso + ".lock"));
     }
+}
+
+// A dictionary nobody may write is refused before anything is written: the copy made for the
+// import goes, and the report names none, since the dictionary is whole.
+void TestImportazione::dizionarioSolaLettura()
+{
+    const QByteArray prima = Leggi(percorso);
+    QVERIFY(QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    const Scambio::TTabella tabella = Tabella({{"vela", "nuova"}, {"barca"}});
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    TRapporto rapporto;
+    const Esito esito =
+        Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso, rapporto);
+    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(esito, Esito::Errore);
+    QCOMPARE(rapporto.copia, QString());
+    QCOMPARE(Copie(percorso), QStringList());
+    QCOMPARE(Leggi(percorso), prima);
 }
 
 void TestImportazione::insiemeAUnAltroProcesso()

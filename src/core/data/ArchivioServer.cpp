@@ -633,6 +633,15 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
                 QSqlQuery query = esegui(sql, {s.id, s.indice, totale});
                 leggiRighe(query, lette);
             }
+            // A position missing below the count would move every later entry up by one in a
+            // copy: the pass fails instead.
+            for (std::size_t i = 0; i < lette.size(); ++i) {
+                if (lette[i].posizione != s.indice + qint64(i) + 1)
+                    throw ErroreArchivio(Motivo::Accesso);
+            }
+            if (lette.size() < std::size_t(schedePerLettura) &&
+                s.indice + qint64(lette.size()) != totale)
+                throw ErroreArchivio(Motivo::Accesso);
             consegna(lette);
             if (lette.size() < std::size_t(schedePerLettura))
                 s.indice = totale;

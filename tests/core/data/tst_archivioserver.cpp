@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,25 @@ QString Campo(const TScheda &scheda, CampoScheda campo)
     return {};
 }
 
+// An author's own connection, outside the program: what the server lets any author do.
+QSqlDatabase Autore()
+{
+    const QString nome = QStringLiteral("prova-autore");
+    QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
+                                                   : QSqlDatabase::addDatabase("QPSQL", nome);
+    if (db.isOpen())
+        return db;
+    const Connessioni::TConnessione connessione = ServerProva::Connessione(nome, "AUTORE");
+    db.setHostName(connessione.host);
+    db.setPort(connessione.porta);
+    db.setDatabaseName(connessione.database);
+    db.setUserName(connessione.utente);
+    db.setConnectOptions("sslmode=disable");
+    if (!db.open())
+        qWarning("author's connection: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
 // A port on which nothing listens: tcpmux's, which no system serves any more.
 constexpr int portaSpenta = 1;
 
@@ -121,6 +141,10 @@ private slots:
     void guasti();
     void passwordChiesta();
     void importazioneInterrotta();
+    void autoreLimitato_data();
+    void autoreLimitato();
+    void posizioniMancanti_data();
+    void posizioniMancanti();
 
 private:
     QTemporaryDir programma;
@@ -812,6 +836,113 @@ void TestArchivioServer::importazioneInterrotta()
     QCOMPARE(rapporto.sostituite, 1);
     QVERIFY(rapporto.copia.isEmpty());
     QCOMPARE(verifica.NumeroSchede(), qint64(campione.size() + 300));
+}
+
+void TestArchivioServer::autoreLimitato_data()
+{
+    // Every ? is the dictionary's id; only the last statement is refused.
+    QTest::addColumn<QStringList>("istruzioni");
+    const QString copia = QStringLiteral(
+        "INSERT INTO glossora.schede SELECT dizionario, %1, %2, testa, spiegazione, coda, parola, "
+        "settore, creatore, anno, definizione, note, da_completare FROM glossora.schede WHERE "
+        "dizionario = ? AND posizione = 1");
+    const QString conta = QStringLiteral("UPDATE glossora.dizionari SET schede = schede + 1 WHERE "
+                                         "id = ?");
+    QTest::newRow("save setting a version of its own")
+        << QStringList{"UPDATE glossora.schede SET versione = 7 WHERE dizionario = ? AND "
+                       "posizione = 2"};
+    QTest::newRow("save keeping the version")
+        << QStringList{"UPDATE glossora.schede SET versione = versione, parola = 'x' WHERE "
+                       "dizionario = ? AND posizione = 2"};
+    QTest::newRow("count lowered")
+        << QStringList{"UPDATE glossora.dizionari SET schede = schede - 1 WHERE id = ?"};
+    QTest::newRow("entry far past the count") << QStringList{copia.arg(100).arg(1)};
+    QTest::newRow("entry just past the count") << QStringList{copia.arg(4).arg(1)};
+    QTest::newRow("new entry with a version of its own") << QStringList{conta, copia.arg(4).arg(9)};
+    QTest::newRow("new dictionary with a count")
+        << QStringList{"INSERT INTO glossora.dizionari (nome, schede) VALUES ('c' || ?, 5)"};
+    QTest::newRow("new dictionary with an id of its own")
+        << QStringList{"INSERT INTO glossora.dizionari (id, nome) OVERRIDING SYSTEM VALUE VALUES "
+                       "(? + 1000000, 'i')"};
+}
+
+// What the program never does, an author's own SQL may not do either: the count and the
+// versions every workstation relies on stay as the program keeps them.
+void TestArchivioServer::autoreLimitato()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QStringList, istruzioni);
+    const std::vector<TScheda> campione = Campione(3);
+    const QString nome = dizionari->Crea("prova", "limiti", campione);
+    QSqlQuery id =
+        ServerProva::Amministra("SELECT id FROM glossora.dizionari WHERE nome = ?", {nome});
+    QVERIFY(id.next());
+    QSqlDatabase db = Autore();
+    QVERIFY(db.isOpen());
+    QVERIFY(db.transaction());
+    // Also when a check fails: what the transaction holds would keep the cleanup waiting.
+    auto annulla = qScopeGuard([&] { db.rollback(); });
+    for (qsizetype i = 0; i < istruzioni.size(); ++i) {
+        QSqlQuery query(db);
+        QVERIFY(query.prepare(istruzioni[i]));
+        for (qsizetype n = istruzioni[i].count(u'?'); n > 0; --n)
+            query.addBindValue(id.value(0));
+        const bool riuscita = query.exec();
+        if (i + 1 < istruzioni.size()) {
+            QVERIFY2(riuscita, qPrintable(query.lastError().text()));
+        } else {
+            QVERIFY2(!riuscita, "the server let it through");
+            // The server's word for a refusal: what the program shows as read-only.
+            QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
+        }
+    }
+    annulla.dismiss();
+    QVERIFY(db.rollback());
+
+    // The program's own saves and appends still go through.
+    TArchivioServer archivio;
+    archivio.Apri("prova", nome);
+    archivio.Posiziona(1);
+    archivio.ScriviSeVersione(campione[0], 1);
+    QCOMPARE(archivio.Versione(), qint64(2));
+    QCOMPARE(archivio.Accoda(campione[2]), qint64(4));
+    QCOMPARE(archivio.Versione(), qint64(1));
+    QCOMPARE(archivio.NumeroSchede(), qint64(4));
+}
+
+void TestArchivioServer::posizioniMancanti_data()
+{
+    QTest::addColumn<int>("mancante");
+    QTest::addColumn<int>("quante");
+    QTest::newRow("first") << 1 << 5;
+    QTest::newRow("middle") << 3 << 5;
+    QTest::newRow("last") << 5 << 5;
+    QTest::newRow("in the second batch") << 700 << 800;
+}
+
+// An entry missing below the count (a deletion by hand) fails a whole pass rather than move
+// every later entry to the position before it in a download.
+void TestArchivioServer::posizioniMancanti()
+{
+    RICHIEDI_SERVER();
+    QFETCH(int, mancante);
+    QFETCH(int, quante);
+    const QString nome = dizionari->Crea("prova", "mancanti", Campione(quante));
+    QVERIFY(ServerProva::Amministra("DELETE FROM glossora.schede WHERE posizione = ? AND "
+                                    "dizionario = (SELECT id FROM glossora.dizionari WHERE nome "
+                                    "= ?)",
+                                    {mancante, nome})
+                .isActive());
+    TArchivioServer archivio;
+    archivio.Apri("prova", nome, TDeposito::Uso::Lettura);
+    qint64 consegnate = 0;
+    try {
+        archivio.Scorri([&](const TScheda &, qint64) { ++consegnate; });
+        QFAIL("the pass went on past the gap");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, Motivo::Accesso);
+    }
+    QVERIFY(consegnate < mancante);
 }
 
 QTEST_GUILESS_MAIN(TestArchivioServer)

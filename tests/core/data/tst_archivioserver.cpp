@@ -670,6 +670,7 @@ void TestArchivioServer::guasti_data()
     QTest::newRow("dictionary deleted while open") << 4 << Motivo::Assente;
     QTest::newRow("nobody listening on the port") << 5 << Motivo::Connessione;
     QTest::newRow("no such dictionary") << 6 << Motivo::Assente;
+    QTest::newRow("entry held by another for the whole wait") << 7 << Motivo::Bloccato;
 }
 
 // Each failure has its motive, and the dictionary keeps what it held.
@@ -687,6 +688,11 @@ void TestArchivioServer::guasti()
         a.Posiziona(1);
         a.Scrivi(nuova);
     };
+    // The held entry is let go also when a check fails, or the cleanup would wait for it.
+    auto lascia = qScopeGuard([&] {
+        if (guasto == 7)
+            ServerProva::Amministratore().rollback();
+    });
     switch (guasto) {
     case 0:
         TArchivioServer::PrimaDiConfermare = [&] {
@@ -728,6 +734,15 @@ void TestArchivioServer::guasti()
     case 6:
         nome = ServerProva::NomeUnico("mai creato");
         break;
+    case 7:
+        // Another workstation's transaction holds the entry and never ends.
+        QVERIFY(ServerProva::Amministratore().transaction());
+        QVERIFY(ServerProva::Amministra("SELECT 1 FROM glossora.schede WHERE posizione = 2 AND "
+                                        "dizionario = (SELECT id FROM glossora.dizionari WHERE "
+                                        "nome = ?) FOR UPDATE",
+                                        {nome})
+                    .next());
+        break;
     }
     try {
         TArchivioServer archivio;
@@ -742,9 +757,13 @@ void TestArchivioServer::guasti()
         QVERIFY(!TestoErrore(errore, "fisso").isEmpty());
     }
     TArchivioServer::PrimaDiConfermare = nullptr;
+    if (guasto == 7) {
+        lascia.dismiss();
+        QVERIFY(ServerProva::Amministratore().rollback());
+    }
     if (guasto == 3)
         QCOMPARE(richieste, 3);
-    if (guasto == 4 || guasto >= 5)
+    if (guasto >= 4 && guasto <= 6)
         return;
     // Nothing was lost or half-saved; the next command connects again by itself.
     TArchivioServer verifica;

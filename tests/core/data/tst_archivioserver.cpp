@@ -9,16 +9,20 @@
 #include "core/data/Importazione.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using Motivo = ErroreArchivio::Motivo;
@@ -141,6 +145,7 @@ private slots:
     void guasti();
     void passwordChiesta();
     void importazioneInterrotta();
+    void importazioneSuSalvataggio();
     void autoreLimitato_data();
     void autoreLimitato();
     void posizioniMancanti_data();
@@ -855,6 +860,81 @@ void TestArchivioServer::importazioneInterrotta()
     QCOMPARE(rapporto.sostituite, 1);
     QVERIFY(rapporto.copia.isEmpty());
     QCOMPARE(verifica.NumeroSchede(), qint64(campione.size() + 300));
+}
+
+// Another workstation saves an entry while an import that replaces it has read it and not yet
+// written it: the other's save stays, and the import keeps nothing and says why.
+void TestArchivioServer::importazioneSuSalvataggio()
+{
+    RICHIEDI_SERVER();
+    const std::vector<TScheda> campione = Campione(3);
+    const QString nome = dizionari->Crea("prova", "importa", campione);
+    const QString percorso = Connessioni::NomeServer("prova", nome);
+    Scambio::TTabella tabella;
+    tabella.intestazioni = QStringList{"Parola", "Definizione"};
+    tabella.righe.push_back({LeggiCampo(campione[1].Parola), "sostituita"});
+    tabella.righe.push_back({"nuova", "d"});
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
+    const Importazione::TAnteprima anteprima = Importazione::Prepara(tabella, mappa, percorso);
+    QCOMPARE(anteprima.doppioni, 1);
+
+    // The other workstation's save holds the entry until the import waits for it, then ends.
+    std::promise<QString> iniziata;
+    QString fineAltra;
+    std::thread altra([&] {
+        {
+            const Connessioni::TConnessione c = ServerProva::Connessione("altra", "AUTORE");
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "prova-altra");
+            db.setHostName(c.host);
+            db.setPort(c.porta);
+            db.setDatabaseName(c.database);
+            db.setUserName(c.utente);
+            db.setConnectOptions("sslmode=disable");
+            QSqlQuery query(db);
+            if (!db.open() || !db.transaction() ||
+                !query.prepare("UPDATE glossora.schede SET versione = versione + 1, note = 'altra' "
+                               "WHERE posizione = 2 AND dizionario = (SELECT id FROM "
+                               "glossora.dizionari WHERE nome = ?)") ||
+                (query.addBindValue(nome), !query.exec())) {
+                iniziata.set_value(db.lastError().text() + query.lastError().text());
+            } else {
+                iniziata.set_value(QString());
+                QElapsedTimer tempo;
+                tempo.start();
+                QSqlQuery attesa(db);
+                while (tempo.elapsed() < 10000 &&
+                       attesa.exec("SELECT count(*) FROM pg_stat_activity WHERE pg_backend_pid() = "
+                                   "ANY (pg_blocking_pids(pid))") &&
+                       attesa.next() && attesa.value(0).toInt() == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                attesa = QSqlQuery();
+                if (!db.commit())
+                    fineAltra = db.lastError().text();
+            }
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("prova-altra");
+    });
+    std::future<QString> pronta = iniziata.get_future();
+    const QString errore = pronta.get();
+    Importazione::TRapporto rapporto;
+    const Importazione::Esito esito = Importazione::Applica(
+        tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci, percorso, rapporto);
+    altra.join();
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    QVERIFY2(fineAltra.isEmpty(), qPrintable(fineAltra));
+    QCOMPARE(esito, Importazione::Esito::Errore);
+    QVERIFY2(rapporto.erroreServer.contains("scheda 2"), qPrintable(rapporto.erroreServer));
+
+    TArchivioServer verifica;
+    verifica.Apri("prova", nome, TDeposito::Uso::Lettura);
+    QCOMPARE(verifica.NumeroSchede(), qint64(campione.size()));
+    TScheda letta;
+    verifica.Posiziona(1);
+    verifica.Leggi(letta);
+    QCOMPARE(verifica.Versione(), qint64(2));
+    QCOMPARE(LeggiCampo(letta.Definizione), LeggiCampo(campione[1].Definizione));
 }
 
 void TestArchivioServer::autoreLimitato_data()

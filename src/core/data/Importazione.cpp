@@ -245,7 +245,11 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
         TDeposito &archivio = *deposito;
         schede = archivio.NumeroSchede();
         prime.reserve(schede);
-        archivio.Scorri(
+        // Only the words: a server sends the entries without their explanations.
+        TRestrizione restrizione;
+        restrizione.senzaSpiegazione = true;
+        archivio.ScorriRistretto(
+            restrizione,
             [&](const TScheda &scheda, qint64 posizione) {
                 QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
                 // An entry with no word is nobody's duplicate.

@@ -3,6 +3,8 @@
 -- Running it again changes nothing.
 \set ON_ERROR_STOP on
 BEGIN;
+-- Quiet about what is there already when run again.
+SET LOCAL client_min_messages = warning;
 
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 
@@ -64,11 +66,69 @@ CREATE OR REPLACE FUNCTION glossora.aggiorna_statistiche() RETURNS void
     AS 'ANALYZE glossora.schede';
 REVOKE ALL ON FUNCTION glossora.aggiorna_statistiche() FROM PUBLIC;
 
+-- What an author's own statements may not do, since every workstation trusts these columns:
+-- a version that does not grow by one defeats the others' check for a save made meanwhile;
+-- an entry past the count, or a count that shrinks, leaves positions that a download would
+-- skip or an append would collide with.
+CREATE OR REPLACE FUNCTION glossora.controlla_scheda() RETURNS trigger
+    LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp
+    AS $$
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        IF NEW.dizionario <> OLD.dizionario OR NEW.posizione <> OLD.posizione THEN
+            RAISE EXCEPTION 'an entry keeps its dictionary and position'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        IF NEW.versione <> OLD.versione + 1 THEN
+            RAISE EXCEPTION 'a save raises the version by one'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+    ELSE
+        IF NEW.versione <> 1 THEN
+            RAISE EXCEPTION 'a new entry has version 1' USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        IF NOT EXISTS (SELECT FROM glossora.dizionari
+                       WHERE id = NEW.dizionario AND NEW.posizione <= schede) THEN
+            RAISE EXCEPTION 'an entry takes a position the count has given out'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$$;
+REVOKE ALL ON FUNCTION glossora.controlla_scheda() FROM PUBLIC;
+DROP TRIGGER IF EXISTS controlla_scheda ON glossora.schede;
+CREATE TRIGGER controlla_scheda BEFORE INSERT OR UPDATE ON glossora.schede
+    FOR EACH ROW EXECUTE FUNCTION glossora.controlla_scheda();
+
+CREATE OR REPLACE FUNCTION glossora.controlla_dizionario() RETURNS trigger
+    LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp
+    AS $$
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        IF NEW.id <> OLD.id OR NEW.schede < OLD.schede THEN
+            RAISE EXCEPTION 'the count of entries only grows'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+    ELSIF NEW.schede <> 0 THEN
+        RAISE EXCEPTION 'a new dictionary holds no entries'
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN NEW;
+END
+$$;
+REVOKE ALL ON FUNCTION glossora.controlla_dizionario() FROM PUBLIC;
+DROP TRIGGER IF EXISTS controlla_dizionario ON glossora.dizionari;
+CREATE TRIGGER controlla_dizionario BEFORE INSERT OR UPDATE ON glossora.dizionari
+    FOR EACH ROW EXECUTE FUNCTION glossora.controlla_dizionario();
+
 -- Nothing more than this: readers read; authors also add dictionaries, add entries and save
 -- over them. Nobody but the owner deletes.
 GRANT USAGE ON SCHEMA glossora TO glossora_autori, glossora_lettori;
 GRANT SELECT ON glossora.dizionari, glossora.schede TO glossora_lettori;
-GRANT SELECT, INSERT ON glossora.dizionari TO glossora_autori;
+-- An author names a dictionary and nothing more: its count starts at nothing.
+REVOKE INSERT ON glossora.dizionari FROM glossora_autori;
+GRANT SELECT, INSERT (nome) ON glossora.dizionari TO glossora_autori;
 GRANT UPDATE (schede) ON glossora.dizionari TO glossora_autori;
 GRANT SELECT, INSERT ON glossora.schede TO glossora_autori;
 GRANT EXECUTE ON FUNCTION glossora.aggiorna_statistiche() TO glossora_autori;

@@ -153,6 +153,8 @@ void Finisci(TStatoServer &s, const void *io)
     s.accodate = 0;
 }
 
+void Ripiega(TStatoServer &s, const void *io) noexcept;
+
 void Inizia(TStatoServer &s, const void *io)
 {
     QSqlDatabase db = Db(s, io);
@@ -163,6 +165,15 @@ void Inizia(TStatoServer &s, const void *io)
     if (s.propria.isEmpty()) {
         s.generazione = Collegamento::Generazione(s.connessione);
         Collegamento::ImpostaTransazione(s.connessione, io);
+    }
+    // A save waits for another workstation's hold on the entry as long as for a file's lock,
+    // then gives Motivo::Bloccato.
+    try {
+        Comando(s, io,
+                QStringLiteral("SET LOCAL lock_timeout = ") + QString::number(attesaBloccoMs));
+    } catch (...) {
+        Ripiega(s, io);
+        throw;
     }
 }
 
@@ -258,7 +269,8 @@ void PrendiRiga(TStatoServer &s, const void *io, const TAvanzamento &attesa)
                 throw ErroreArchivio(Motivo::Assente);
             query = QSqlQuery();
             Comando(s, io, QStringLiteral("RELEASE SAVEPOINT attesa"));
-            Comando(s, io, QStringLiteral("SET LOCAL lock_timeout = 0"));
+            Comando(s, io,
+                    QStringLiteral("SET LOCAL lock_timeout = ") + QString::number(attesaBloccoMs));
             if (attesa)
                 attesa(attesaBloccoMs, attesaBloccoMs);
             return;
@@ -633,6 +645,15 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
                 QSqlQuery query = esegui(sql, {s.id, s.indice, totale});
                 leggiRighe(query, lette);
             }
+            // A position missing below the count would move every later entry up by one in a
+            // copy: the pass fails instead.
+            for (std::size_t i = 0; i < lette.size(); ++i) {
+                if (lette[i].posizione != s.indice + qint64(i) + 1)
+                    throw ErroreArchivio(Motivo::Accesso);
+            }
+            if (lette.size() < std::size_t(schedePerLettura) &&
+                s.indice + qint64(lette.size()) != totale)
+                throw ErroreArchivio(Motivo::Accesso);
             consegna(lette);
             if (lette.size() < std::size_t(schedePerLettura))
                 s.indice = totale;

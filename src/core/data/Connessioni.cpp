@@ -126,8 +126,13 @@ QSqlDatabase Collega(const Connessioni::TConnessione &connessione, const QString
             db.setPort(connessione.porta);
             db.setDatabaseName(connessione.database);
             // Without a password libpq looks in PGPASSFILE or ~/.pgpass.
-            db.setConnectOptions(QStringLiteral("sslmode=") + connessione.tls +
-                                 QStringLiteral(";connect_timeout=5;application_name=glossora"));
+            // A network that stops answering fails a command within about a minute instead of
+            // hanging it: keepalives while idle, and a bound on unacknowledged data.
+            db.setConnectOptions(
+                QStringLiteral("sslmode=") + connessione.tls +
+                QStringLiteral(";connect_timeout=5;application_name=glossora;keepalives=1;"
+                               "keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+                               "tcp_user_timeout=30000"));
             std::optional<QString> password = PasswordDi(connessione.nome);
             bool digitata = false;
             for (int richieste = 0;;) {
@@ -419,6 +424,7 @@ ErroreArchivio Errore(const QSqlError &errore, const QString &nomeQt)
         // No SQLSTATE: the words are libpq's, not the server's. Whether the connection still
         // answers tells a lost server from a statement refused on this side.
         // Any answer of the server's, a refusal with its SQLSTATE among them, tells it is there.
+        // A connection error asks nothing more of a socket that may be dead.
         QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
         QSqlQuery prova(db);
         if (errore.type() == QSqlError::ConnectionError || !db.isOpen() ||
@@ -428,6 +434,9 @@ ErroreArchivio Errore(const QSqlError &errore, const QString &nomeQt)
     } else if (codice.startsWith(QLatin1String("08")) || codice == QLatin1String("57P01") ||
                codice == QLatin1String("57P02") || codice == QLatin1String("57P03")) {
         motivo = ErroreArchivio::Motivo::Connessione;
+    } else if (codice == QLatin1String("55P03")) {
+        // lock_timeout: another workstation held the entry or the dictionary for the whole wait.
+        motivo = ErroreArchivio::Motivo::Bloccato;
     } else if (codice.startsWith(QLatin1String("28"))) {
         motivo = ErroreArchivio::Motivo::Autenticazione;
     } else if (codice == QLatin1String("42501")) {

@@ -81,14 +81,21 @@ qint64 Cerca(TDeposito &archivio, const char (&parola)[sizeof(TScheda::Parola)],
     const std::string_view vista(chiave.constData(), std::size_t(chiave.size()));
     qint64 posizione = 0;
     archivio.Posiziona(0);
-    archivio.Scorri(
+    // Only the words are compared: a server sends the entries without their explanations, a
+    // tenth of their bytes, and the one found is read whole afterwards.
+    TRestrizione restrizione;
+    restrizione.senzaSpiegazione = true;
+    archivio.ScorriRistretto(
+        restrizione,
         [&](const TScheda &scheda, qint64 p) {
-            if (posizione == 0 && Uguale(vista, ByteRifilati(scheda.Parola))) {
+            if (posizione == 0 && Uguale(vista, ByteRifilati(scheda.Parola)))
                 posizione = p;
-                trovata = scheda;
-            }
         },
         avanzamento);
+    if (posizione > 0) {
+        archivio.Posiziona(posizione - 1);
+        archivio.Leggi(trovata);
+    }
     return posizione;
 }
 

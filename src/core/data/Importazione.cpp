@@ -245,7 +245,11 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
         TDeposito &archivio = *deposito;
         schede = archivio.NumeroSchede();
         prime.reserve(schede);
-        archivio.Scorri(
+        // Only the words: a server sends the entries without their explanations.
+        TRestrizione restrizione;
+        restrizione.senzaSpiegazione = true;
+        archivio.ScorriRistretto(
+            restrizione,
             [&](const TScheda &scheda, qint64 posizione) {
                 QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
                 // An entry with no word is nobody's duplicate.
@@ -376,7 +380,9 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             Riempi(scheda, tabella.righe[r], mappa);
             sostituite.push_back(indice);
             archivio.Posiziona(indice);
-            archivio.Scrivi(scheda);
+            // Another workstation's save since the read is not written over: on a server the
+            // import fails whole instead.
+            archivio.ScriviSeVersione(scheda, archivio.Versione());
             if (avanzamento && !avanzamento(qint64(sostituite.size()), totale))
                 throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
         }
@@ -398,7 +404,15 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             archivio.Sblocca();
     } catch (const ErroreArchivio &errore) {
         if (server) {
-            rapporto.erroreServer = TestoErrore(errore, QString());
+            if (errore.motivo == ErroreArchivio::Motivo::Conflitto && !sostituite.empty())
+                rapporto.erroreServer =
+                    QStringLiteral("Un'altra postazione ha salvato la scheda %1 mentre "
+                                   "l'importazione la sostituiva, e il suo salvataggio non "
+                                   "\u00E8 stato sovrascritto. Controllare la scheda e ripetere "
+                                   "l'importazione.")
+                        .arg(sostituite.back() + 1);
+            else
+                rapporto.erroreServer = TestoErrore(errore, QString());
             try {
                 if (deposito)
                     deposito->Annulla();

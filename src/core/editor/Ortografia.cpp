@@ -94,8 +94,12 @@ void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
         return;
     try {
         const auto archivio = ApriDeposito(percorsoDiz, TDeposito::Uso::Lettura);
-        archivio->Scorri(
-            [this](const TScheda &scheda, qint64) { AggiungiParoleDi(LeggiCampo(scheda.Parola)); });
+        // Only the headwords: a server sends the entries without their explanations.
+        TRestrizione restrizione;
+        restrizione.senzaSpiegazione = true;
+        archivio->ScorriRistretto(restrizione, [this](const TScheda &scheda, qint64) {
+            AggiungiParoleDi(LeggiCampo(scheda.Parola));
+        });
         archivio->Chiudi();
     } catch (const ErroreArchivio &) {
         // Spelling goes on without the headwords.

@@ -9,15 +9,20 @@
 #include "core/data/Importazione.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using Motivo = ErroreArchivio::Motivo;
@@ -92,6 +97,25 @@ QString Campo(const TScheda &scheda, CampoScheda campo)
     return {};
 }
 
+// An author's own connection, outside the program: what the server lets any author do.
+QSqlDatabase Autore()
+{
+    const QString nome = QStringLiteral("prova-autore");
+    QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
+                                                   : QSqlDatabase::addDatabase("QPSQL", nome);
+    if (db.isOpen())
+        return db;
+    const Connessioni::TConnessione connessione = ServerProva::Connessione(nome, "AUTORE");
+    db.setHostName(connessione.host);
+    db.setPort(connessione.porta);
+    db.setDatabaseName(connessione.database);
+    db.setUserName(connessione.utente);
+    db.setConnectOptions("sslmode=disable");
+    if (!db.open())
+        qWarning("author's connection: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
 // A port on which nothing listens: tcpmux's, which no system serves any more.
 constexpr int portaSpenta = 1;
 
@@ -121,6 +145,11 @@ private slots:
     void guasti();
     void passwordChiesta();
     void importazioneInterrotta();
+    void importazioneSuSalvataggio();
+    void autoreLimitato_data();
+    void autoreLimitato();
+    void posizioniMancanti_data();
+    void posizioniMancanti();
 
 private:
     QTemporaryDir programma;
@@ -646,6 +675,7 @@ void TestArchivioServer::guasti_data()
     QTest::newRow("dictionary deleted while open") << 4 << Motivo::Assente;
     QTest::newRow("nobody listening on the port") << 5 << Motivo::Connessione;
     QTest::newRow("no such dictionary") << 6 << Motivo::Assente;
+    QTest::newRow("entry held by another for the whole wait") << 7 << Motivo::Bloccato;
 }
 
 // Each failure has its motive, and the dictionary keeps what it held.
@@ -663,6 +693,11 @@ void TestArchivioServer::guasti()
         a.Posiziona(1);
         a.Scrivi(nuova);
     };
+    // The held entry is let go also when a check fails, or the cleanup would wait for it.
+    auto lascia = qScopeGuard([&] {
+        if (guasto == 7)
+            ServerProva::Amministratore().rollback();
+    });
     switch (guasto) {
     case 0:
         TArchivioServer::PrimaDiConfermare = [&] {
@@ -704,6 +739,15 @@ void TestArchivioServer::guasti()
     case 6:
         nome = ServerProva::NomeUnico("mai creato");
         break;
+    case 7:
+        // Another workstation's transaction holds the entry and never ends.
+        QVERIFY(ServerProva::Amministratore().transaction());
+        QVERIFY(ServerProva::Amministra("SELECT 1 FROM glossora.schede WHERE posizione = 2 AND "
+                                        "dizionario = (SELECT id FROM glossora.dizionari WHERE "
+                                        "nome = ?) FOR UPDATE",
+                                        {nome})
+                    .next());
+        break;
     }
     try {
         TArchivioServer archivio;
@@ -718,9 +762,13 @@ void TestArchivioServer::guasti()
         QVERIFY(!TestoErrore(errore, "fisso").isEmpty());
     }
     TArchivioServer::PrimaDiConfermare = nullptr;
+    if (guasto == 7) {
+        lascia.dismiss();
+        QVERIFY(ServerProva::Amministratore().rollback());
+    }
     if (guasto == 3)
         QCOMPARE(richieste, 3);
-    if (guasto == 4 || guasto >= 5)
+    if (guasto >= 4 && guasto <= 6)
         return;
     // Nothing was lost or half-saved; the next command connects again by itself.
     TArchivioServer verifica;
@@ -812,6 +860,188 @@ void TestArchivioServer::importazioneInterrotta()
     QCOMPARE(rapporto.sostituite, 1);
     QVERIFY(rapporto.copia.isEmpty());
     QCOMPARE(verifica.NumeroSchede(), qint64(campione.size() + 300));
+}
+
+// Another workstation saves an entry while an import that replaces it has read it and not yet
+// written it: the other's save stays, and the import keeps nothing and says why.
+void TestArchivioServer::importazioneSuSalvataggio()
+{
+    RICHIEDI_SERVER();
+    const std::vector<TScheda> campione = Campione(3);
+    const QString nome = dizionari->Crea("prova", "importa", campione);
+    const QString percorso = Connessioni::NomeServer("prova", nome);
+    Scambio::TTabella tabella;
+    tabella.intestazioni = QStringList{"Parola", "Definizione"};
+    tabella.righe.push_back({LeggiCampo(campione[1].Parola), "sostituita"});
+    tabella.righe.push_back({"nuova", "d"});
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
+    const Importazione::TAnteprima anteprima = Importazione::Prepara(tabella, mappa, percorso);
+    QCOMPARE(anteprima.doppioni, 1);
+
+    // The other workstation's save holds the entry until the import waits for it, then ends.
+    std::promise<QString> iniziata;
+    QString fineAltra;
+    std::thread altra([&] {
+        {
+            const Connessioni::TConnessione c = ServerProva::Connessione("altra", "AUTORE");
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "prova-altra");
+            db.setHostName(c.host);
+            db.setPort(c.porta);
+            db.setDatabaseName(c.database);
+            db.setUserName(c.utente);
+            db.setConnectOptions("sslmode=disable");
+            QSqlQuery query(db);
+            if (!db.open() || !db.transaction() ||
+                !query.prepare("UPDATE glossora.schede SET versione = versione + 1, note = 'altra' "
+                               "WHERE posizione = 2 AND dizionario = (SELECT id FROM "
+                               "glossora.dizionari WHERE nome = ?)") ||
+                (query.addBindValue(nome), !query.exec())) {
+                iniziata.set_value(db.lastError().text() + query.lastError().text());
+            } else {
+                iniziata.set_value(QString());
+                QElapsedTimer tempo;
+                tempo.start();
+                QSqlQuery attesa(db);
+                while (tempo.elapsed() < 10000 &&
+                       attesa.exec("SELECT count(*) FROM pg_stat_activity WHERE pg_backend_pid() = "
+                                   "ANY (pg_blocking_pids(pid))") &&
+                       attesa.next() && attesa.value(0).toInt() == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                attesa = QSqlQuery();
+                if (!db.commit())
+                    fineAltra = db.lastError().text();
+            }
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("prova-altra");
+    });
+    std::future<QString> pronta = iniziata.get_future();
+    const QString errore = pronta.get();
+    Importazione::TRapporto rapporto;
+    const Importazione::Esito esito = Importazione::Applica(
+        tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci, percorso, rapporto);
+    altra.join();
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    QVERIFY2(fineAltra.isEmpty(), qPrintable(fineAltra));
+    QCOMPARE(esito, Importazione::Esito::Errore);
+    QVERIFY2(rapporto.erroreServer.contains("scheda 2"), qPrintable(rapporto.erroreServer));
+
+    TArchivioServer verifica;
+    verifica.Apri("prova", nome, TDeposito::Uso::Lettura);
+    QCOMPARE(verifica.NumeroSchede(), qint64(campione.size()));
+    TScheda letta;
+    verifica.Posiziona(1);
+    verifica.Leggi(letta);
+    QCOMPARE(verifica.Versione(), qint64(2));
+    QCOMPARE(LeggiCampo(letta.Definizione), LeggiCampo(campione[1].Definizione));
+}
+
+void TestArchivioServer::autoreLimitato_data()
+{
+    // Every ? is the dictionary's id; only the last statement is refused.
+    QTest::addColumn<QStringList>("istruzioni");
+    const QString copia = QStringLiteral(
+        "INSERT INTO glossora.schede SELECT dizionario, %1, %2, testa, spiegazione, coda, parola, "
+        "settore, creatore, anno, definizione, note, da_completare FROM glossora.schede WHERE "
+        "dizionario = ? AND posizione = 1");
+    const QString conta = QStringLiteral("UPDATE glossora.dizionari SET schede = schede + 1 WHERE "
+                                         "id = ?");
+    QTest::newRow("save setting a version of its own")
+        << QStringList{"UPDATE glossora.schede SET versione = 7 WHERE dizionario = ? AND "
+                       "posizione = 2"};
+    QTest::newRow("save keeping the version")
+        << QStringList{"UPDATE glossora.schede SET versione = versione, parola = 'x' WHERE "
+                       "dizionario = ? AND posizione = 2"};
+    QTest::newRow("count lowered")
+        << QStringList{"UPDATE glossora.dizionari SET schede = schede - 1 WHERE id = ?"};
+    QTest::newRow("entry far past the count") << QStringList{copia.arg(100).arg(1)};
+    QTest::newRow("entry just past the count") << QStringList{copia.arg(4).arg(1)};
+    QTest::newRow("new entry with a version of its own") << QStringList{conta, copia.arg(4).arg(9)};
+    QTest::newRow("new dictionary with a count")
+        << QStringList{"INSERT INTO glossora.dizionari (nome, schede) VALUES ('c' || ?, 5)"};
+    QTest::newRow("new dictionary with an id of its own")
+        << QStringList{"INSERT INTO glossora.dizionari (id, nome) OVERRIDING SYSTEM VALUE VALUES "
+                       "(? + 1000000, 'i')"};
+}
+
+// What the program never does, an author's own SQL may not do either: the count and the
+// versions every workstation relies on stay as the program keeps them.
+void TestArchivioServer::autoreLimitato()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QStringList, istruzioni);
+    const std::vector<TScheda> campione = Campione(3);
+    const QString nome = dizionari->Crea("prova", "limiti", campione);
+    QSqlQuery id =
+        ServerProva::Amministra("SELECT id FROM glossora.dizionari WHERE nome = ?", {nome});
+    QVERIFY(id.next());
+    QSqlDatabase db = Autore();
+    QVERIFY(db.isOpen());
+    QVERIFY(db.transaction());
+    // Also when a check fails: what the transaction holds would keep the cleanup waiting.
+    auto annulla = qScopeGuard([&] { db.rollback(); });
+    for (qsizetype i = 0; i < istruzioni.size(); ++i) {
+        QSqlQuery query(db);
+        QVERIFY(query.prepare(istruzioni[i]));
+        for (qsizetype n = istruzioni[i].count(u'?'); n > 0; --n)
+            query.addBindValue(id.value(0));
+        const bool riuscita = query.exec();
+        if (i + 1 < istruzioni.size()) {
+            QVERIFY2(riuscita, qPrintable(query.lastError().text()));
+        } else {
+            QVERIFY2(!riuscita, "the server let it through");
+            // The server's word for a refusal: what the program shows as read-only.
+            QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
+        }
+    }
+    annulla.dismiss();
+    QVERIFY(db.rollback());
+
+    // The program's own saves and appends still go through.
+    TArchivioServer archivio;
+    archivio.Apri("prova", nome);
+    archivio.Posiziona(1);
+    archivio.ScriviSeVersione(campione[0], 1);
+    QCOMPARE(archivio.Versione(), qint64(2));
+    QCOMPARE(archivio.Accoda(campione[2]), qint64(4));
+    QCOMPARE(archivio.Versione(), qint64(1));
+    QCOMPARE(archivio.NumeroSchede(), qint64(4));
+}
+
+void TestArchivioServer::posizioniMancanti_data()
+{
+    QTest::addColumn<int>("mancante");
+    QTest::addColumn<int>("quante");
+    QTest::newRow("first") << 1 << 5;
+    QTest::newRow("middle") << 3 << 5;
+    QTest::newRow("last") << 5 << 5;
+    QTest::newRow("in the second batch") << 700 << 800;
+}
+
+// An entry missing below the count (a deletion by hand) fails a whole pass rather than move
+// every later entry to the position before it in a download.
+void TestArchivioServer::posizioniMancanti()
+{
+    RICHIEDI_SERVER();
+    QFETCH(int, mancante);
+    QFETCH(int, quante);
+    const QString nome = dizionari->Crea("prova", "mancanti", Campione(quante));
+    QVERIFY(ServerProva::Amministra("DELETE FROM glossora.schede WHERE posizione = ? AND "
+                                    "dizionario = (SELECT id FROM glossora.dizionari WHERE nome "
+                                    "= ?)",
+                                    {mancante, nome})
+                .isActive());
+    TArchivioServer archivio;
+    archivio.Apri("prova", nome, TDeposito::Uso::Lettura);
+    qint64 consegnate = 0;
+    try {
+        archivio.Scorri([&](const TScheda &, qint64) { ++consegnate; });
+        QFAIL("the pass went on past the gap");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, Motivo::Accesso);
+    }
+    QVERIFY(consegnate < mancante);
 }
 
 QTEST_GUILESS_MAIN(TestArchivioServer)

@@ -1,5 +1,9 @@
+#include "DizionariProva.h"
+#include "Server.h"
 #include "core/common/Cp1252.h"
+#include "core/common/Programma.h"
 #include "core/data/Archivio.h"
+#include "core/data/Deposito.h"
 #include "core/data/Doppioni.h"
 
 #include <QCollator>
@@ -37,15 +41,33 @@ class TestDoppioni : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void piegaComeLaCollazione();
     void uguale_data();
     void uguale();
     void cerca_data();
     void cerca();
+
+private:
+    QTemporaryDir programma;
 };
 
 // Every pair of letters and digits of the code page: the fold makes two equal exactly when
 // the Italian collation, blind to case, finds them equal once their accents are gone.
+void TestDoppioni::initTestCase()
+{
+    QVERIFY(programma.isValid());
+    ImpostaCartellaProgramma(programma.path());
+    if (ServerProva::Presente())
+        QVERIFY(Connessioni::Salva(ServerProva::Connessione("prova", "AUTORE")));
+}
+
+void TestDoppioni::cleanupTestCase()
+{
+    Connessioni::ChiudiTutte();
+}
+
 void TestDoppioni::piegaComeLaCollazione()
 {
     QCollator collazione{QLocale(QLocale::Italian, QLocale::Italy)};
@@ -106,42 +128,59 @@ void TestDoppioni::uguale()
 
 void TestDoppioni::cerca_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QStringList>("parole");
     QTest::addColumn<QString>("digitata");
     QTest::addColumn<qint64>("posizione");
     const QStringList parole = {u"Porto"_qs, u"Àncora"_qs, u"ancora"_qs, u"Vela"_qs};
-    QTest::newRow("the first of two") << parole << u"ANCORA"_qs << qint64(2);
-    QTest::newRow("the last") << parole << u" vela"_qs << qint64(4);
-    QTest::newRow("none") << parole << u"Ancorotto"_qs << qint64(0);
-    QTest::newRow("empty dictionary") << QStringList() << u"Porto"_qs << qint64(0);
+    for (const bool server : {false, true}) {
+        const char *dove = server ? "server: " : "file: ";
+        QTest::addRow("%sthe first of two", dove) << server << parole << u"ANCORA"_qs << qint64(2);
+        QTest::addRow("%sthe last", dove) << server << parole << u" vela"_qs << qint64(4);
+        QTest::addRow("%snone", dove) << server << parole << u"Ancorotto"_qs << qint64(0);
+        QTest::addRow("%sempty dictionary", dove)
+            << server << QStringList() << u"Porto"_qs << qint64(0);
+    }
 }
 
 void TestDoppioni::cerca()
 {
+    QFETCH(bool, server);
     QFETCH(QStringList, parole);
     QFETCH(QString, digitata);
     QFETCH(qint64, posizione);
+    if (server)
+        RICHIEDI_SERVER();
+    std::vector<TScheda> schede;
+    for (const QString &parola : parole) {
+        TScheda s = SchedaVuota();
+        ScriviCampo(s.Parola, parola);
+        ScriviCampo(s.Definizione, "def " + parola);
+        ScriviCampo(s.Spiegazione, "spiegazione di " + parola);
+        schede.push_back(s);
+    }
     QTemporaryDir cartella;
-    const QString percorso = cartella.filePath("Nautica.diz");
-    {
+    ServerProva::TDizionari dizionari;
+    QString percorso = cartella.filePath("Nautica.diz");
+    if (server) {
+        percorso = Connessioni::NomeServer("prova", dizionari.Crea("prova", "doppioni", schede));
+    } else {
         QFile f(percorso);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        for (const QString &parola : parole) {
-            TScheda s = SchedaVuota();
-            ScriviCampo(s.Parola, parola);
-            ScriviCampo(s.Definizione, "def " + parola);
+        for (const TScheda &s : schede)
             f.write(reinterpret_cast<const char *>(&s), sizeof s);
-        }
     }
     TScheda cercata = SchedaVuota();
     ScriviCampo(cercata.Parola, digitata);
     TScheda trovata = SchedaVuota();
-    TArchivio archivio;
-    archivio.Apri(percorso, TArchivio::Uso::Lettura);
-    QCOMPARE(Doppioni::Cerca(archivio, cercata.Parola, trovata), posizione);
-    archivio.Chiudi();
+    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    QCOMPARE(Doppioni::Cerca(*archivio, cercata.Parola, trovata), posizione);
+    archivio->Chiudi();
+    // The entry found comes whole, its explanation with it, as the editor shows it.
     if (posizione > 0)
-        QCOMPARE(LeggiCampo(trovata.Definizione), "def " + parole[posizione - 1]);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&trovata), sizeof trovata),
+                 QByteArray(reinterpret_cast<const char *>(&schede[std::size_t(posizione - 1)]),
+                            sizeof trovata));
 }
 
 QTEST_GUILESS_MAIN(TestDoppioni)

@@ -41,8 +41,8 @@ inline Connessioni::TConnessione Connessione(const QString &nome, const char *ru
 
 } // namespace ServerProva
 
-#define RICHIEDI_SERVER()                                                                         \
-    do {                                                                                          \
-        if (!ServerProva::Presente())                                                             \
-            QSKIP("No test server: run under scripts/server-prova");                             \
+#define RICHIEDI_SERVER()                                                                          \
+    do {                                                                                           \
+        if (!ServerProva::Presente())                                                              \
+            QSKIP("No test server: run under scripts/server-prova");                               \
     } while (false)

@@ -101,7 +101,7 @@ QSqlDatabase Db(TStatoServer &s, const void *io)
 
 // The statement with its values, on the store's connection.
 QSqlQuery Esegui(TStatoServer &s, const void *io, const QString &sql,
-                 std::initializer_list<QVariant> valori = {})
+                 const QVariantList &valori = {})
 {
     const QSqlDatabase db = Db(s, io);
     QSqlQuery query(db);
@@ -304,6 +304,15 @@ QByteArray Parte(const TScheda &scheda, qsizetype inizio, qsizetype fine)
     return QByteArray(reinterpret_cast<const char *>(&scheda) + inizio, fine - inizio);
 }
 
+// A whole record as the server sent it; one of another length is no entry.
+void RecordDa(const QVariant &valore, TScheda &scheda)
+{
+    const QByteArray record = valore.toByteArray();
+    if (record.size() != DimensioneScheda)
+        throw ErroreArchivio(ErroreArchivio::Motivo::Accesso);
+    std::memcpy(&scheda, record.constData(), DimensioneScheda);
+}
+
 // The record and the decoded texts a search narrows on, in the columns' order.
 void AggiungiValori(QSqlQuery &query, const TScheda &scheda)
 {
@@ -473,8 +482,9 @@ void TArchivioServer::Leggi(TScheda &scheda)
     TStato &s = *stato;
     QSqlQuery query =
         Esegui(s, this,
-               QStringLiteral("SELECT testa || spiegazione || coda, versione FROM glossora.schede "
-                              "WHERE dizionario = ? AND posizione = ?"),
+               QStringLiteral("SELECT ") + sqlRecord +
+                   QStringLiteral(", versione FROM glossora.schede WHERE dizionario = ? AND "
+                                  "posizione = ?"),
                {s.id, s.indice + 1});
     if (!query.next()) {
         query = QSqlQuery();
@@ -482,10 +492,7 @@ void TArchivioServer::Leggi(TScheda &scheda)
         Numero(s, this);
         throw ErroreArchivio(Motivo::Accesso);
     }
-    const QByteArray record = query.value(0).toByteArray();
-    if (record.size() != DimensioneScheda)
-        throw ErroreArchivio(Motivo::Accesso);
-    std::memcpy(&scheda, record.constData(), DimensioneScheda);
+    RecordDa(query.value(0), scheda);
     s.versione = query.value(1).toLongLong();
     ++s.indice;
 }
@@ -601,23 +608,9 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
                 std::memcpy(reinterpret_cast<char *>(&scheda) + inizioCoda, coda.constData(),
                             std::size_t(coda.size()));
             } else {
-                const QByteArray record = query.value(2).toByteArray();
-                if (record.size() != DimensioneScheda)
-                    throw ErroreArchivio(Motivo::Accesso);
-                std::memcpy(&scheda, record.constData(), DimensioneScheda);
+                RecordDa(query.value(2), scheda);
             }
         }
-    };
-    const auto esegui = [&](const QString &sql, const QVariantList &argomenti) {
-        QSqlQuery query(Db(s, this));
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            Fallita(s, query, Db(s, this).connectionName());
-        for (const QVariant &valore : argomenti)
-            query.addBindValue(valore);
-        if (!query.exec())
-            Fallita(s, query, Db(s, this).connectionName());
-        return query;
     };
     // Each batch is read whole before anyone is handed an entry, so the function may use the
     // connection itself.
@@ -642,7 +635,7 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
         while (s.indice < totale) {
             lette.clear();
             {
-                QSqlQuery query = esegui(sql, {s.id, s.indice, totale});
+                QSqlQuery query = Esegui(s, this, sql, {s.id, s.indice, totale});
                 leggiRighe(query, lette);
             }
             // A position missing below the count would move every later entry up by one in a
@@ -669,7 +662,8 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
     {
         QVariantList argomenti{s.id, s.indice, totale};
         argomenti += valori;
-        QSqlQuery query = esegui(QStringLiteral("SELECT posizione FROM glossora.schede WHERE "
+        QSqlQuery query = Esegui(s, this,
+                                 QStringLiteral("SELECT posizione FROM glossora.schede WHERE "
                                                 "dizionario = ? AND posizione > ? AND "
                                                 "posizione <= ?") +
                                      filtri + QStringLiteral(" ORDER BY posizione"),
@@ -691,7 +685,7 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
         elenco += u'}';
         lette.clear();
         {
-            QSqlQuery query = esegui(sql, {s.id, elenco});
+            QSqlQuery query = Esegui(s, this, sql, {s.id, elenco});
             leggiRighe(query, lette);
         }
         consegna(lette);

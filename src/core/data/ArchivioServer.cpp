@@ -343,7 +343,7 @@ QString SqlInserimento(int righe)
                           "|| versione) FROM nuove) AS avvisi");
 }
 
-// The column a restriction's field narrows on; none for the explanation, which has none.
+// The column a restriction's field narrows on; none for the explanation and the mark.
 const char *Colonna(CampoScheda campo)
 {
     switch (campo) {
@@ -360,6 +360,7 @@ const char *Colonna(CampoScheda campo)
     case CampoScheda::Note:
         return "note";
     case CampoScheda::Spiegazione:
+    case CampoScheda::Completato:
         break;
     }
     return nullptr;

@@ -12,18 +12,6 @@
 #include <utility>
 #include <vector>
 
-// The text fields of an entry, in record order.
-enum class CampoScheda
-{
-    Parola,
-    Settore,
-    Creatore,
-    Anno,
-    Spiegazione,
-    Definizione,
-    Note
-};
-
 // What a pass may leave out: entries that lack any of these texts in their field (letters A to
 // Z in either case alike), and with soloDaCompletare those not marked "No". A store may hand
 // over more than asked: the caller still checks every entry it is given.

@@ -1,28 +1,18 @@
 #pragma once
 
+#include "core/data/Scheda.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <vector>
 
-struct TScheda;
-
 // What the exchange formats share: the card's eight fields in a fixed order, with the names
 // the program writes in a header row and recognises when it reads one back.
 namespace Scambio {
 
-enum class Campo
-{
-    Parola,
-    Settore,
-    Creatore,
-    Anno,
-    Spiegazione,
-    Definizione,
-    Note,
-    Completato,
-};
+using Campo = CampoScheda;
 constexpr int numeroCampi = 8;
 
 // "Parola o locuzione", "Settore", "Creatore", "Anno coniazione", "Spiegazione dettagliata",

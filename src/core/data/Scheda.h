@@ -84,6 +84,19 @@ template <std::size_t N> std::string_view ByteRifilati(const char (&campo)[N])
     return Scheda::ByteRifilati(campo, N);
 }
 
+// The entry's fields, in record order: the seven texts, then the completed mark.
+enum class CampoScheda
+{
+    Parola,
+    Settore,
+    Creatore,
+    Anno,
+    Spiegazione,
+    Definizione,
+    Note,
+    Completato,
+};
+
 enum class StatoCompletato
 {
     Completato,

@@ -93,6 +93,8 @@ QString Campo(const TScheda &scheda, CampoScheda campo)
         return LeggiCampo(scheda.Definizione);
     case CampoScheda::Note:
         return LeggiCampo(scheda.Note);
+    case CampoScheda::Completato:
+        break;
     }
     return {};
 }

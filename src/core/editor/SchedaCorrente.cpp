@@ -88,6 +88,11 @@ void TSchedaCorrente::PulisciScheda()
 
 void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
 {
+    MostraScheda(scheda, posizione, 0);
+}
+
+void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione, qint64 versione)
+{
     Carta.Parola = LeggiCampo(scheda.Parola);
     Carta.Settore = LeggiCampo(scheda.Settore);
     Carta.Creatore = LeggiCampo(scheda.Creatore);
@@ -108,7 +113,7 @@ void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
     Carta.Posizione = QString::number(posizione);
     Mostrata = Carta;
     letta = scheda;
-    Versione = 0;
+    Versione = versione;
 }
 
 bool TSchedaCorrente::Modificata() const
@@ -157,8 +162,7 @@ void TSchedaCorrente::Primo()
         archivio->Posiziona(0);
         archivio->Leggi(buffer);
         archivio->Chiudi();
-        MostraScheda(buffer, 1);
-        Versione = archivio->Versione();
+        MostraScheda(buffer, 1, archivio->Versione());
     } catch (const ErroreArchivio &errore) {
         ErroreAccesso(errore);
     }
@@ -176,8 +180,7 @@ void TSchedaCorrente::Rileggi()
         archivio->Posiziona(posizione - 1);
         archivio->Leggi(buffer);
         archivio->Chiudi();
-        MostraScheda(buffer, posizione);
-        Versione = archivio->Versione();
+        MostraScheda(buffer, posizione, archivio->Versione());
     } catch (const ErroreArchivio &errore) {
         ErroreAccesso(errore);
     }
@@ -197,8 +200,7 @@ void TSchedaCorrente::Ultimo()
         archivio->Leggi(buffer);
         const qint64 posizione = archivio->Posizione();
         archivio->Chiudi();
-        MostraScheda(buffer, posizione);
-        Versione = archivio->Versione();
+        MostraScheda(buffer, posizione, archivio->Versione());
     } catch (const ErroreArchivio &errore) {
         ErroreAccesso(errore);
     }
@@ -224,8 +226,7 @@ void TSchedaCorrente::Avanti()
         archivio->Leggi(buffer);
         const qint64 posizione = archivio->Posizione();
         archivio->Chiudi();
-        MostraScheda(buffer, posizione);
-        Versione = archivio->Versione();
+        MostraScheda(buffer, posizione, archivio->Versione());
     } catch (const ErroreArchivio &errore) {
         ErroreAccesso(errore);
     }
@@ -252,8 +253,7 @@ void TSchedaCorrente::Indietro()
         archivio->Leggi(buffer);
         const qint64 posizione = archivio->Posizione();
         archivio->Chiudi();
-        MostraScheda(buffer, posizione);
-        Versione = archivio->Versione();
+        MostraScheda(buffer, posizione, archivio->Versione());
     } catch (const ErroreArchivio &errore) {
         ErroreAccesso(errore);
     }
@@ -359,8 +359,7 @@ bool TSchedaCorrente::Conflitto(qint64 posizione)
             archivio->Leggi(buffer);
             const qint64 versione = archivio->Versione();
             archivio->Chiudi();
-            MostraScheda(buffer, posizione);
-            Versione = versione;
+            MostraScheda(buffer, posizione, versione);
         } catch (const ErroreArchivio &errore) {
             Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Errore,
                       PulsantiMessaggio::OkAnnulla);

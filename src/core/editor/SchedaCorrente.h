@@ -99,6 +99,8 @@ private:
     bool Registra(bool controllaDoppioni, bool forza);
     // The card is now the entry at the position, as saved with the version.
     void Ricorda(qint64 posizione, qint64 versione);
+    // MostraScheda for an entry this editor read, with the version it read it at.
+    void MostraScheda(const TScheda &scheda, qint64 posizione, qint64 versione);
     // Whether the entry at the position is still as it was shown, where the store keeps
     // versions; the store is left past it.
     bool Invariata(TDeposito &archivio, qint64 posizione);

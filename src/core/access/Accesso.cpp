@@ -1,5 +1,7 @@
 #include "core/access/Accesso.h"
 
+#include "core/common/Segreti.h"
+
 #include "core/access/Crypt.h"
 #include "core/common/Profilo.h"
 #include "core/common/Programma.h"
@@ -27,6 +29,10 @@ constexpr size_t memoriaMassima = crypto_pwhash_MEMLIMIT_MODERATE;
 constexpr quint64 corsie = 1;
 static_assert(crypto_pwhash_OPSLIMIT_INTERACTIVE <= passateMassime &&
               crypto_pwhash_MEMLIMIT_INTERACTIVE <= memoriaMassima);
+
+// Verifica and Imposta wipe every copy of a password they make; the caller wipes what it
+// holds (Segreti::Cancella).
+using Segreti::Cancella;
 
 void Cancella(QByteArray &dati)
 {
@@ -126,19 +132,6 @@ QString Normalizza(const QString &digitata)
     std::transform(rifilata.begin(), rifilata.end(), normalizzata.begin(),
                    [](QChar c) { return QChar(Testo::Maiuscola(c.unicode())); });
     return normalizzata;
-}
-
-void Cancella(const QString &testo)
-{
-    // Written through the shared buffer on purpose: every holder of the text sees zeros. A
-    // literal lies in read-only memory and holds no typed password.
-    // The whole allocation: a text shortened or cut at its start by editing keeps the old
-    // characters before and after what it now holds.
-    const auto &dati = testo.data_ptr();
-    if (!dati.isMutable() || dati.constAllocatedCapacity() == 0)
-        return;
-    QChar *inizio = const_cast<QChar *>(testo.constData()) - dati.freeSpaceAtBegin();
-    sodium_memzero(inizio, size_t(dati.constAllocatedCapacity()) * sizeof(QChar));
 }
 
 QString Hash(const QString &normalizzata)

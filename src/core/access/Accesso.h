@@ -33,9 +33,4 @@ QString Normalizza(const QString &digitata);
 // The hash written to the store, for the first-access store of an installation.
 QString Hash(const QString &normalizzata);
 
-// Overwrites a text that held a password in the buffer all its copies share (a field's own
-// text among them), so that it does not outlive its use in freed memory. Verifica and
-// Imposta wipe every copy they make; the caller wipes what it holds.
-void Cancella(const QString &testo);
-
 } // namespace Accesso

@@ -2,6 +2,7 @@
 
 #include "core/common/Profilo.h"
 #include "core/common/Programma.h"
+#include "core/common/Segreti.h"
 #include "core/common/Testo.h"
 #include "core/data/Collegamento.h"
 
@@ -31,10 +32,10 @@ QMutex bloccoPassword;
 QHash<QString, QString> passwords;
 Connessioni::TRichiestaPassword richiestaPassword;
 
+// Written over, to the end of its allocation, before it goes.
 void Cancella(QString &testo)
 {
-    // Written over before it goes, so the freed memory does not keep it.
-    testo.fill(QChar(u'\0'));
+    Segreti::Cancella(testo);
     testo.clear();
 }
 

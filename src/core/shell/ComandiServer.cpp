@@ -1,7 +1,7 @@
 #include "core/shell/ComandiServer.h"
 
-#include "core/access/Accesso.h"
 #include "core/common/Formati.h"
+#include "core/common/Segreti.h"
 #include "core/data/Deposito.h"
 #include "core/data/Trasferimento.h"
 
@@ -220,7 +220,7 @@ Connessioni::TRichiestaPassword RichiestaPassword(TContesto &contesto)
         if (rifiutata)
             contesto.errori << QStringLiteral("Il server ha rifiutato la password.\n") << Qt::flush;
         QString password;
-        const auto cancella = qScopeGuard([&password] { Accesso::Cancella(password); });
+        const auto cancella = qScopeGuard([&password] { Segreti::Cancella(password); });
         if (LeggiPassword(false, QStringLiteral("Password del server per %1: ").arg(chi),
                           QStringLiteral("scriverla nel file delle password (~/.pgpass o "
                                          "PGPASSFILE)"),

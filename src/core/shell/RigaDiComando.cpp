@@ -3,6 +3,7 @@
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
 #include "core/common/Salvataggio.h"
+#include "core/common/Segreti.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
 #include "core/output/Libro.h"
@@ -519,7 +520,7 @@ std::optional<int> Accedi(bool daIngresso, TContesto &contesto)
                                               "sulla sua prima riga con --password-stdin."),
                                contesto);
     QString password;
-    const auto cancellaPassword = qScopeGuard([&password] { Accesso::Cancella(password); });
+    const auto cancellaPassword = qScopeGuard([&password] { Segreti::Cancella(password); });
     if (const auto fine =
             LeggiPassword(daIngresso, QStringLiteral("Password: "),
                           QStringLiteral("passarla con --password-stdin"), contesto, password))

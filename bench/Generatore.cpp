@@ -2,6 +2,7 @@
 
 #include "core/data/Archivio.h"
 #include "core/data/Scheda.h"
+#include "core/search/Ricerca.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -274,6 +275,17 @@ qint64 LeggiTutto(const QString &percorso, qint64 blocco)
     for (qint64 n = 0; (n = file.read(dati.data(), dati.size())) > 0;)
         letti += n;
     return letti;
+}
+
+bool StessoElenco(const TElencoVoci &a, const TElencoVoci &b)
+{
+    if (a.Quante() != b.Quante())
+        return false;
+    for (qsizetype i = 0; i < a.Quante(); ++i) {
+        if (a.Posizione(i) != b.Posizione(i) || a.Riga(i) != b.Riga(i))
+            return false;
+    }
+    return true;
 }
 
 double Mediana(std::vector<double> valori)

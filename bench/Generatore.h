@@ -8,6 +8,7 @@
 #include <vector>
 
 class QTemporaryDir;
+class TElencoVoci;
 
 // Writes a dictionary of quanteSchede made-up entries with Italian-looking text, every field
 // filled and about one in five not completed. The same seed gives the same bytes on every
@@ -26,6 +27,10 @@ inline double Millisecondi(const QElapsedTimer &cronometro)
 {
     return double(cronometro.nsecsElapsed()) / 1e6;
 }
+
+// Both lists hold the same lines for the same positions, in the same order: what two ways of
+// making one list must give.
+bool StessoElenco(const TElencoVoci &a, const TElencoVoci &b);
 
 // The middle value of a benchmark's rounds.
 double Mediana(std::vector<double> valori);

@@ -39,13 +39,7 @@ bool UgualeAUnaNuova(const TElencoVoci &riempita, const QString &percorso,
     else
         Ricerca::DaCompletare(percorso, nuova);
     nuova.Ordina();
-    if (nuova.Quante() != riempita.Quante())
-        return false;
-    for (qsizetype i = 0; i < nuova.Quante(); ++i) {
-        if (nuova.Posizione(i) != riempita.Posizione(i) || nuova.Riga(i) != riempita.Riga(i))
-            return false;
-    }
-    return true;
+    return StessoElenco(nuova, riempita);
 }
 
 bool InOrdine(const TElencoVoci &voci)

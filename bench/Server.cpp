@@ -18,22 +18,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// Both lists hold the same lines for the same positions, in the same order.
-bool Uguali(const TElencoVoci &a, const TElencoVoci &b)
-{
-    if (a.Quante() != b.Quante())
-        return false;
-    for (qsizetype i = 0; i < a.Quante(); ++i) {
-        if (a.Posizione(i) != b.Posizione(i) || a.Riga(i) != b.Riga(i))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication applicazione(argc, argv);
@@ -126,7 +110,7 @@ int main(int argc, char *argv[])
                 caso.server.push_back(tempoServer);
             }
             caso.righe = dalFile.Quante();
-            if (dalFile.Vuoto() || !Uguali(dalFile, dalServer)) {
+            if (dalFile.Vuoto() || !StessoElenco(dalFile, dalServer)) {
                 std::printf("ERROR: \"%s\": the server's list differs from the file's\n",
                             caso.nome);
                 sano = false;

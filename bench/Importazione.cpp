@@ -6,6 +6,7 @@
 
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Importazione.h"
 #include "core/data/Lettura.h"
 #include "core/data/Scambio.h"
@@ -153,10 +154,11 @@ int main(int argc, char *argv[])
             const Importazione::TMappa mappa =
                 Importazione::IndovinaMappa(letto.tabella.intestazioni);
             const Importazione::TAnteprima anteprima =
-                Importazione::Prepara(letto.tabella, mappa, importato);
+                Importazione::Prepara(letto.tabella, mappa, TDizionario(importato));
             const double preparaMs = Millisecondi(cronometro);
             esito = Importazione::Applica(letto.tabella, mappa, anteprima,
-                                          Importazione::Doppioni::Salta, importato, rapporto);
+                                          Importazione::Doppioni::Salta, TDizionario(importato),
+                                          rapporto);
             const double insiemeMs = Millisecondi(cronometro);
             riuscita = letto.Riuscita() && riuscita;
             if (giro > 0) {

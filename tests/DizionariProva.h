@@ -86,11 +86,11 @@ public:
         const QString nome = NomeUnico(radice);
         nomi << nome;
         TArchivioServer archivio;
-        archivio.Crea(connessione, nome);
+        const auto modifica = archivio.Crea(connessione, nome);
         std::size_t prossima = 0;
         archivio.AccodaTutte(qint64(schede.size()),
                              [&](TScheda &scheda) { scheda = schede[prossima++]; });
-        archivio.Sblocca();
+        modifica->Conferma();
         archivio.Chiudi();
         return nome;
     }

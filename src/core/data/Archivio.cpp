@@ -2,11 +2,14 @@
 
 #include "core/common/Salvataggio.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 constexpr QIODevice::OpenMode modoApertura = QIODevice::ReadWrite | QIODevice::Unbuffered;
@@ -21,6 +24,17 @@ bool SegnatoSolaLettura(const QString &percorso)
              (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 } // namespace
+
+struct TArchivio::TDiario
+{
+    qint64 dimensione = 0;
+    // The bytes of a trailing partial record, which an append writes over.
+    QByteArray coda;
+    QString copia;
+    // Records written over: their old bytes are in the copy, or here without one.
+    std::set<qint64> riscritte;
+    std::map<qint64, QByteArray> vecchie;
+};
 
 TArchivio::~TArchivio()
 {
@@ -38,6 +52,8 @@ void TArchivio::Apri(const QString &percorso, Uso uso)
     if (uso == Uso::Lettura &&
         file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
         return;
+    if (uso != Uso::Scrittura && !QFileInfo(percorso).isFile())
+        throw ErroreArchivio(ErroreArchivio::Motivo::Mancante);
     if (SegnatoSolaLettura(percorso))
         throw ErroreArchivio();
     if (file.open(modoApertura | QIODevice::ExistingOnly))
@@ -86,6 +102,17 @@ void TArchivio::Scrivi(const TScheda &scheda)
 {
     if (!file.isOpen())
         throw ErroreArchivio();
+    if (diario && (indice + 1) * DimensioneScheda <= diario->dimensione) {
+        if (!diario->copia.isEmpty()) {
+            diario->riscritte.insert(indice);
+        } else if (!diario->vecchie.count(indice)) {
+            QByteArray vecchia(DimensioneScheda, '\0');
+            PortaCursore();
+            if (file.read(vecchia.data(), vecchia.size()) != vecchia.size())
+                throw ErroreArchivio();
+            diario->vecchie.emplace(indice, std::move(vecchia));
+        }
+    }
     PortaCursore();
     scritto = true;
     if (file.write(reinterpret_cast<const char *>(&scheda), DimensioneScheda) != DimensioneScheda)
@@ -157,15 +184,126 @@ std::unique_ptr<QLockFile> TArchivio::PrendiBlocco(const TAvanzamento &attesa) c
     return preso;
 }
 
-void TArchivio::Blocca(const TAvanzamento &attesa)
+namespace {
+QString NomeCopia(const QString &percorso)
 {
-    if (!blocco)
-        blocco = PrendiBlocco(attesa);
+    const QString base = percorso + QStringLiteral(".copia-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copia = base;
+    // Two changes within a second keep both copies.
+    for (int n = 2; QFileInfo::exists(copia); ++n)
+        copia = base + u'-' + QString::number(n);
+    return copia;
 }
+} // namespace
 
-void TArchivio::Sblocca()
+class TModificaFile : public TModifica
 {
-    blocco.reset();
+public:
+    TModificaFile(TArchivio &archivio, const TAvanzamento &attesa, bool conCopia)
+        : archivio(archivio)
+    {
+        if (archivio.diario)
+            throw ErroreArchivio();
+        auto preso = archivio.PrendiBlocco(attesa);
+        QFile &file = archivio.file;
+        diario.dimensione = file.size();
+        const qint64 intere = diario.dimensione / DimensioneScheda * DimensioneScheda;
+        diario.coda.resize(diario.dimensione - intere);
+        if (!diario.coda.isEmpty() &&
+            (!file.seek(intere) ||
+             file.read(diario.coda.data(), diario.coda.size()) != diario.coda.size()))
+            throw ErroreArchivio();
+        if (conCopia) {
+            diario.copia = NomeCopia(file.fileName());
+            if (!QFile::copy(file.fileName(), diario.copia))
+                throw ErroreArchivio();
+            QFile copia(diario.copia);
+            if (!copia.open(QIODevice::ReadWrite) || !Salvataggio::SuDisco(copia)) {
+                copia.close();
+                QFile::remove(diario.copia);
+                throw ErroreArchivio();
+            }
+        }
+        archivio.blocco = std::move(preso);
+        archivio.diario = &diario;
+    }
+
+    ~TModificaFile() override
+    {
+        if (archivio.diario == &diario)
+            Annulla();
+    }
+
+    void Conferma() override
+    {
+        if (archivio.diario != &diario)
+            throw ErroreArchivio();
+        try {
+            archivio.Sincronizza();
+        } catch (const ErroreArchivio &) {
+            Annulla();
+            throw;
+        }
+        Fine();
+    }
+
+    bool Annulla() override
+    {
+        if (archivio.diario != &diario)
+            return false;
+        bool ripristinato = true;
+        QFile &file = archivio.file;
+        const auto riscrivi = [&](qint64 indice, const QByteArray &byte) {
+            ripristinato = ripristinato && file.seek(indice * DimensioneScheda) &&
+                           file.write(byte) == byte.size();
+        };
+        if (!diario.riscritte.empty()) {
+            QFile copia(diario.copia);
+            ripristinato = copia.open(QIODevice::ReadOnly);
+            QByteArray byte(DimensioneScheda, '\0');
+            for (const qint64 indice : diario.riscritte) {
+                ripristinato = ripristinato && copia.seek(indice * DimensioneScheda) &&
+                               copia.read(byte.data(), byte.size()) == byte.size();
+                riscrivi(indice, byte);
+            }
+        }
+        for (const auto &[indice, byte] : diario.vecchie)
+            riscrivi(indice, byte);
+        const qint64 intere = diario.dimensione - diario.coda.size();
+        if (file.size() != diario.dimensione) {
+            ripristinato = ripristinato && file.resize(intere);
+            if (!diario.coda.isEmpty())
+                riscrivi(intere / DimensioneScheda, diario.coda);
+        }
+        ripristinato = ripristinato && Salvataggio::SuDisco(file);
+        archivio.scritto = false;
+        if (ripristinato && !diario.copia.isEmpty()) {
+            QFile::remove(diario.copia);
+            diario.copia.clear();
+        }
+        Fine();
+        return ripristinato;
+    }
+
+    QString Copia() const override { return diario.copia; }
+
+private:
+    void Fine()
+    {
+        archivio.diario = nullptr;
+        archivio.blocco.reset();
+    }
+
+    TArchivio &archivio;
+    TArchivio::TDiario diario;
+};
+
+std::unique_ptr<TModifica> TArchivio::Modifica(const TAvanzamento &attesa, bool conCopia)
+{
+    if (!file.isOpen())
+        throw ErroreArchivio();
+    return std::make_unique<TModificaFile>(*this, attesa, conCopia);
 }
 
 void TArchivio::Sincronizza()

@@ -18,8 +18,9 @@ public:
     ~TArchivio() override;
 
     // Opens the file, for reading only when only reading is asked, so a read-only file or
-    // share reads as any other; creates it empty when there is none, but never empties one that
-    // exists and cannot be opened. For writing, a file that nobody may write is refused.
+    // share reads as any other; a missing file is Motivo::Mancante, but for Uso::Scrittura,
+    // which creates it empty. It never empties a file that exists and cannot be opened, and
+    // refuses writing to a file that nobody may write.
     void Apri(const QString &percorso, Uso uso = Uso::Scrittura);
     qint64 NumeroSchede() override;
     void Posiziona(qint64 indice) override;
@@ -54,15 +55,19 @@ public:
                        const TAvanzamento &attesa = {},
                        const TAvanzamento &avanzamento = {}) override;
 
-    // Takes the lock Accoda takes and keeps it until Sblocca or the object's end, so that
-    // several writes (appends and writes in place) meet no other workstation's append in
-    // between. attesa as for Accoda.
-    void Blocca(const TAvanzamento &attesa = {}) override;
-    void Sblocca() override;
+    // Takes the lock Accoda takes and keeps it until the change ends, so that its appends
+    // and writes in place meet no other workstation's append in between; a rollback writes
+    // back the records written over (from the copy, or from memory without one) and cuts
+    // what was appended. The change must end before this object does.
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {},
+                                        bool conCopia = false) override;
 
     static constexpr int attesaBloccoMs = 15000;
 
 private:
+    friend class TModificaFile;
+    struct TDiario;
+
     void PortaCursore();
     std::unique_ptr<QLockFile> PrendiBlocco(const TAvanzamento &attesa) const;
 
@@ -70,4 +75,6 @@ private:
     std::unique_ptr<QLockFile> blocco;
     qint64 indice = 0;
     bool scritto = false;
+    // The open change's record of what it wrote over; null outside one.
+    TDiario *diario = nullptr;
 };

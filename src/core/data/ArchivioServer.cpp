@@ -408,7 +408,8 @@ void TArchivioServer::Apri(const QString &connessione, const QString &dizionario
     TStato &s = *stato;
     s.connessione = connessione;
     s.dizionario = dizionario;
-    s.uso = uso;
+    // A server never makes a dictionary by opening it.
+    s.uso = uso == Uso::Modifica ? Uso::Scrittura : uso;
     s.indice = 0;
     s.versione = 0;
     s.id = 0;
@@ -427,7 +428,46 @@ void TArchivioServer::Apri(const QString &connessione, const QString &dizionario
     }
 }
 
-void TArchivioServer::Crea(const QString &connessione, const QString &dizionario)
+class TModificaServer : public TModifica
+{
+public:
+    explicit TModificaServer(TArchivioServer &server) : server(server) {}
+    ~TModificaServer() override
+    {
+        if (aperta)
+            Annulla();
+    }
+    void Conferma() override
+    {
+        aperta = false;
+        server.Sblocca();
+    }
+    bool Annulla() override
+    {
+        if (!aperta)
+            return false;
+        aperta = false;
+        try {
+            server.Annulla();
+        } catch (const ErroreArchivio &) {
+            // A dropped connection has dropped the transaction with it.
+        }
+        return true;
+    }
+
+private:
+    TArchivioServer &server;
+    bool aperta = true;
+};
+
+std::unique_ptr<TModifica> TArchivioServer::Modifica(const TAvanzamento &attesa, bool)
+{
+    Blocca(attesa);
+    return std::make_unique<TModificaServer>(*this);
+}
+
+std::unique_ptr<TModifica> TArchivioServer::Crea(const QString &connessione,
+                                                 const QString &dizionario)
 {
     Chiudi();
     TStato &s = *stato;
@@ -459,6 +499,7 @@ void TArchivioServer::Crea(const QString &connessione, const QString &dizionario
         Chiudi();
         throw;
     }
+    return std::make_unique<TModificaServer>(*this);
 }
 
 qint64 TArchivioServer::NumeroSchede()

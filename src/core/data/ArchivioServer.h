@@ -19,11 +19,11 @@ public:
 
     // connessione as in Connessioni, dizionario as listed by Connessioni::Dizionari.
     void Apri(const QString &connessione, const QString &dizionario, Uso uso = Uso::Scrittura);
-    // Creates the dictionary, empty, and opens it for writing as after Blocca: the dictionary
-    // and what is appended to it are kept only by Sblocca, and Annulla, a failure or the
-    // object's end without Sblocca leave no trace of either. Motivo::Conflitto when the server
-    // already has a dictionary of that name.
-    void Crea(const QString &connessione, const QString &dizionario);
+    // Creates the dictionary, empty, and opens it for writing inside the change returned: the
+    // dictionary and what is appended to it are kept only by its Conferma, and a rollback or a
+    // failure leave no trace of either. Motivo::Conflitto when the server already has a
+    // dictionary of that name.
+    std::unique_ptr<TModifica> Crea(const QString &connessione, const QString &dizionario);
 
     qint64 NumeroSchede() override;
     void Posiziona(qint64 indice) override;
@@ -42,10 +42,10 @@ public:
     qint64 AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
                        const TAvanzamento &attesa = {},
                        const TAvanzamento &avanzamento = {}) override;
-    void Blocca(const TAvanzamento &attesa = {}) override;
-    void Sblocca() override;
-    bool Transazionale() const override { return true; }
-    void Annulla() override;
+    // One transaction, which holds the dictionary's row so that other workstations' appends
+    // wait; conCopia has nothing to do here.
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {},
+                                        bool conCopia = false) override;
     qint64 Versione() const override;
     void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
 
@@ -53,6 +53,11 @@ public:
     static inline std::function<void()> PrimaDiConfermare;
 
 private:
+    friend class TModificaServer;
+    void Blocca(const TAvanzamento &attesa);
+    void Sblocca();
+    void Annulla();
+
     struct TStato;
     std::unique_ptr<TStato> stato;
 };

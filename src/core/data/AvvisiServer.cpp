@@ -1,5 +1,7 @@
 #include "core/data/AvvisiServer.h"
 
+#include "core/data/Dizionario.h"
+
 #include "core/data/Collegamento.h"
 #include "core/data/Connessioni.h"
 
@@ -31,13 +33,13 @@ TAvvisiServer::~TAvvisiServer()
     Smetti();
 }
 
-bool TAvvisiServer::Ascolta(const QString &nomeDizionario)
+bool TAvvisiServer::Ascolta(const TDizionario &sulServer)
 {
     Smetti();
-    QString connessione;
-    QString dizionario;
-    if (!Connessioni::Scomponi(nomeDizionario, connessione, dizionario))
+    if (sulServer.Genere() != TDizionario::Tipo::Server)
         return false;
+    const QString &connessione = sulServer.Connessione();
+    const QString &dizionario = sulServer.NomeSulServer();
     stato->nomeQt =
         QStringLiteral("glossora-avvisi:") + connessione + u'#' + QString::number(++ascolti);
     try {

@@ -7,6 +7,8 @@
 
 // Hears, through the server's LISTEN/NOTIFY, of entries that any workstation saves into one
 // server dictionary, so the editor can tell its user the entry on screen has changed.
+class TDizionario;
+
 class TAvvisiServer : public QObject
 {
     Q_OBJECT
@@ -14,9 +16,9 @@ public:
     explicit TAvvisiServer(QObject *genitore = nullptr);
     ~TAvvisiServer() override;
 
-    // Starts listening for the dictionary (a name as Connessioni::NomeServer gives; a file's
-    // path stops listening and returns false). False when the server cannot be reached.
-    bool Ascolta(const QString &nomeDizionario);
+    // Starts listening for the server's dictionary (a file stops listening and returns false).
+    // False when the server cannot be reached.
+    bool Ascolta(const TDizionario &dizionario);
     void Smetti();
 
 signals:

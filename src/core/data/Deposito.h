@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,26 @@ struct TRestrizione
     bool senzaSpiegazione = false;
 };
 
+// A batch of writes to one store, all or none: for a file the lock and what puts the file
+// back; for a server one transaction. Ended without Conferma (an exception, a cancel), it
+// rolls back.
+class TModifica
+{
+public:
+    TModifica() = default;
+    virtual ~TModifica() = default;
+    TModifica(const TModifica &) = delete;
+    TModifica &operator=(const TModifica &) = delete;
+
+    // Keeps the writes for good. Throws ErroreArchivio when the store could not; they are then
+    // rolled back.
+    virtual void Conferma() = 0;
+    // Rolls back now; false when a file could not be put back whole (its copy then stays).
+    virtual bool Annulla() = 0;
+    // The copy made beside a file; empty for a server or where none was asked.
+    virtual QString Copia() const { return {}; }
+};
+
 // One dictionary opened for one command: a .diz file (TArchivio) or a dictionary on a team's
 // server (TArchivioServer). Every operation throws ErroreArchivio on failure. Positions are
 // 0-based indexes here; an entry's index is its order of creation.
@@ -32,7 +51,10 @@ public:
     enum class Uso
     {
         Lettura,
-        Scrittura
+        // Reading and writing; a missing file is made empty.
+        Scrittura,
+        // Reading and writing one that is there: a missing file is Motivo::Mancante.
+        Modifica
     };
 
     TDeposito() = default;
@@ -72,15 +94,11 @@ public:
                                const TAvanzamento &attesa = {},
                                const TAvanzamento &avanzamento = {}) = 0;
 
-    // Keeps other workstations' appends out from Blocca to Sblocca.
-    virtual void Blocca(const TAvanzamento &attesa = {}) = 0;
-    virtual void Sblocca() = 0;
-
-    // Whether the writes between Blocca and Sblocca are kept all or none by the store itself
-    // (Annulla drops them); a file needs a copy made beforehand instead.
-    virtual bool Transazionale() const { return false; }
-    // Drops the writes since Blocca, where the store is transactional.
-    virtual void Annulla() {}
+    // Opens a batch of writes kept all or none (see TModifica): other workstations' appends
+    // wait until it ends. attesa hears of that wait as for Accoda. With conCopia a file is
+    // first copied beside itself, and the copy is kept once the writes are.
+    virtual std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {},
+                                                bool conCopia = false) = 0;
 
     // The version of the entry last read, written or appended: it grows by one at every save.
     // 0 where entries carry no version (a file).
@@ -89,22 +107,3 @@ public:
     // Motivo::Conflitto and writes nothing. Where entries carry no version, it is Scrivi.
     virtual void ScriviSeVersione(const TScheda &scheda, qint64 /*versione*/) { Scrivi(scheda); }
 };
-
-// Whether the name given for a dictionary names one kept on a server (see Connessioni).
-bool SuServer(const QString &nome);
-
-// Opens the dictionary by the name the commands carry: a file's path, or a server
-// dictionary's name (Connessioni::NomeServer). A missing file is created empty, as the
-// record layer always did; a missing server dictionary is Motivo::Assente.
-std::unique_ptr<TDeposito> ApriDeposito(const QString &nome,
-                                        TDeposito::Uso uso = TDeposito::Uso::Scrittura);
-
-// Whether the dictionary is there, without creating it. Throws ErroreArchivio when a server
-// cannot tell.
-bool DepositoPresente(const QString &nome);
-// The same, false also when a server cannot tell: for commands whose own read would fail too.
-bool DepositoPresente(const QString &nome, std::nothrow_t);
-
-// The message for a failure that only a server dictionary has; fisso, the command's own
-// message, for the rest.
-QString TestoErrore(const ErroreArchivio &errore, const QString &fisso);

@@ -15,6 +15,7 @@ public:
         Accesso,   // the file cannot be opened, read or written
         Bloccato,  // another workstation kept the file locked for the whole wait
         Annullato, // the user stopped a long pass or the wait
+        Mancante,  // there is no file to read: reading never makes one
         // The rest come only from a dictionary kept on a server.
         Connessione,    // the server cannot be reached, or the connection dropped
         Autenticazione, // the server refused the user or the password
@@ -31,3 +32,7 @@ public:
     // The server's own words, for the message; empty for a file.
     QString dettaglio;
 };
+
+// The message for a failure that only a server dictionary has; fisso, the command's own
+// message, for the rest.
+QString TestoErrore(const ErroreArchivio &errore, const QString &fisso);

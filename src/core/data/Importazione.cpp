@@ -3,8 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
-#include "core/data/Archivio.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Doppioni.h"
 #include "core/data/Scheda.h"
 
@@ -132,47 +131,6 @@ qsizetype Taglio(const QString &testo, qsizetype larghezza, bool righe)
 }
 
 // The copy beside the dictionary, on the disk; empty when it cannot be made.
-QString Copia(const QString &percorso)
-{
-    const QString base = percorso + QStringLiteral(".copia-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copia = base;
-    // Two imports within a second keep both copies.
-    for (int n = 2; QFileInfo::exists(copia); ++n)
-        copia = base + u'-' + QString::number(n);
-    if (!QFile::copy(percorso, copia))
-        return QString();
-    QFile file(copia);
-    if (!file.open(QIODevice::ReadWrite) || !Salvataggio::SuDisco(file)) {
-        file.close();
-        QFile::remove(copia);
-        return QString();
-    }
-    return copia;
-}
-
-// The replaced records' old bytes, from the copy; the appended ones AccodaTutte took back.
-bool Ripristina(TDeposito &archivio, const QString &copia, const std::vector<qint64> &sostituite)
-{
-    if (sostituite.empty())
-        return true;
-    try {
-        TArchivio origine;
-        origine.Apri(copia, TArchivio::Uso::Lettura);
-        TScheda scheda;
-        for (const qint64 indice : sostituite) {
-            origine.Posiziona(indice);
-            origine.Leggi(scheda);
-            archivio.Posiziona(indice);
-            archivio.Scrivi(scheda);
-        }
-        archivio.Sincronizza();
-        return true;
-    } catch (const ErroreArchivio &) {
-        return false;
-    }
-}
-
 } // namespace
 
 TMappa IndovinaMappa(const QStringList &intestazioni)
@@ -233,16 +191,15 @@ bool Righe(Scambio::TTabella &tabella)
     return !tabella.righe.empty();
 }
 
-TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
-                   const QString &percorsoDizionario, const TAvanzamento &avanzamento)
+TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDeposito &archivio,
+                   const TAvanzamento &avanzamento)
 {
     const qint64 righe = qint64(tabella.righe.size());
     // Folded headword → its first entry, so each row costs a look-up, not a pass.
     QHash<QByteArray, qint64> prime;
     qint64 schede = 0;
     {
-        const auto deposito = ApriDeposito(percorsoDizionario, TDeposito::Uso::Lettura);
-        TDeposito &archivio = *deposito;
+        archivio.Posiziona(0);
         schede = archivio.NumeroSchede();
         prime.reserve(schede);
         // Only the words: a server sends the entries without their explanations.
@@ -260,7 +217,6 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
                 return avanzamento(fatte, totale + righe);
             })
                         : TAvanzamento());
-        archivio.Chiudi();
     }
 
     TAnteprima anteprima;
@@ -315,7 +271,7 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
 }
 
 Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
-              Doppioni doppioni, const QString &percorsoDizionario, TRapporto &rapporto,
+              Doppioni doppioni, TDeposito &archivio, TRapporto &rapporto,
               const TAvanzamento &avanzamento)
 {
     rapporto = TRapporto();
@@ -343,27 +299,19 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
         return Esito::Riuscita;
     }
 
-    // A server keeps the writes all or none by itself: no copy is made of its dictionary.
-    const bool server = SuServer(percorsoDizionario);
-    QString copia;
-    if (!server) {
-        copia = Copia(percorsoDizionario);
-        if (copia.isEmpty())
-            return Esito::Errore;
-    }
-    std::unique_ptr<TDeposito> deposito;
+    std::unique_ptr<TModifica> modifica;
     // Those written to, the one a failure may have cut short among them.
     std::vector<qint64> sostituite;
-    qint64 presenti = -1;
     try {
-        deposito = ApriDeposito(percorsoDizionario);
-        TDeposito &archivio = *deposito;
-        // The wait's end is not the user's to stop: the rows' own progress follows.
-        archivio.Blocca([&](qint64 atteso, qint64 massimo) {
-            return atteso >= massimo || !avanzamento || avanzamento(0, totale);
-        });
+        // The wait's end is not the user's to stop: the rows' own progress follows. A file is
+        // copied beside itself first; a server keeps the writes all or none by itself.
+        modifica = archivio.Modifica(
+            [&](qint64 atteso, qint64 massimo) {
+                return atteso >= massimo || !avanzamento || avanzamento(0, totale);
+            },
+            true);
         // Records are only ever appended by others: fewer than Prepara saw is another file.
-        presenti = archivio.NumeroSchede();
+        const qint64 presenti = archivio.NumeroSchede();
         TScheda scheda;
         for (const std::size_t r : daSostituire) {
             const qint64 indice = anteprima.righe[r].doppioneDi;
@@ -399,40 +347,23 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             [&](qint64 fatte, qint64) {
                 return !avanzamento || avanzamento(qint64(sostituite.size()) + fatte, totale);
             });
-        // On a server the end of the lock keeps the writes: a failure there is one too.
-        if (server)
-            archivio.Sblocca();
+        rapporto.copia = modifica->Copia();
+        modifica->Conferma();
     } catch (const ErroreArchivio &errore) {
-        if (server) {
-            if (errore.motivo == ErroreArchivio::Motivo::Conflitto && !sostituite.empty())
-                rapporto.erroreServer =
-                    QStringLiteral("Un'altra postazione ha salvato la scheda %1 mentre "
-                                   "l'importazione la sostituiva, e il suo salvataggio non "
-                                   "\u00E8 stato sovrascritto. Controllare la scheda e ripetere "
-                                   "l'importazione.")
-                        .arg(sostituite.back() + 1);
-            else
-                rapporto.erroreServer = TestoErrore(errore, QString());
-            try {
-                if (deposito)
-                    deposito->Annulla();
-            } catch (const ErroreArchivio &) {
-                // A dropped connection has dropped the writes with it.
-            }
-        } else {
-            // Put back means the replaced entries rewritten and the appended ones gone.
-            bool ripristinato = !deposito || Ripristina(*deposito, copia, sostituite);
-            try {
-                ripristinato =
-                    ripristinato && (presenti < 0 || deposito->NumeroSchede() <= presenti);
-            } catch (const ErroreArchivio &) {
-                ripristinato = false;
-            }
-            if (ripristinato)
-                QFile::remove(copia);
-            else
-                rapporto.copia = copia;
-        }
+        if (errore.motivo == ErroreArchivio::Motivo::Conflitto && !sostituite.empty())
+            rapporto.erroreServer =
+                QStringLiteral("Un'altra postazione ha salvato la scheda %1 mentre "
+                               "l'importazione la sostituiva, e il suo salvataggio non "
+                               "\u00E8 stato sovrascritto. Controllare la scheda e ripetere "
+                               "l'importazione.")
+                    .arg(sostituite.back() + 1);
+        else
+            rapporto.erroreServer = TestoErrore(errore, QString());
+        // Put back means the replaced entries rewritten and the appended ones gone; the copy
+        // stays only when that failed.
+        rapporto.copia.clear();
+        if (modifica && !modifica->Annulla())
+            rapporto.copia = modifica->Copia();
         switch (errore.motivo) {
         case ErroreArchivio::Motivo::Annullato:
             return Esito::Annullata;
@@ -443,13 +374,31 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
         }
         return Esito::Errore;
     }
-    if (!server)
-        deposito->Sblocca();
     rapporto.aggiunte = qint64(daAccodare.size());
     rapporto.sostituite = qint64(daSostituire.size());
     rapporto.saltate = saltate;
-    rapporto.copia = copia;
     return Esito::Riuscita;
+}
+
+TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
+                   const TDizionario &dizionario, const TAvanzamento &avanzamento)
+{
+    return Prepara(tabella, mappa, *dizionario.Apri(TDeposito::Uso::Lettura), avanzamento);
+}
+
+Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
+              Doppioni doppioni, const TDizionario &dizionario, TRapporto &rapporto,
+              const TAvanzamento &avanzamento)
+{
+    std::unique_ptr<TDeposito> archivio;
+    try {
+        archivio = dizionario.Apri(TDeposito::Uso::Modifica);
+    } catch (const ErroreArchivio &errore) {
+        rapporto = TRapporto();
+        rapporto.erroreServer = TestoErrore(errore, QString());
+        return Esito::Errore;
+    }
+    return Applica(tabella, mappa, anteprima, doppioni, *archivio, rapporto, avanzamento);
 }
 
 } // namespace Importazione

@@ -11,6 +11,9 @@
 
 // Bringing the rows of a table read from a file into a dictionary: which column feeds which
 // field, what each row would become, and, once the user confirms, the writing.
+class TDeposito;
+class TDizionario;
+
 namespace Importazione {
 
 // Column index of the table for each field, in Scambio::Campo order; -1 for none.
@@ -65,14 +68,14 @@ struct TAnteprima
     qint64 senzaParola = 0;
 };
 
-// What the rows would become against the dictionary at percorsoDizionario (one pass over it).
+// What the rows would become against the dictionary (one pass over it, from its first entry).
 // Each cell is trimmed and composed, and compared and cut as the record would store it. Two
 // rows of the table with the same new headword are both Nuova: only the dictionary's entries
 // make a duplicate, and the table's own repetitions are the user's to see. avanzamento hears of
 // the records read, then of the rows; its false stops with Motivo::Annullato.
 // Throws ErroreArchivio.
-TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
-                   const QString &percorsoDizionario, const TAvanzamento &avanzamento = {});
+TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDeposito &archivio,
+                   const TAvanzamento &avanzamento = {});
 
 // What to do with a row whose headword is in the dictionary, chosen once for all.
 enum class Doppioni
@@ -109,15 +112,23 @@ enum class Esito
     Bloccato,
 };
 
-// Copies the dictionary beside itself (name.diz.copia-YYYYMMDD-HHMMSS), then, under one lock,
-// writes the replacements in place and appends the new entries as one batch. A stop or a
-// failure puts the dictionary back as it was, from the copy; a server's dictionary has no copy
-// and its transaction is dropped instead. anteprima is Prepara's for the
-// same table and mapping. avanzamento hears of the rows written, and of the wait while another
+// In one change of the store opened for writing (a file is copied beside itself first,
+// name.diz.copia-YYYYMMDD-HHMMSS), writes the replacements in place and appends the new
+// entries as one batch. A stop or a failure rolls the change back; a server's dictionary has
+// no copy and its transaction is dropped instead. anteprima is Prepara's for the same table
+// and mapping. avanzamento hears of the rows written, and of the wait while another
 // workstation holds the lock (0 rows); its false stops.
 // On Riuscita the copy stays; otherwise rapporto's counts are zero.
 Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
-              Doppioni doppioni, const QString &percorsoDizionario, TRapporto &rapporto,
+              Doppioni doppioni, TDeposito &archivio, TRapporto &rapporto,
+              const TAvanzamento &avanzamento = {});
+
+// The same on the dictionary, opened for this alone: for a screen, whose store stays open no
+// longer than one command. Prepara throws ErroreArchivio; Applica reports its failure.
+TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
+                   const TDizionario &dizionario, const TAvanzamento &avanzamento = {});
+Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
+              Doppioni doppioni, const TDizionario &dizionario, TRapporto &rapporto,
               const TAvanzamento &avanzamento = {});
 
 } // namespace Importazione

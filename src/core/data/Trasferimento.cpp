@@ -6,7 +6,7 @@
 #include "core/data/ArchivioServer.h"
 #include "core/data/Catalogo.h"
 #include "core/data/Connessioni.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,9 +100,9 @@ Esito Carica(const QString &percorsoDiz, const QString &connessione, const QStri
     bool fileIlleggibile = false;
     TArchivioServer server;
     try {
-        // The dictionary's row and its entries are one transaction: until Sblocca nobody sees
+        // The dictionary's row and its entries are one change: until it is kept nobody sees
         // it, and anything short of it leaves the server as it was.
-        server.Crea(connessione, dizionario);
+        const auto modifica = server.Crea(connessione, dizionario);
         server.AccodaTutte(
             quante,
             [&](TScheda &scheda) {
@@ -114,14 +114,9 @@ Esito Carica(const QString &percorsoDiz, const QString &connessione, const QStri
                 }
             },
             {}, avanzamento);
-        server.Sblocca();
+        modifica->Conferma();
         server.Chiudi();
     } catch (const ErroreArchivio &errore) {
-        try {
-            server.Annulla();
-        } catch (const ErroreArchivio &) {
-            // The transaction is gone with the connection: nothing of it was kept.
-        }
         if (fileIlleggibile)
             return Fallito(rapporto, letturaFallita);
         // Someone created one of the same name meanwhile.
@@ -150,8 +145,7 @@ Esito Scarica(const QString &connessione, const QString &dizionario, const QStri
 
     std::unique_ptr<TDeposito> server;
     try {
-        server =
-            ApriDeposito(Connessioni::NomeServer(connessione, dizionario), TDeposito::Uso::Lettura);
+        server = TDizionario::DelServer(connessione, dizionario).Apri(TDeposito::Uso::Lettura);
     } catch (const ErroreArchivio &errore) {
         return DalServer(errore, scritturaFallita, rapporto);
     }

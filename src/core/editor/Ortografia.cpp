@@ -1,6 +1,6 @@
 #include "core/editor/Ortografia.h"
 
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,14 +59,6 @@ void TOrtografia::ImpostaCartellaVocabolari(const QString &cartella)
     CartellaVocabolari() = cartella;
 }
 
-QString TOrtografia::FileParole(const QString &percorsoDiz)
-{
-    QString base = percorsoDiz;
-    if (base.endsWith(QStringLiteral(".diz"), Qt::CaseInsensitive))
-        base.chop(4);
-    return base + QStringLiteral(".parole");
-}
-
 void TOrtografia::AggiungiInMemoria(const QString &parola)
 {
     QString chiave = parola.toLower();
@@ -80,8 +72,9 @@ void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
     aggiunte.clear();
     esiti.clear();
     // A server's dictionary has no folder for a words file: its added words last the session.
-    const bool server = SuServer(percorsoDiz);
-    fileParole = server ? QString() : FileParole(percorsoDiz);
+    const TDizionario dizionario(percorsoDiz);
+    fileParole = dizionario.Accanto(QStringLiteral(".parole"));
+    const bool server = fileParole.isEmpty();
     if (!hunspell)
         return;
     QFile parole(fileParole);
@@ -93,7 +86,7 @@ void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
     if (!server && !QFileInfo::exists(percorsoDiz))
         return;
     try {
-        const auto archivio = ApriDeposito(percorsoDiz, TDeposito::Uso::Lettura);
+        const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
         // Only the headwords: a server sends the entries without their explanations.
         TRestrizione restrizione;
         restrizione.senzaSpiegazione = true;

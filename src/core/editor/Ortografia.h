@@ -29,7 +29,6 @@ public:
 
     // The dictionary whose headwords and added words count as known.
     void ImpostaDizionario(const QString &percorsoDiz);
-    static QString FileParole(const QString &percorsoDiz);
 
     bool Corretta(const QString &parola) const;
     QStringList Suggerimenti(const QString &parola) const;

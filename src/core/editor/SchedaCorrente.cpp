@@ -3,7 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Doppioni.h"
 
 #include <cstring>
@@ -153,7 +153,7 @@ void TSchedaCorrente::Nuovo()
 void TSchedaCorrente::Primo()
 {
     try {
-        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
         if (archivio->NumeroSchede() == 0) {
             archivio->Chiudi();
             ArchivioVuoto();
@@ -174,7 +174,7 @@ void TSchedaCorrente::Rileggi()
         const qint64 posizione = PosizioneCorrente();
         if (posizione <= 0 || Modificata())
             return;
-        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
         if (posizione > archivio->NumeroSchede())
             return;
         archivio->Posiziona(posizione - 1);
@@ -189,7 +189,7 @@ void TSchedaCorrente::Rileggi()
 void TSchedaCorrente::Ultimo()
 {
     try {
-        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
         const qint64 n = archivio->NumeroSchede();
         if (n == 0) {
             archivio->Chiudi();
@@ -210,7 +210,7 @@ void TSchedaCorrente::Avanti()
 {
     try {
         const qint64 q = PosizioneCorrente();
-        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
         const qint64 n = archivio->NumeroSchede();
         if (n == 0) {
             Carta.Posizione.clear();
@@ -236,7 +236,7 @@ void TSchedaCorrente::Indietro()
 {
     try {
         const qint64 q = PosizioneCorrente();
-        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
         if (q == 1) {
             archivio->Chiudi();
             return;
@@ -354,7 +354,7 @@ bool TSchedaCorrente::Conflitto(qint64 posizione)
         return Registra(false, true);
     case RispostaMessaggio::Mostra:
         try {
-            const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+            const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
             archivio->Posiziona(posizione - 1);
             archivio->Leggi(buffer);
             const qint64 versione = archivio->Versione();
@@ -374,10 +374,14 @@ bool TSchedaCorrente::SalvaDoppione()
 {
     qint64 posizione = 0;
     TScheda trovata;
-    {
-        const auto archivio = ApriDeposito(Percorso(), TDeposito::Uso::Lettura);
+    try {
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
         posizione = Doppioni::Cerca(*archivio, buffer.Parola, trovata, ControlloDoppioni);
         archivio->Chiudi();
+    } catch (const ErroreArchivio &errore) {
+        // A file not made yet holds no word: the save makes it.
+        if (errore.motivo != ErroreArchivio::Motivo::Mancante)
+            throw;
     }
     if (posizione == 0)
         return true;
@@ -426,7 +430,7 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
         // Saving over itself is no duplicate.
         if (p == 0 && controllaDoppioni && !SalvaDoppione())
             return false;
-        const auto archivio = ApriDeposito(Percorso());
+        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Scrittura);
         if (p > 0) {
             archivio->Posiziona(p - 1);
             if (forza) {

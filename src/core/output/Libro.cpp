@@ -2,7 +2,7 @@
 
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
 #include <QFileInfo>
@@ -439,7 +439,7 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
                               const TAvanzamento &avanzamento)
 {
     using Pubblicazione::Esito;
-    if (!DepositoPresente(percorsoDizionario, std::nothrow))
+    if (!TDizionario(percorsoDizionario).Presente(std::nothrow))
         return Esito::ErroreDizionario;
     // The book in the dictionary's place would take every entry with it.
     if (Salvataggio::StessoFile(percorsoDizionario, pdf))
@@ -447,7 +447,7 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
     std::unique_ptr<TDeposito> archivio;
     std::vector<Pubblicazione::TVoce> voci;
     try {
-        archivio = ApriDeposito(percorsoDizionario, TDeposito::Uso::Lettura);
+        archivio = TDizionario(percorsoDizionario).Apri(TDeposito::Uso::Lettura);
         voci =
             Pubblicazione::Ordina(*archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
     } catch (const ErroreArchivio &errore) {

@@ -20,7 +20,7 @@
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
 #include "core/data/Connessioni.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scambio.h"
 #include "core/data/Scheda.h"
 
@@ -61,7 +61,7 @@ Esito Leggi(const QString &percorso, const TAvanzamento &avanzamento,
 {
     bool rifiutata = false;
     try {
-        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
         archivio->Scorri(
             [&](const TScheda &scheda, qint64 posizione) {
                 if (rifiutata || ByteRifilati(scheda.Parola).empty())
@@ -181,16 +181,11 @@ Esito ScriviTbx(const QString &file, const QString &percorsoDizionario,
     xml.writeStartElement(QStringLiteral("fileDesc"));
     xml.writeStartElement(QStringLiteral("titleStmt"));
     // A server's dictionary has a name, not a file: its name and connection.
-    const bool server = SuServer(percorsoDizionario);
-    Elemento(xml, QStringLiteral("title"),
-             server ? Connessioni::NomeVisualizzato(percorsoDizionario)
-                    : QFileInfo(percorsoDizionario).completeBaseName());
+    const TDizionario dizionario(percorsoDizionario);
+    Elemento(xml, QStringLiteral("title"), dizionario.NomeFile(false));
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("sourceDesc"));
-    Elemento(xml, QStringLiteral("p"),
-             QStringLiteral("Glossora: ") + (server
-                                                 ? Connessioni::NomeVisualizzato(percorsoDizionario)
-                                                 : QFileInfo(percorsoDizionario).fileName()));
+    Elemento(xml, QStringLiteral("p"), QStringLiteral("Glossora: ") + dizionario.NomeFile(true));
     xml.writeEndElement();
     xml.writeEndElement(); // fileDesc
     xml.writeStartElement(QStringLiteral("encodingDesc"));
@@ -430,7 +425,7 @@ Pubblicazione::Esito Scrivi(Formato formato, const QString &file, const QString 
                             const TOpzioniCsv &csv, const TAvanzamento &avanzamento)
 {
     // Opening would create a missing dictionary file.
-    if (!DepositoPresente(percorsoDizionario, std::nothrow))
+    if (!TDizionario(percorsoDizionario).Presente(std::nothrow))
         return Esito::ErroreDizionario;
     // The file in the dictionary's place would take every entry with it.
     if (Salvataggio::StessoFile(percorsoDizionario, file))

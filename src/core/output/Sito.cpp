@@ -3,7 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
 #include <QDir>
@@ -881,7 +881,7 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
                             const TAvanzamento &avanzamento)
 {
     // Opening would create a dictionary that is not there.
-    if (!DepositoPresente(percorsoDizionario, std::nothrow))
+    if (!TDizionario(percorsoDizionario).Presente(std::nothrow))
         return Esito::ErroreDizionario;
     const QString destinazione = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
     if (StatoCartella(destinazione) == TCartella::Occupata)
@@ -890,7 +890,7 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
     std::unique_ptr<TDeposito> archivio;
     std::vector<TVoce> voci;
     try {
-        archivio = ApriDeposito(percorsoDizionario, TDeposito::Uso::Lettura);
+        archivio = TDizionario(percorsoDizionario).Apri(TDeposito::Uso::Lettura);
         voci =
             Pubblicazione::Ordina(*archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
     } catch (const ErroreArchivio &errore) {

@@ -1,7 +1,7 @@
 #include "core/output/TabellaSchede.h"
 
 #include "core/common/Cp1252.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzam
     erroreServer.clear();
     bool annullato = false;
     try {
-        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
         // Nothing reserved from the file's size: a huge file would claim it all up front.
         archivio->Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
         archivio->Chiudi();

@@ -2,7 +2,7 @@
 
 #include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/editor/CampiMancanti.h"
 
 #include <algorithm>
@@ -168,7 +168,7 @@ void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
     const int soglia = Soglia(filtri);
     const TConfronto confronto(filtri);
     voci.Svuota();
-    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
     // Nothing is reserved from the file's size: a huge or damaged file would claim memory
     // for lines that may never be listed.
     // Neither the match nor the result line reads the explanation.
@@ -186,7 +186,7 @@ void Cerca(const QString &percorso, const TFiltri &filtri, TElencoVoci &voci,
 
 void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento &avanzamento)
 {
-    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
     TRestrizione restrizione;
     restrizione.soloDaCompletare = true;
     archivio->ScorriRistretto(
@@ -229,7 +229,7 @@ qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const 
 
 TScheda LeggiScheda(const QString &percorso, qint64 posizione)
 {
-    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
     archivio->Posiziona(posizione - 1);
     TScheda scheda;
     archivio->Leggi(scheda);

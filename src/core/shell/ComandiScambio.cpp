@@ -2,7 +2,7 @@
 
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Importazione.h"
 #include "core/data/Lettura.h"
 #include "core/output/Esportazione.h"
@@ -84,7 +84,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         // and says nothing of the rest, so the file is tried first.
         TTabellaSchede tabella;
         try {
-            ApriDeposito(dizionario, TDeposito::Uso::Lettura)->Chiudi();
+            TDizionario(dizionario).Apri(TDeposito::Uso::Lettura)->Chiudi();
             const bool letta = tabella.Carica(dizionario);
             // A server that failed halfway leaves a grid without the rest: no file from it.
             if (!tabella.ErroreServer().isEmpty())
@@ -194,7 +194,7 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {
-        anteprima = Importazione::Prepara(letto.tabella, mappa, dizionario);
+        anteprima = Importazione::Prepara(letto.tabella, mappa, TDizionario(dizionario));
     } catch (const ErroreArchivio &) {
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                      "dizionario %1.")
@@ -223,8 +223,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     }
 
     Importazione::TRapporto rapporto;
-    const Importazione::Esito esito =
-        Importazione::Applica(letto.tabella, mappa, anteprima, doppioni, dizionario, rapporto);
+    const Importazione::Esito esito = Importazione::Applica(
+        letto.tabella, mappa, anteprima, doppioni, TDizionario(dizionario), rapporto);
     if (esito == Importazione::Esito::Riuscita) {
         contesto.uscita << QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
                                .arg(rapporto.aggiunte)

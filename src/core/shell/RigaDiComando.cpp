@@ -5,7 +5,7 @@
 #include "core/common/Salvataggio.h"
 #include "core/common/Segreti.h"
 #include "core/data/Connessioni.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Libro.h"
 #include "core/output/Pubblicazione.h"
 #include "core/output/Sito.h"
@@ -38,7 +38,7 @@ QString Citato(const QString &testo)
 QString Nativo(const QString &percorso)
 {
     // A server dictionary's name is no path: its slash stays.
-    return Citato(SuServer(percorso) ? percorso : QDir::toNativeSeparators(percorso));
+    return TDizionario(percorso).Citato();
 }
 
 const QString &AvvisoPassword()
@@ -370,22 +370,19 @@ std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contes
 
 QString Titolo(const QString &dizionario)
 {
-    QString connessione;
-    QString nome;
-    if (Connessioni::Scomponi(dizionario, connessione, nome))
-        return nome;
-    return QFileInfo(dizionario).completeBaseName();
+    return TDizionario(dizionario).Titolo();
 }
 
 std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto)
 {
-    QString connessione;
-    QString nome;
-    if (Connessioni::Scomponi(dizionario, connessione, nome)) {
+    const TDizionario d(dizionario);
+    const QString &connessione = d.Connessione();
+    const QString &nome = d.NomeSulServer();
+    if (!connessione.isEmpty()) {
         if (const auto fine = ConnessioneNota(connessione, contesto))
             return fine;
         try {
-            if (DepositoPresente(dizionario))
+            if (d.Presente())
                 return std::nullopt;
         } catch (const ErroreArchivio &errore) {
             return Errore(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato "

@@ -6,7 +6,7 @@
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
 #include "core/data/AvvisiServer.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/editor/CampiMancanti.h"
 #include "core/editor/Ortografia.h"
 #include "core/editor/SpazioRimasto.h"
@@ -329,10 +329,7 @@ bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
 void TfrmDizionario::AscoltaServer()
 {
     // Unheard, the save still finds another workstation's change: only the notice is lost.
-    if (SuServer(PercorsoDizionario()))
-        avvisi->Ascolta(PercorsoDizionario());
-    else
-        avvisi->Smetti();
+    avvisi->Ascolta(TDizionario(PercorsoDizionario()));
 }
 
 void TfrmDizionario::SchedaSalvataAltrove(qint64 posizione, qint64 versione)

@@ -1,13 +1,14 @@
 #include "ui/output/ErroreDeposito.h"
 
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 
 QString TestoIlleggibile(const QString &nomeDizionario, const QString &fisso)
 {
-    if (!SuServer(nomeDizionario))
+    const TDizionario dizionario(nomeDizionario);
+    if (dizionario.Genere() == TDizionario::Tipo::File)
         return fisso;
     try {
-        ApriDeposito(nomeDizionario, TDeposito::Uso::Lettura)->Chiudi();
+        dizionario.Apri(TDeposito::Uso::Lettura)->Chiudi();
     } catch (const ErroreArchivio &errore) {
         return TestoErrore(errore, fisso);
     }

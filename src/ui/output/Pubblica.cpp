@@ -5,7 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Libro.h"
 #include "core/output/Sito.h"
 #include "ui/common/Progresso.h"
@@ -88,7 +88,7 @@ void TfrmPubblica::FormShow()
     {
         TProgresso progresso(this, QStringLiteral("Lettura dei settori in corso..."));
         try {
-            const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+            const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
             schede = archivio->NumeroSchede();
             settori = Pubblicazione::Settori(*archivio, progresso.Avanzamento());
             archivio->Chiudi();
@@ -139,7 +139,7 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
 {
     TProgresso progresso(this, QStringLiteral("Ordinamento delle voci in corso..."));
     try {
-        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
         voci = Pubblicazione::Ordina(*archivio, Selezione(), progresso.Avanzamento());
         archivio->Chiudi();
     } catch (const ErroreArchivio &errore) {
@@ -161,7 +161,7 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
     const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     try {
-        const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
         // A stopped print leaves the printer with nothing, not with half a book; the preview
         // takes no notice.
         const auto interrotto = [&stampante] { stampante.abort(); };

@@ -5,7 +5,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Lettura.h"
 #include "core/output/Scambio.h"
 #include "ui/common/Progresso.h"
@@ -62,7 +62,7 @@ TfrmScambio::TfrmScambio(QWidget *parent, const QString &percorso, const QString
     ui->btnEsporta->setToolTip(QStringLiteral("Scrive il dizionario nel formato scelto."));
     ui->btnScegli->setToolTip(QStringLiteral("Sceglie il file da importare."));
     ui->btnImporta->setToolTip(
-        SuServer(percorso)
+        TDizionario(percorso).Genere() == TDizionario::Tipo::Server
             ? QStringLiteral("Aggiunge al dizionario le righe mostrate, tutte insieme.")
             : QStringLiteral("Aggiunge al dizionario le righe mostrate, dopo averne fatto una "
                              "copia."));
@@ -189,7 +189,8 @@ void TfrmScambio::Prepara()
     Importazione::TAnteprima nuova;
     try {
         TProgresso progresso(this, QStringLiteral("Confronto con il dizionario in corso..."));
-        nuova = Importazione::Prepara(tabella, mappa, percorso, progresso.Avanzamento());
+        nuova =
+            Importazione::Prepara(tabella, mappa, TDizionario(percorso), progresso.Avanzamento());
     } catch (const ErroreArchivio &errore) {
         anteprima = {};
         ui->btnImporta->setEnabled(false);
@@ -218,7 +219,7 @@ void TfrmScambio::btnImportaClick()
 {
     if (anteprima.nuove + anteprima.doppioni == 0)
         return;
-    const bool server = SuServer(percorso);
+    const bool server = TDizionario(percorso).Genere() == TDizionario::Tipo::Server;
     if (Messaggio(server ? QStringLiteral("Si vogliono importare le righe mostrate nel "
                                           "dizionario?\r\n\r\nIl server scrive le schede tutte "
                                           "insieme: un'importazione annullata o non riuscita "
@@ -232,8 +233,9 @@ void TfrmScambio::btnImportaClick()
     const auto doppioni = Importazione::Doppioni(ui->cboDoppioni->currentData().toInt());
     Importazione::TRapporto rapporto;
     TProgresso progresso(this, QStringLiteral("Importazione delle schede in corso..."));
-    const Importazione::Esito esito = Importazione::Applica(
-        tabella, mappa, anteprima, doppioni, percorso, rapporto, progresso.Avanzamento());
+    const Importazione::Esito esito =
+        Importazione::Applica(tabella, mappa, anteprima, doppioni, TDizionario(percorso), rapporto,
+                              progresso.Avanzamento());
     progresso.Chiudi();
     if (esito == Importazione::Esito::Riuscita) {
         QString resoconto =

@@ -1,4 +1,5 @@
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Importazione.h"
 #include "core/data/Lettura.h"
 #include "core/output/Esportazione.h"
@@ -85,11 +86,12 @@ private slots:
         Scrivi(arrivo, {});
         const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
         const Importazione::TAnteprima anteprima =
-            Importazione::Prepara(letto.tabella, mappa, arrivo);
+            Importazione::Prepara(letto.tabella, mappa, TDizionario(arrivo));
         QCOMPARE(anteprima.nuove, qint64(schede.size()));
         Importazione::TRapporto rapporto;
         QCOMPARE(Importazione::Applica(letto.tabella, mappa, anteprima,
-                                       Importazione::Doppioni::Aggiungi, arrivo, rapporto),
+                                       Importazione::Doppioni::Aggiungi, TDizionario(arrivo),
+                                       rapporto),
                  Importazione::Esito::Riuscita);
 
         const QList<QByteArray> attesi = Record(origine);

@@ -50,7 +50,10 @@ class TestArchivio : public QObject
 private slots:
     void init();
     void fileVuoto();
-    void fileMancanteCreato();
+    void fileMancante_data();
+    void fileMancante();
+    void modificaTuttoONiente_data();
+    void modificaTuttoONiente();
     void percorsoNonApribile();
     void recordParzialeSovrascritto();
     void letturaPerPosizione();
@@ -91,14 +94,103 @@ void TestArchivio::fileVuoto()
     a.Chiudi();
 }
 
-void TestArchivio::fileMancanteCreato()
+void TestArchivio::fileMancante_data()
 {
+    QTest::addColumn<TDeposito::Uso>("uso");
+    QTest::addColumn<bool>("creato");
+    QTest::newRow("writing makes it empty") << TDeposito::Uso::Scrittura << true;
+    QTest::newRow("reading makes nothing") << TDeposito::Uso::Lettura << false;
+    QTest::newRow("changing one that is there makes nothing") << TDeposito::Uso::Modifica << false;
+}
+
+void TestArchivio::fileMancante()
+{
+    QFETCH(TDeposito::Uso, uso);
+    QFETCH(bool, creato);
     TArchivio a;
-    a.Apri(Percorso("nuovo.diz"));
-    QCOMPARE(a.NumeroSchede(), 0);
-    a.Chiudi();
-    QVERIFY(QFile::exists(Percorso("nuovo.diz")));
-    QCOMPARE(QFileInfo(Percorso("nuovo.diz")).size(), 0);
+    if (creato) {
+        a.Apri(Percorso("nuovo.diz"), uso);
+        QCOMPARE(a.NumeroSchede(), 0);
+        a.Chiudi();
+    } else {
+        try {
+            a.Apri(Percorso("nuovo.diz"), uso);
+            QFAIL("a missing file opened");
+        } catch (const ErroreArchivio &errore) {
+            QCOMPARE(errore.motivo, ErroreArchivio::Motivo::Mancante);
+        }
+    }
+    QCOMPARE(QFile::exists(Percorso("nuovo.diz")), creato);
+    if (creato)
+        QCOMPARE(QFileInfo(Percorso("nuovo.diz")).size(), 0);
+}
+
+void TestArchivio::modificaTuttoONiente_data()
+{
+    QTest::addColumn<bool>("conCopia");
+    QTest::addColumn<int>("fine"); // 0 Conferma, 1 Annulla, 2 the change's end
+    for (const bool copia : {false, true}) {
+        const QByteArray da = copia ? " from the copy" : " from memory";
+        QTest::newRow("kept" + da) << copia << 0;
+        QTest::newRow("rolled back" + da) << copia << 1;
+        QTest::newRow("ended unconfirmed" + da) << copia << 2;
+    }
+}
+
+// A change puts back the records it wrote over and cuts what it appended, a torn last record
+// included; kept, it leaves the copy beside the file.
+void TestArchivio::modificaTuttoONiente()
+{
+    QFETCH(bool, conCopia);
+    QFETCH(int, fine);
+    const QString percorso = Percorso("d.diz");
+    const QByteArray prima = RecordDi("uno") + RecordDi("due") + QByteArray("\x01\x02\x03", 3);
+    {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(prima);
+    }
+    QString copia;
+    {
+        TArchivio a;
+        a.Apri(percorso, TDeposito::Uso::Modifica);
+        auto modifica = a.Modifica({}, conCopia);
+        copia = modifica->Copia();
+        QCOMPARE(copia.isEmpty(), !conCopia);
+        a.Posiziona(1);
+        a.Scrivi(*reinterpret_cast<const TScheda *>(RecordDi("cambiata").constData()));
+        a.Posiziona(1);
+        a.Scrivi(*reinterpret_cast<const TScheda *>(RecordDi("ancora").constData()));
+        a.AccodaTutte(3, [](TScheda &s) { ScriviCampo(s.Parola, "nuova"); });
+        // Others' appends wait for the change.
+        QLockFile altro(percorso + ".lock");
+        QVERIFY(!altro.tryLock(0));
+        if (fine == 0)
+            modifica->Conferma();
+        else if (fine == 1)
+            QVERIFY(modifica->Annulla());
+        else
+            modifica.reset();
+        QVERIFY(altro.tryLock(0));
+        altro.unlock();
+        a.Chiudi();
+    }
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray dopo = f.readAll();
+    if (fine == 0) {
+        QCOMPARE(dopo.size(), 5 * DimensioneScheda);
+        QCOMPARE(dopo.mid(DimensioneScheda, DimensioneScheda), RecordDi("ancora"));
+        // The copy stays, the dictionary as it was before.
+        if (conCopia) {
+            QFile c(copia);
+            QVERIFY(c.open(QIODevice::ReadOnly));
+            QCOMPARE(c.readAll(), prima);
+        }
+    } else {
+        QCOMPARE(dopo, prima);
+        QVERIFY(copia.isEmpty() || !QFile::exists(copia));
+    }
 }
 
 void TestArchivio::percorsoNonApribile()

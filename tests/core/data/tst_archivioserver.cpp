@@ -6,6 +6,7 @@
 #include "core/data/ArchivioServer.h"
 #include "core/data/AvvisiServer.h"
 #include "core/data/Connessioni.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Importazione.h"
 
 #include <QDir>
@@ -264,8 +265,7 @@ void TestArchivioServer::elencoDeiDizionari()
     for (const char *coda : {"beta", "Alfa", "_primo", "alfa2", "Zeta", "zebra"}) {
         nomi << radice + u' ' + QString::fromUtf8(coda);
         TArchivioServer archivio;
-        archivio.Crea("prova", nomi.last());
-        archivio.Sblocca();
+        archivio.Crea("prova", nomi.last())->Conferma();
     }
     const auto pulizia = qScopeGuard([&] {
         for (const QString &nome : nomi)
@@ -490,7 +490,7 @@ void TestArchivioServer::accodaDaDueArchivi()
     QCOMPARE(primo.Accoda(SchedaDiTesti({"p1"})), qint64(3));
     QCOMPARE(secondo.Accoda(SchedaDiTesti({"s1"})), qint64(4));
 
-    primo.Blocca();
+    auto modifica = primo.Modifica();
     QList<qint64> delPrimo;
     int attese = 0;
     // The second waits for the lock; meanwhile the first appends and lets go.
@@ -499,7 +499,7 @@ void TestArchivioServer::accodaDaDueArchivi()
         if (atteso < massimo && attese++ == 0) {
             delPrimo << primo.Accoda(SchedaDiTesti({"p2"}));
             delPrimo << primo.AccodaTutte(2, [](TScheda &s) { ScriviCampo(s.Parola, "p3"); }) + 1;
-            primo.Sblocca();
+            modifica->Conferma();
         }
         return true;
     });
@@ -513,24 +513,24 @@ void TestArchivioServer::accodaDaDueArchivi()
     QCOMPARE(parole.mid(2), (QStringList{"p1", "s1", "p2", "p3", "p3", "s2"}));
 
     // Giving up the wait appends nothing.
-    primo.Blocca();
+    modifica = primo.Modifica();
     QVERIFY_THROWS_EXCEPTION(
         ErroreArchivio,
         secondo.Accoda(SchedaDiTesti({"s3"}), [](qint64 a, qint64 m) { return a >= m; }));
-    primo.Sblocca();
+    modifica->Conferma();
     QCOMPARE(secondo.NumeroSchede(), qint64(8));
 }
 
 void TestArchivioServer::tuttoONiente_data()
 {
     QTest::addColumn<int>("caso");
-    QTest::newRow("Annulla after Blocca") << 0;
-    QTest::newRow("Chiudi with Blocca open") << 1;
-    QTest::newRow("the store's end with Blocca open") << 2;
+    QTest::newRow("the change rolled back") << 0;
+    QTest::newRow("Chiudi with a change open") << 1;
+    QTest::newRow("the change's end without Conferma") << 2;
     QTest::newRow("riempi throws") << 3;
     QTest::newRow("progress says stop") << 4;
-    QTest::newRow("a failed append inside Blocca, then Sblocca") << 5;
-    QTest::newRow("Crea, then Annulla") << 6;
+    QTest::newRow("a failed append inside a change, then Conferma") << 5;
+    QTest::newRow("Crea, then rolled back") << 6;
 }
 
 // Writes the store was not told to keep leave the dictionary as it was.
@@ -549,21 +549,23 @@ void TestArchivioServer::tuttoONiente()
         auto archivio = std::make_unique<TArchivioServer>();
         archivio->Apri("prova", nome);
         switch (caso) {
-        case 0:
-            archivio->Blocca();
+        case 0: {
+            const auto modifica = archivio->Modifica();
             scrivi(*archivio);
-            archivio->Annulla();
+            QVERIFY(modifica->Annulla());
             break;
-        case 1:
-            archivio->Blocca();
+        }
+        case 1: {
+            const auto modifica = archivio->Modifica();
             scrivi(*archivio);
             archivio->Chiudi();
             break;
-        case 2:
-            archivio->Blocca();
+        }
+        case 2: {
+            const auto modifica = archivio->Modifica();
             scrivi(*archivio);
-            archivio.reset();
             break;
+        }
         case 3:
             try {
                 int n = 0;
@@ -586,13 +588,13 @@ void TestArchivioServer::tuttoONiente()
             }
             break;
         case 5: {
-            archivio->Blocca();
+            const auto modifica = archivio->Modifica();
             archivio->Posiziona(0);
             archivio->Scrivi(SchedaDiTesti({"tenuta"}));
             QVERIFY_THROWS_EXCEPTION(ErroreArchivio, archivio->AccodaTutte(5, [](TScheda &) {
                 throw ErroreArchivio();
             }));
-            archivio->Sblocca();
+            modifica->Conferma();
             TScheda letta;
             archivio->Posiziona(0);
             archivio->Leggi(letta);
@@ -603,9 +605,9 @@ void TestArchivioServer::tuttoONiente()
         case 6: {
             const QString nuovo = dizionari->Riserva("creato");
             TArchivioServer creato;
-            creato.Crea("prova", nuovo);
+            const auto modifica = creato.Crea("prova", nuovo);
             creato.Accoda(SchedaDiTesti({"x"}));
-            creato.Annulla();
+            modifica->Annulla();
             QVERIFY(!Connessioni::Dizionari("prova").contains(nuovo));
             // Taken name: Conflitto.
             try {
@@ -628,8 +630,7 @@ void TestArchivioServer::tuttoONiente()
     // Nothing was left holding the lock.
     TArchivioServer altro;
     altro.Apri("seconda", nome);
-    altro.Blocca([](qint64 atteso, qint64 massimo) { return atteso >= massimo; });
-    altro.Annulla();
+    altro.Modifica([](qint64 atteso, qint64 massimo) { return atteso >= massimo; })->Annulla();
 }
 
 // Another store's save reaches the listener with its position and version; a save in another
@@ -640,7 +641,7 @@ void TestArchivioServer::avvisi()
     const QString nome = dizionari->Crea("prova", "avvisi", Campione(3));
     const QString altro = dizionari->Crea("prova", "avvisi altro", Campione(3));
     TAvvisiServer avvisi;
-    QVERIFY(avvisi.Ascolta(Connessioni::NomeServer("prova", nome)));
+    QVERIFY(avvisi.Ascolta(TDizionario::DelServer("prova", nome)));
     QSignalSpy salvate(&avvisi, &TAvvisiServer::SchedaSalvata);
 
     TArchivioServer nell_altro;
@@ -660,7 +661,7 @@ void TestArchivioServer::avvisi()
     QCOMPARE(salvate.takeFirst(), (QList<QVariant>{qint64(4), qint64(1)}));
 
     // A file's path is nobody to listen to.
-    QVERIFY(!avvisi.Ascolta(programma.filePath("a.diz")));
+    QVERIFY(!avvisi.Ascolta(TDizionario(programma.filePath("a.diz"))));
     archivio.Posiziona(0);
     archivio.Scrivi(SchedaDiTesti({"non sentita"}));
     QVERIFY(!salvate.wait(300));
@@ -835,12 +836,13 @@ void TestArchivioServer::importazioneInterrotta()
     for (int i = 0; i < 300; ++i)
         tabella.righe.push_back({"importata " + QString::number(i), "d"});
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
-    const Importazione::TAnteprima anteprima = Importazione::Prepara(tabella, mappa, percorso);
+    const Importazione::TAnteprima anteprima =
+        Importazione::Prepara(tabella, mappa, TDizionario(percorso));
     QCOMPARE(anteprima.doppioni, 1);
     QCOMPARE(anteprima.nuove, 300);
     Importazione::TRapporto rapporto;
     QCOMPARE(Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
-                                   percorso, rapporto,
+                                   TDizionario(percorso), rapporto,
                                    [](qint64 fatte, qint64 totale) { return fatte < totale / 2; }),
              Importazione::Esito::Annullata);
     QVERIFY(rapporto.copia.isEmpty());
@@ -856,7 +858,7 @@ void TestArchivioServer::importazioneInterrotta()
 
     // The same import let run keeps everything.
     QCOMPARE(Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
-                                   percorso, rapporto),
+                                   TDizionario(percorso), rapporto),
              Importazione::Esito::Riuscita);
     QCOMPARE(rapporto.aggiunte, 300);
     QCOMPARE(rapporto.sostituite, 1);
@@ -877,7 +879,8 @@ void TestArchivioServer::importazioneSuSalvataggio()
     tabella.righe.push_back({LeggiCampo(campione[1].Parola), "sostituita"});
     tabella.righe.push_back({"nuova", "d"});
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(tabella.intestazioni);
-    const Importazione::TAnteprima anteprima = Importazione::Prepara(tabella, mappa, percorso);
+    const Importazione::TAnteprima anteprima =
+        Importazione::Prepara(tabella, mappa, TDizionario(percorso));
     QCOMPARE(anteprima.doppioni, 1);
 
     // The other workstation's save holds the entry until the import waits for it, then ends.
@@ -921,8 +924,9 @@ void TestArchivioServer::importazioneSuSalvataggio()
     std::future<QString> pronta = iniziata.get_future();
     const QString errore = pronta.get();
     Importazione::TRapporto rapporto;
-    const Importazione::Esito esito = Importazione::Applica(
-        tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci, percorso, rapporto);
+    const Importazione::Esito esito =
+        Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
+                              TDizionario(percorso), rapporto);
     altra.join();
     QVERIFY2(errore.isEmpty(), qPrintable(errore));
     QVERIFY2(fineAltra.isEmpty(), qPrintable(fineAltra));

@@ -4,6 +4,7 @@
 #include "core/common/Programma.h"
 #include "core/data/Archivio.h"
 #include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Doppioni.h"
 
 #include <QCollator>
@@ -173,7 +174,7 @@ void TestDoppioni::cerca()
     TScheda cercata = SchedaVuota();
     ScriviCampo(cercata.Parola, digitata);
     TScheda trovata = SchedaVuota();
-    const auto archivio = ApriDeposito(percorso, TDeposito::Uso::Lettura);
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
     QCOMPARE(Doppioni::Cerca(*archivio, cercata.Parola, trovata), posizione);
     archivio->Chiudi();
     // The entry found comes whole, its explanation with it, as the editor shows it.

@@ -2,6 +2,7 @@
 #include "LimiteFile.h"
 #include "Schede.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Importazione.h"
 #include "core/data/Scambio.h"
 
@@ -211,7 +212,7 @@ void TestImportazione::anteprima()
     QFETCH(qint64, doppioneDi);
     QFETCH(Larghezze, taglio);
     QFETCH(QStringList, mancanti);
-    const TAnteprima anteprima = Prepara(Tabella({riga}), ordineScheda, percorso);
+    const TAnteprima anteprima = Prepara(Tabella({riga}), ordineScheda, TDizionario(percorso));
     QCOMPARE(anteprima.righe.size(), std::size_t(1));
     const TRiga &trovata = anteprima.righe.front();
     QCOMPARE(trovata.stati, stati);
@@ -229,7 +230,7 @@ void TestImportazione::conteggi()
                                                   {QString(121, u'c')},
                                                   {"\u03A3" + QString(121, u'd')},
                                                   {""}}),
-                                         ordineScheda, percorso);
+                                         ordineScheda, TDizionario(percorso));
     QCOMPARE(anteprima.nuove, 4);
     QCOMPARE(anteprima.doppioni, 1);
     QCOMPARE(anteprima.tagliate, 2);
@@ -276,9 +277,10 @@ void TestImportazione::politiche()
         {"VELA", "", "Rossi", "", "", "", "", "boh"},
     });
     const TMappa mappa = Mappa({0, 1, -1, 3, 4, 5, 6, 7});
-    const TAnteprima anteprima = Prepara(tabella, mappa, percorso);
+    const TAnteprima anteprima = Prepara(tabella, mappa, TDizionario(percorso));
     TRapporto rapporto;
-    QCOMPARE(Applica(tabella, mappa, anteprima, doppioni, percorso, rapporto), Esito::Riuscita);
+    QCOMPARE(Applica(tabella, mappa, anteprima, doppioni, TDizionario(percorso), rapporto),
+             Esito::Riuscita);
     QCOMPARE(Schede(percorso), attese);
     QCOMPARE((QList<qint64>{rapporto.aggiunte, rapporto.sostituite, rapporto.saltate}), conti);
     QCOMPARE(Leggi(percorso).size(), attese.size() * DimensioneScheda);
@@ -313,12 +315,12 @@ void TestImportazione::annullataAMeta()
         righe << QStringList{"nuova " + QString::number(i), "settore"};
     const Scambio::TTabella tabella = Tabella(righe);
     const QByteArray prima = Leggi(percorso);
-    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, TDizionario(percorso));
     int chiamate = 0;
     QList<qint64> totali;
     TRapporto rapporto;
-    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso,
-                                rapporto, [&](qint64, qint64 totale) {
+    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci,
+                                TDizionario(percorso), rapporto, [&](qint64, qint64 totale) {
                                     totali << totale;
                                     return ++chiamate < fermata;
                                 });
@@ -346,13 +348,13 @@ void TestImportazione::discoPieno()
         righe << QStringList{"nuova " + QString::number(i)};
     const Scambio::TTabella tabella = Tabella(righe);
     const QByteArray prima = Leggi(percorso);
-    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, TDizionario(percorso));
     TRapporto rapporto;
     Esito esito;
     {
         const TLimiteFile pieno{rlim_t(limite)};
-        esito =
-            Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso, rapporto);
+        esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci,
+                        TDizionario(percorso), rapporto);
     }
     QCOMPARE(esito, Esito::Errore);
     QCOMPARE(Leggi(percorso), prima);
@@ -378,11 +380,11 @@ void TestImportazione::bloccoDiUnAltro()
     }
     const Scambio::TTabella tabella = Tabella({{"vela", "nuova"}, {"barca"}});
     const QByteArray prima = Leggi(percorso);
-    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, TDizionario(percorso));
     QList<qint64> fatte;
     TRapporto rapporto;
-    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso,
-                                rapporto, [&](qint64 quante, qint64) {
+    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci,
+                                TDizionario(percorso), rapporto, [&](qint64 quante, qint64) {
                                     fatte << quante;
                                     return !vivo || fatte.size() < 3;
                                 });
@@ -407,10 +409,10 @@ void TestImportazione::dizionarioSolaLettura()
     QVERIFY(QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));
     const Scambio::TTabella tabella = Tabella({{"vela", "nuova"}, {"barca"}});
-    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, TDizionario(percorso));
     TRapporto rapporto;
-    const Esito esito =
-        Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci, percorso, rapporto);
+    const Esito esito = Applica(tabella, ordineScheda, anteprima, Doppioni::Sostituisci,
+                                TDizionario(percorso), rapporto);
     QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(esito, Esito::Errore);
     QCOMPARE(rapporto.copia, QString());
@@ -428,14 +430,15 @@ void TestImportazione::insiemeAUnAltroProcesso()
     for (int i = 0; i < importate; ++i)
         righe << QStringList{"importata " + QString::number(i)};
     const Scambio::TTabella tabella = Tabella(righe);
-    const TAnteprima anteprima = Prepara(tabella, ordineScheda, percorso);
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, TDizionario(percorso));
     QProcess processo;
     processo.start(ACCODA_EXE, {percorso, "altra ", QString::number(altre)});
     QVERIFY(processo.waitForStarted());
     processo.waitForReadyRead(10000);
     TRapporto rapporto;
-    QCOMPARE(Applica(tabella, ordineScheda, anteprima, Doppioni::Salta, percorso, rapporto),
-             Esito::Riuscita);
+    QCOMPARE(
+        Applica(tabella, ordineScheda, anteprima, Doppioni::Salta, TDizionario(percorso), rapporto),
+        Esito::Riuscita);
     QVERIFY(processo.waitForFinished(60000));
     QCOMPARE(processo.exitCode(), 0);
 

@@ -5,6 +5,7 @@
 #include "core/common/Programma.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Trasferimento.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,8 @@ QString TestTrasferimento::NuovoNome()
 
 qint64 TestTrasferimento::SchedeSulServer(const QString &dizionario)
 {
-    return ApriDeposito(Connessioni::NomeServer("prova", dizionario), TDeposito::Uso::Lettura)
+    return TDizionario::DelServer("prova", dizionario)
+        .Apri(TDeposito::Uso::Lettura)
         ->NumeroSchede();
 }
 
@@ -119,8 +121,7 @@ void TestTrasferimento::andataERitorno()
     QVERIFY(Connessioni::Dizionari("prova").contains(nome));
     // The texts a search narrows on are read from the record, its garbage aside.
     TScheda seconda;
-    const auto server =
-        ApriDeposito(Connessioni::NomeServer("prova", nome), TDeposito::Uso::Lettura);
+    const auto server = TDizionario::DelServer("prova", nome).Apri(TDeposito::Uso::Lettura);
     server->Posiziona(1);
     server->Leggi(seconda);
     QCOMPARE(LeggiCampo(seconda.Parola), "parola 1");

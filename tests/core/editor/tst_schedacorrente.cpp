@@ -58,7 +58,7 @@ private slots:
     void nuovoPoiSalvaAccoda();
     void rileggi();
     void marchioAssenteLasciaLaCasella();
-    void fileRimossoVieneRicreato();
+    void fileRimossoNonVieneRicreato();
     void errori_data();
     void errori();
     void caratteriFuoriDalCodice_data();
@@ -362,13 +362,14 @@ void TestSchedaCorrente::marchioAssenteLasciaLaCasella()
     QVERIFY(!scheda.Carta.Completato);
 }
 
-void TestSchedaCorrente::fileRimossoVieneRicreato()
+// Moving reads: a dictionary removed behind the editor's back is not made again empty.
+void TestSchedaCorrente::fileRimossoNonVieneRicreato()
 {
     QVERIFY(!QFile::exists(percorso));
     scheda.Primo();
     QCOMPARE(registratore->avvisi.size(), 1);
-    QCOMPARE(registratore->avvisi[0].testo, vuoto);
-    QVERIFY(QFile::exists(percorso));
+    QCOMPARE(registratore->avvisi[0].testo, TSchedaCorrente::TestoErroreAccesso());
+    QVERIFY(!QFile::exists(percorso));
 }
 
 void TestSchedaCorrente::errori_data()

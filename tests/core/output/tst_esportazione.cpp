@@ -240,7 +240,7 @@ void TestEsportazione::dizionarioVuotoSoloIntestazione_data()
 {
     QTest::addColumn<bool>("esiste");
     QTest::newRow("empty file") << true;
-    QTest::newRow("no file: created empty") << false;
+    QTest::newRow("no file: not made by reading") << false;
 }
 
 void TestEsportazione::dizionarioVuotoSoloIntestazione()
@@ -251,7 +251,7 @@ void TestEsportazione::dizionarioVuotoSoloIntestazione()
     TTabellaSchede tabella;
     tabella.Carica(Dizionario());
     QCOMPARE(tabella.rowCount(), 0);
-    QVERIFY(QFileInfo(Dizionario()).isFile());
+    QCOMPARE(QFileInfo(Dizionario()).isFile(), esiste);
     QCOMPARE(QFileInfo(Dizionario()).size(), 0);
     QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
     QCOMPARE(Leggi(Foglio()), apertura + chiusura);

@@ -158,9 +158,10 @@ void TestRicerca::cercaInArchivio()
     filtri = {};
     QCOMPARE(Ricerca::Cerca(percorso, filtri).Quante(), 3);
 
-    // A missing file is created empty and gives nothing.
-    QVERIFY(Ricerca::Cerca(cartella.filePath("nuovo.diz"), filtri).Vuoto());
-    QVERIFY(QFile::exists(cartella.filePath("nuovo.diz")));
+    // Reading never makes a missing file.
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio,
+                             Ricerca::Cerca(cartella.filePath("nuovo.diz"), filtri));
+    QVERIFY(!QFile::exists(cartella.filePath("nuovo.diz")));
     QVERIFY(QDir(cartella.path()).mkdir("cartella.diz"));
     QVERIFY_THROWS_EXCEPTION(ErroreArchivio,
                              Ricerca::Cerca(cartella.filePath("cartella.diz"), filtri));

@@ -1,54 +1,4 @@
-#include "core/data/Deposito.h"
-
-#include "core/data/Archivio.h"
-#include "core/data/ArchivioServer.h"
-#include "core/data/Connessioni.h"
-
-#include <QFileInfo>
-
-bool SuServer(const QString &nome)
-{
-    QString connessione;
-    QString dizionario;
-    return Connessioni::Scomponi(nome, connessione, dizionario);
-}
-
-std::unique_ptr<TDeposito> ApriDeposito(const QString &nome, TDeposito::Uso uso)
-{
-    QString connessione;
-    QString dizionario;
-    if (Connessioni::Scomponi(nome, connessione, dizionario)) {
-        auto server = std::make_unique<TArchivioServer>();
-        server->Apri(connessione, dizionario, uso);
-        return server;
-    }
-    auto file = std::make_unique<TArchivio>();
-    file->Apri(nome, uso);
-    return file;
-}
-
-bool DepositoPresente(const QString &nome)
-{
-    if (!SuServer(nome))
-        return QFileInfo(nome).isFile();
-    try {
-        ApriDeposito(nome, TDeposito::Uso::Lettura)->Chiudi();
-        return true;
-    } catch (const ErroreArchivio &errore) {
-        if (errore.motivo == ErroreArchivio::Motivo::Assente)
-            return false;
-        throw;
-    }
-}
-
-bool DepositoPresente(const QString &nome, std::nothrow_t)
-{
-    try {
-        return DepositoPresente(nome);
-    } catch (const ErroreArchivio &) {
-        return false;
-    }
-}
+#include "core/data/ErroreArchivio.h"
 
 QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
 {
@@ -57,6 +7,7 @@ QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
     case ErroreArchivio::Motivo::Accesso:
     case ErroreArchivio::Motivo::Bloccato:
     case ErroreArchivio::Motivo::Annullato:
+    case ErroreArchivio::Motivo::Mancante:
         // A file's failure has no words of its own; a server's are added.
         testo = fisso;
         break;

@@ -1,0 +1,124 @@
+#include "core/data/Dizionario.h"
+
+#include "core/common/Salvataggio.h"
+#include "core/data/Archivio.h"
+#include "core/data/ArchivioServer.h"
+#include "core/data/Connessioni.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+TApertura apertura;
+}
+
+TDizionario::TDizionario(const QString &nomeDato) : nome(nomeDato)
+{
+    if (!Connessioni::Scomponi(nome, connessione, sulServer)) {
+        connessione.clear();
+        sulServer.clear();
+    }
+}
+
+TDizionario TDizionario::DelServer(const QString &connessione, const QString &nome)
+{
+    return TDizionario(Connessioni::NomeServer(connessione, nome));
+}
+
+QString TDizionario::Titolo() const
+{
+    if (Genere() == Tipo::Server)
+        return sulServer;
+    return QFileInfo(nome).completeBaseName();
+}
+
+QString TDizionario::Visualizzato() const
+{
+    if (Genere() == Tipo::Server)
+        return sulServer + QStringLiteral(" (") + connessione + u')';
+    return nome;
+}
+
+QString TDizionario::Citato() const
+{
+    // A server dictionary's name is no path: its slash stays.
+    return QStringLiteral("\u00AB") +
+           (Genere() == Tipo::Server ? nome : QDir::toNativeSeparators(nome)) +
+           QStringLiteral("\u00BB");
+}
+
+QString TDizionario::Accanto(const QString &estensione) const
+{
+    if (Genere() == Tipo::Server)
+        return {};
+    QString base = nome;
+    if (base.endsWith(QStringLiteral(".diz"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + estensione;
+}
+
+QString TDizionario::NomeFile(bool conEstensione) const
+{
+    if (Genere() == Tipo::Server)
+        return Visualizzato();
+    const QFileInfo informazioni(nome);
+    return conEstensione ? informazioni.fileName() : informazioni.completeBaseName();
+}
+
+bool TDizionario::Presente() const
+{
+    if (Genere() == Tipo::File)
+        return QFileInfo(nome).isFile();
+    try {
+        Apri(TDeposito::Uso::Lettura)->Chiudi();
+        return true;
+    } catch (const ErroreArchivio &errore) {
+        if (errore.motivo == ErroreArchivio::Motivo::Assente)
+            return false;
+        throw;
+    }
+}
+
+bool TDizionario::Presente(std::nothrow_t) const
+{
+    try {
+        return Presente();
+    } catch (const ErroreArchivio &) {
+        return false;
+    }
+}
+
+bool TDizionario::NonUnFile() const
+{
+    const QFileInfo informazioni(nome);
+    return Genere() == Tipo::File && informazioni.exists() && !informazioni.isFile();
+}
+
+bool TDizionario::Stesso(const QString &percorso) const
+{
+    return Genere() == Tipo::File && Salvataggio::StessoFile(nome, percorso);
+}
+
+std::unique_ptr<TDeposito> TDizionario::Apri(TDeposito::Uso uso) const
+{
+    if (apertura)
+        return apertura(*this, uso);
+    return AperturaReale(*this, uso);
+}
+
+std::unique_ptr<TDeposito> AperturaReale(const TDizionario &dizionario, TDeposito::Uso uso)
+{
+    if (dizionario.Genere() == TDizionario::Tipo::Server) {
+        auto server = std::make_unique<TArchivioServer>();
+        server->Apri(dizionario.Connessione(), dizionario.NomeSulServer(), uso);
+        return server;
+    }
+    auto file = std::make_unique<TArchivio>();
+    file->Apri(dizionario.Nome(), uso);
+    return file;
+}
+
+void ImpostaApertura(TApertura nuova)
+{
+    apertura = std::move(nuova);
+}

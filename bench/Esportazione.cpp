@@ -5,6 +5,7 @@
 #include "Piattaforma.h"
 
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 
@@ -110,7 +111,7 @@ int main(int argc, char *argv[])
 
         Piattaforma::ScriviSulDisco();
         cronometro.restart();
-        tabella->Carica(dizionario);
+        tabella->Carica(TDizionario(dizionario));
         const double caricaMs = Millisecondi(cronometro);
         if (giro == 0)
             memoria = Piattaforma::MemoriaResidente() - prima;

@@ -5,6 +5,7 @@
 #include "Piattaforma.h"
 
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/Libro.h"
 #include "core/output/TabellaSchede.h"
@@ -30,7 +31,8 @@ bool FaiLibro(const QString &dizionario, const QString &pdf)
     Libro::TOpzioni opzioni;
     opzioni.titolo = QStringLiteral("Grande");
     opzioni.data = QDate::currentDate();
-    return Libro::SalvaPdf(pdf, dizionario, {}, opzioni) == Pubblicazione::Esito::Riuscita;
+    return Libro::SalvaPdf(pdf, *TDizionario(dizionario).Apri(), {}, opzioni) ==
+           Pubblicazione::Esito::Riuscita;
 }
 
 // The child's part: the book of one dictionary, then its peak resident memory on stdout.
@@ -101,7 +103,8 @@ int main(int argc, char *argv[])
 
     bool riuscita = true;
     TTabellaSchede tabella;
-    riuscita = tabella.Carica(dizionario) && Esportazione::Scrivi(foglio, tabella) && riuscita;
+    riuscita = tabella.Carica(TDizionario(dizionario)) && Esportazione::Scrivi(foglio, tabella) &&
+               riuscita;
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString profilo =

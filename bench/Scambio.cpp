@@ -2,6 +2,7 @@
 // spreadsheet export (Dizionario.xls) into XLSX, measured in the same run.
 #include "Generatore.h"
 
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
@@ -86,7 +87,8 @@ int main(int argc, char *argv[])
 
     bool riuscita = true;
     TTabellaSchede tabella;
-    riuscita = tabella.Carica(dizionario) && Esportazione::Scrivi(foglio, tabella) && riuscita;
+    riuscita = tabella.Carica(TDizionario(dizionario)) && Esportazione::Scrivi(foglio, tabella) &&
+               riuscita;
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString profilo =

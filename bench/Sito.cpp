@@ -6,6 +6,7 @@
 #include "Generatore.h"
 #include "Piattaforma.h"
 
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/Sito.h"
 #include "core/output/TabellaSchede.h"
@@ -130,7 +131,7 @@ int main(int argc, char *argv[])
 
         Piattaforma::ScriviSulDisco();
         cronometro.restart();
-        tabella->Carica(dizionario);
+        tabella->Carica(TDizionario(dizionario));
         riuscita = Esportazione::Scrivi(foglio, *tabella) && riuscita;
         const double esportazioneMs = Millisecondi(cronometro);
 
@@ -144,8 +145,8 @@ int main(int argc, char *argv[])
                 massima = std::max(massima, Piattaforma::MemoriaResidente());
             return true;
         };
-        const bool fatto = Sito::Scrivi(sito, dizionario, {}, opzioni, avanzamento) ==
-                           Pubblicazione::Esito::Riuscita;
+        const bool fatto = Sito::Scrivi(sito, *TDizionario(dizionario).Apri(), {}, opzioni,
+                                        avanzamento) == Pubblicazione::Esito::Riuscita;
         const double scriviMs = Millisecondi(cronometro);
         riuscita = fatto && riuscita;
         if (giro == 0) {

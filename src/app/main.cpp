@@ -1,7 +1,7 @@
 #include "core/common/Lingua.h"
 #include "core/common/Messaggi.h"
 #include "core/common/Programma.h"
-#include "core/shell/RigaDiComando.h"
+#include "core/shell/AvvioComandi.h"
 #include "ui/access/PasswordServer.h"
 #include "ui/shell/Guida.h"
 #include "ui/shell/MessaggiReali.h"

@@ -4,6 +4,7 @@
 
 #include "core/access/Accesso.h"
 #include "core/access/Crypt.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
@@ -58,7 +59,7 @@ QByteArray Foglio(const QByteArray &record)
     const QString dizionario = cartella.filePath(QStringLiteral("Semi.diz"));
     const QString foglio = cartella.filePath(QStringLiteral("Dizionario.xls"));
     TTabellaSchede tabella;
-    if (!Scrivi(dizionario, record) || !tabella.Carica(dizionario) ||
+    if (!Scrivi(dizionario, record) || !tabella.Carica(TDizionario(dizionario)) ||
         !Esportazione::Scrivi(foglio, tabella))
         return QByteArray();
     QFile letto(foglio);

@@ -5,6 +5,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
     Fuzz::ScriviFile(dizionario, file);
 
     TTabellaSchede tabella;
-    tabella.Carica(dizionario);
+    tabella.Carica(TDizionario(dizionario));
     const int righe = tabella.rowCount();
     CONTROLLA(righe == int(qint64(file.size()) / DimensioneScheda));
     // The grid shows each field trimmed, the number in its first column.

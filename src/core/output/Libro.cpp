@@ -434,25 +434,18 @@ bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
     return pittore.end();
 }
 
-Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDizionario,
-                              const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
-                              const TAvanzamento &avanzamento)
+Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archivio,
+                                            const Pubblicazione::TSelezione &selezione,
+                                            const TOpzioni &opzioni,
+                                            const TAvanzamento &avanzamento)
 {
     using Pubblicazione::Esito;
-    if (!TDizionario(percorsoDizionario).Presente(std::nothrow))
-        return Esito::ErroreDizionario;
-    // The book in the dictionary's place would take every entry with it.
-    if (Salvataggio::StessoFile(percorsoDizionario, pdf))
-        return Esito::ErroreScrittura;
-    std::unique_ptr<TDeposito> archivio;
     std::vector<Pubblicazione::TVoce> voci;
     try {
-        archivio = TDizionario(percorsoDizionario).Apri(TDeposito::Uso::Lettura);
         voci =
-            Pubblicazione::Ordina(*archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
+            Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
     } catch (const ErroreArchivio &errore) {
-        return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
-                                                                  : Esito::ErroreDizionario;
+        return Pubblicazione::Illeggibile(errore);
     }
     if (voci.empty())
         return Esito::NessunaVoce;
@@ -471,10 +464,10 @@ Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDiziona
         QPdfWriter scrittore(&file);
         scrittore.setTitle(opzioni.titolo);
         scrittore.setCreator(QStringLiteral("Glossora"));
-        disegnato = Disegna(scrittore, *archivio, voci, opzioni, passi);
-    } catch (const ErroreArchivio &) {
+        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi);
+    } catch (const ErroreArchivio &errore) {
         file.cancelWriting();
-        return Esito::ErroreDizionario;
+        return Pubblicazione::Illeggibile(errore);
     }
     if (fermato) {
         file.cancelWriting();

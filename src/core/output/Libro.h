@@ -34,10 +34,11 @@ bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
              const TAvanzamento &avanzamento = {}, const std::function<void()> &interrotto = {});
 
-// The whole command: reads the dictionary at percorsoDizionario, orders the selected entries
-// and writes the book to pdf, whole or not at all; never in the dictionary's place.
-Pubblicazione::Esito SalvaPdf(const QString &pdf, const QString &percorsoDizionario,
-                              const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
-                              const TAvanzamento &avanzamento = {});
+// The whole command: reads the open dictionary, orders the selected entries and writes the
+// book to pdf, whole or not at all. The caller sees that pdf is not the dictionary itself.
+Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archivio,
+                                            const Pubblicazione::TSelezione &selezione,
+                                            const TOpzioni &opzioni,
+                                            const TAvanzamento &avanzamento = {});
 
 } // namespace Libro

@@ -3,10 +3,11 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Formati.h"
 #include "core/common/Testo.h"
-#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QHash>
 #include <QLocale>
 
@@ -202,6 +203,76 @@ QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento)
         return collatore.compare(SenzaAccenti(a), SenzaAccenti(b)) < 0;
     });
     return elenco;
+}
+
+TEsitoPubblicazione Illeggibile(const ErroreArchivio &errore)
+{
+    if (errore.motivo == ErroreArchivio::Motivo::Annullato)
+        return Esito::Annullata;
+    return {Esito::ErroreDizionario, TestoErrore(errore, QString())};
+}
+
+TEsitoPubblicazione SulDizionario(const TDizionario &dizionario, const QString &destinazione,
+                                  const std::function<TEsitoPubblicazione(TDeposito &)> &scrivi)
+{
+    // The output in the dictionary's place would take every entry with it.
+    if (dizionario.Stesso(destinazione))
+        return Esito::ErroreScrittura;
+    std::unique_ptr<TDeposito> archivio;
+    try {
+        archivio = dizionario.Apri(TDeposito::Uso::Lettura);
+    } catch (const ErroreArchivio &errore) {
+        return Illeggibile(errore);
+    }
+    return scrivi(*archivio);
+}
+
+QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
+                  const QString &nonScritta, const QString &destinazione, const QString &dizionario)
+{
+    const QString percorso = QDir::toNativeSeparators(destinazione);
+    const auto citato = [](const QString &testo) {
+        return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
+    };
+    switch (esito.codice) {
+    case Esito::Riuscita:
+        return riuscita.arg(percorso);
+    case Esito::Annullata:
+        // A screen's user stopped it and needs no telling.
+        return finestra ? QString()
+                        : QStringLiteral("Attenzione: la pubblicazione \u00E8 stata annullata.");
+    case Esito::NessunaVoce:
+        return finestra ? QStringLiteral("Attenzione: nessuna scheda del dizionario corrisponde "
+                                         "alla scelta fatta.\r\n\r\nAllargare la scelta e "
+                                         "riprovare.")
+                        : QStringLiteral("Attenzione: nessuna voce del dizionario corrisponde "
+                                         "alla scelta fatta: non \u00E8 stato scritto nulla.");
+    case Esito::ErroreDizionario:
+        return esito.Testo(
+            finestra ? QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                      "dizionario.\r\n\r\nAccertarsi che il file sia ancora al "
+                                      "suo posto e riprovare.")
+                     : QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                      "dizionario %1.")
+                           .arg(citato(dizionario)));
+    case Esito::ErroreScrittura:
+        return finestra ? QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere nella "
+                                         "posizione scelta.\r\n\r\nQuanto c'era prima \u00E8 "
+                                         "rimasto com'era: accertarsi che il disco non sia pieno "
+                                         "o protetto e riprovare.")
+                        : nonScritta.arg(citato(percorso));
+    case Esito::CartellaOccupata:
+        return finestra
+                   ? QStringLiteral("Attenzione: la cartella scelta contiene gi\u00E0 altri file "
+                                    "e non \u00E8 stata toccata.\r\n\r\nScegliere una cartella "
+                                    "nuova o vuota, oppure un sito creato in precedenza da questo "
+                                    "programma.")
+                   : QStringLiteral("Attenzione: la cartella %1 contiene gi\u00E0 altri file: "
+                                    "indicare una cartella nuova, vuota o con un sito creato dal "
+                                    "programma.")
+                         .arg(citato(percorso));
+    }
+    return {};
 }
 
 QString Voci(qint64 quante)

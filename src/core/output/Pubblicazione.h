@@ -1,14 +1,18 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/common/Esito.h"
+#include "core/data/ErroreArchivio.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 class TDeposito;
+class TDizionario;
 
 // What the published dictionary (book or website) holds and in which order: the entries the
 // user selected, in Italian dictionary order, grouped under their initial letter.
@@ -81,5 +85,21 @@ enum class Esito
     // The website's folder exists and holds something other than a site of this program.
     CartellaOccupata,
 };
+using TEsitoPubblicazione = TEsito<Esito>;
+
+// A failure of the dictionary's store as a publication reports it.
+TEsitoPubblicazione Illeggibile(const ErroreArchivio &errore);
+
+// Opens the dictionary for reading and hands it to scrivi, which writes to destinazione: never
+// in the dictionary's place (ErroreScrittura).
+TEsitoPubblicazione SulDizionario(const TDizionario &dizionario, const QString &destinazione,
+                                  const std::function<TEsitoPubblicazione(TDeposito &)> &scrivi);
+
+// The user's message for how a publication ended, for the screens (finestra) or the command
+// line, which names what was written (destinazione) and the dictionary. riuscita and
+// nonScritta are the command's own texts, with %1 for the destination.
+QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
+                  const QString &nonScritta, const QString &destinazione,
+                  const QString &dizionario);
 
 } // namespace Pubblicazione

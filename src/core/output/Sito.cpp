@@ -876,26 +876,20 @@ private:
 
 } // namespace
 
-Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizionario,
-                            const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
-                            const TAvanzamento &avanzamento)
+Pubblicazione::TEsitoPubblicazione Scrivi(const QString &cartella, TDeposito &archivio,
+                                          const Pubblicazione::TSelezione &selezione,
+                                          const TOpzioni &opzioni, const TAvanzamento &avanzamento)
 {
-    // Opening would create a dictionary that is not there.
-    if (!TDizionario(percorsoDizionario).Presente(std::nothrow))
-        return Esito::ErroreDizionario;
     const QString destinazione = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
     if (StatoCartella(destinazione) == TCartella::Occupata)
         return Esito::CartellaOccupata;
 
-    std::unique_ptr<TDeposito> archivio;
     std::vector<TVoce> voci;
     try {
-        archivio = TDizionario(percorsoDizionario).Apri(TDeposito::Uso::Lettura);
         voci =
-            Pubblicazione::Ordina(*archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
+            Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
     } catch (const ErroreArchivio &errore) {
-        return errore.motivo == ErroreArchivio::Motivo::Annullato ? Esito::Annullata
-                                                                  : Esito::ErroreDizionario;
+        return Pubblicazione::Illeggibile(errore);
     }
     if (voci.empty())
         return Esito::NessunaVoce;
@@ -916,10 +910,10 @@ Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizi
     bool annullata = false;
     try {
         if (!sito.ScriviFissi() ||
-            !sito.ScriviPagine(*archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
+            !sito.ScriviPagine(archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
             return annullata ? Esito::Annullata : Esito::ErroreScrittura;
-    } catch (const ErroreArchivio &) {
-        return Esito::ErroreDizionario;
+    } catch (const ErroreArchivio &errore) {
+        return Pubblicazione::Illeggibile(errore);
     }
     if (!sito.ScriviIndice())
         return Esito::ErroreScrittura;

@@ -18,11 +18,12 @@ struct TOpzioni
     QDate data;
 };
 
-// Writes the site of the selected entries of the dictionary at percorsoDizionario to cartella.
+// Writes the site of the selected entries of the open dictionary to cartella.
 // The site is made in a new folder beside it and takes its place only when complete; a folder
 // already there is replaced only when it is empty or holds a site this program made.
-Pubblicazione::Esito Scrivi(const QString &cartella, const QString &percorsoDizionario,
-                            const Pubblicazione::TSelezione &selezione, const TOpzioni &opzioni,
-                            const TAvanzamento &avanzamento = {});
+Pubblicazione::TEsitoPubblicazione Scrivi(const QString &cartella, TDeposito &archivio,
+                                          const Pubblicazione::TSelezione &selezione,
+                                          const TOpzioni &opzioni,
+                                          const TAvanzamento &avanzamento = {});
 
 } // namespace Sito

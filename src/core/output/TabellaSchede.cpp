@@ -19,7 +19,24 @@ bool Modificabile(int colonna)
 
 TTabellaSchede::TTabellaSchede(QObject *parent) : QAbstractTableModel(parent) {}
 
-bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzamento)
+bool TTabellaSchede::Carica(TDeposito &archivio, const TAvanzamento &avanzamento)
+{
+    return Riempi([&] { return &archivio; }, avanzamento);
+}
+
+bool TTabellaSchede::Carica(const TDizionario &dizionario, const TAvanzamento &avanzamento)
+{
+    std::unique_ptr<TDeposito> archivio;
+    return Riempi(
+        [&] {
+            archivio = dizionario.Apri(TDeposito::Uso::Lettura);
+            return archivio.get();
+        },
+        avanzamento);
+}
+
+bool TTabellaSchede::Riempi(const std::function<TDeposito *()> &apri,
+                            const TAvanzamento &avanzamento)
 {
     beginResetModel();
     righe.clear();
@@ -28,10 +45,10 @@ bool TTabellaSchede::Carica(const QString &percorso, const TAvanzamento &avanzam
     erroreServer.clear();
     bool annullato = false;
     try {
-        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+        TDeposito &archivio = *apri();
+        archivio.Posiziona(0);
         // Nothing reserved from the file's size: a huge file would claim it all up front.
-        archivio->Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
-        archivio->Chiudi();
+        archivio.Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
     } catch (const ErroreArchivio &errore) {
         // Filling the grid reports nothing; the rows read so far are shown.
         annullato = errore.motivo == ErroreArchivio::Motivo::Annullato;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct TScheda;
 
 // The entries of a dictionary as the export grid shows them: the position and seven fields,
 // trimmed. Three columns take edits, which change this table only, never the dictionary.
+class TDeposito;
+class TDizionario;
+
 class TTabellaSchede : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,10 +40,11 @@ public:
 
     explicit TTabellaSchede(QObject *parent = nullptr);
 
-    // Reads every entry of the dictionary file, creating it empty when missing. A failure of
-    // the file ends the reading silently; the rows read so far stay. False when avanzamento
-    // stopped it.
-    bool Carica(const QString &percorso, const TAvanzamento &avanzamento = {});
+    // Reads every entry of the open dictionary. A failure of the file ends the reading
+    // silently; the rows read so far stay. False when avanzamento stopped it.
+    bool Carica(TDeposito &archivio, const TAvanzamento &avanzamento = {});
+    // The same on the dictionary, opened for this alone; a missing one gives no rows.
+    bool Carica(const TDizionario &dizionario, const TAvanzamento &avanzamento = {});
     // What a server's failure said during the last Carica, for the screen to tell; empty for
     // none and for a file's, which stays silent.
     QString ErroreServer() const { return erroreServer; }
@@ -61,6 +66,8 @@ public:
                  int ruolo = Qt::EditRole) override;
 
 private:
+    // Carica on the store apri gives, opened inside the reading's failure handling.
+    bool Riempi(const std::function<TDeposito *()> &apri, const TAvanzamento &avanzamento);
     QString erroreServer;
     // A row's seven fields one after the other in testo, as the file's bytes: decoded only
     // when shown. fine[c] is where field c ends and field c + 1 begins; fine[colNum] is 0.

@@ -1,13 +1,13 @@
 #include "core/shell/ComandiScambio.h"
 
-#include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
-#include "core/data/Dizionario.h"
 #include "core/data/Importazione.h"
 #include "core/data/Lettura.h"
 #include "core/output/Esportazione.h"
 #include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
+#include "core/shell/ComandoDizionario.h"
+#include "core/shell/PasswordTerminale.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,14 +19,18 @@ namespace {
 
 using namespace RigaDiComando;
 
-// The file to write must not be the dictionary it is made from.
-std::optional<int> StessoFile(const QString &dizionario, const QString &file, TContesto &contesto)
+// The file to write must not be the dictionary it is made from, nor the one it reads.
+TRichiestaDizionario Richiesta(const QCommandLineParser &analizzatore, TDeposito::Uso uso)
 {
-    if (!Salvataggio::StessoFile(dizionario, file))
-        return std::nullopt;
-    return ArgomentiErrati(
-        QStringLiteral("Attenzione: il file %1 \u00E8 il dizionario stesso.").arg(Nativo(file)),
-        contesto);
+    TRichiestaDizionario richiesta;
+    richiesta.nome = analizzatore.positionalArguments().at(0);
+    richiesta.uso = uso;
+    richiesta.passwordDaIngresso = analizzatore.isSet(QStringLiteral("password-stdin"));
+    richiesta.daScrivere = analizzatore.positionalArguments().at(1);
+    richiesta.stessoFile = [](const QString &file, const QString &) {
+        return QStringLiteral("Attenzione: il file %1 \u00E8 il dizionario stesso.").arg(file);
+    };
+    return richiesta;
 }
 
 int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &contesto)
@@ -69,39 +73,33 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
                                        .arg(Citato(separatore)),
                                    contesto);
     }
-    const QString dizionario = analizzatore.positionalArguments().at(0);
     const QString file = analizzatore.positionalArguments().at(1);
-    if (const auto fine = StessoFile(dizionario, file, contesto))
+    TDizionarioAperto aperto;
+    if (const auto fine =
+            ApriDizionario(Richiesta(analizzatore, TDeposito::Uso::Lettura), contesto, aperto))
         return *fine;
-    if (const auto fine = Accedi(analizzatore.isSet(QStringLiteral("password-stdin")), contesto))
-        return *fine;
-    if (const auto fine = DizionarioPresente(dizionario, contesto))
-        return *fine;
+    const TDizionario &dizionario = aperto.dizionario;
 
     Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreScrittura;
     if (tipo == u"xls") {
-        // The same file the export screen writes, byte for byte. The grid reads what it can
-        // and says nothing of the rest, so the file is tried first.
+        // The same file the export screen writes, byte for byte.
         TTabellaSchede tabella;
-        try {
-            TDizionario(dizionario).Apri(TDeposito::Uso::Lettura)->Chiudi();
-            const bool letta = tabella.Carica(dizionario);
-            // A server that failed halfway leaves a grid without the rest: no file from it.
-            if (!tabella.ErroreServer().isEmpty())
-                esito = Pubblicazione::Esito::ErroreDizionario;
-            else
-                esito = letta && Esportazione::Scrivi(file, tabella)
-                            ? Pubblicazione::Esito::Riuscita
-                            : Pubblicazione::Esito::ErroreScrittura;
-        } catch (const ErroreArchivio &) {
+        const bool letta = tabella.Carica(*aperto.deposito);
+        // The grid reads what it can and says nothing of the rest: a store that failed
+        // halfway leaves a grid without the rest, and no file comes from it.
+        if (!tabella.ErroreServer().isEmpty())
             esito = Pubblicazione::Esito::ErroreDizionario;
-        }
+        else
+            esito = letta && Esportazione::Scrivi(file, tabella)
+                        ? Pubblicazione::Esito::Riuscita
+                        : Pubblicazione::Esito::ErroreScrittura;
     } else {
         EsportaScambio::Formato formato = EsportaScambio::Formato::Csv;
         for (const auto scelto : {EsportaScambio::Formato::Tbx, EsportaScambio::Formato::Xlsx})
             if (tipo == EsportaScambio::Estensione(scelto))
                 formato = scelto;
-        esito = EsportaScambio::Scrivi(formato, file, dizionario, opzioniCsv);
+        aperto.deposito.reset();
+        esito = EsportaScambio::Scrivi(formato, file, dizionario.Nome(), opzioniCsv);
     }
     switch (esito) {
     case Pubblicazione::Esito::Riuscita:
@@ -112,7 +110,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     case Pubblicazione::Esito::ErroreDizionario:
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                      "dizionario %1.")
-                          .arg(Nativo(dizionario)),
+                          .arg(dizionario.Citato()),
                       contesto);
     default:
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: "
@@ -177,14 +175,17 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
                                               "duplicati: salta, sostituisci o aggiungi.")
                                    .arg(Citato(scelta)),
                                contesto);
-    const QString dizionario = analizzatore.positionalArguments().at(0);
     const QString file = analizzatore.positionalArguments().at(1);
-    if (const auto fine = StessoFile(dizionario, file, contesto))
+    const bool prova = analizzatore.isSet(QStringLiteral("prova"));
+    // A dry run only reads: it works on a dictionary nobody may write too.
+    TRichiestaDizionario richiesta =
+        Richiesta(analizzatore, prova ? TDeposito::Uso::Lettura : TDeposito::Uso::Modifica);
+    richiesta.illeggibile = QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
+                                           "dizionario %1 \u00E8 rimasto com'era.");
+    TDizionarioAperto aperto;
+    if (const auto fine = ApriDizionario(richiesta, contesto, aperto))
         return *fine;
-    if (const auto fine = Accedi(analizzatore.isSet(QStringLiteral("password-stdin")), contesto))
-        return *fine;
-    if (const auto fine = DizionarioPresente(dizionario, contesto))
-        return *fine;
+    const TDizionario &dizionario = aperto.dizionario;
 
     Lettura::TEsito letto = Lettura::Leggi(file);
     if (!letto.Riuscita())
@@ -194,11 +195,11 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {
-        anteprima = Importazione::Prepara(letto.tabella, mappa, TDizionario(dizionario));
+        anteprima = Importazione::Prepara(letto.tabella, mappa, *aperto.deposito);
     } catch (const ErroreArchivio &) {
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                      "dizionario %1.")
-                          .arg(Nativo(dizionario)),
+                          .arg(dizionario.Citato()),
                       contesto);
     }
     const auto conteggi = QStringLiteral("Nuove: %1; gi\u00E0 presenti: %2; tagliate: %3; con "
@@ -208,7 +209,7 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
                               .arg(anteprima.tagliate)
                               .arg(anteprima.conMancanti)
                               .arg(anteprima.senzaParola);
-    if (analizzatore.isSet(QStringLiteral("prova"))) {
+    if (prova) {
         const int colonnaParola = mappa[int(Scambio::Campo::Parola)];
         for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
             const QStringList &riga = letto.tabella.righe[r];
@@ -223,8 +224,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     }
 
     Importazione::TRapporto rapporto;
-    const Importazione::Esito esito = Importazione::Applica(
-        letto.tabella, mappa, anteprima, doppioni, TDizionario(dizionario), rapporto);
+    const Importazione::Esito esito = Importazione::Applica(letto.tabella, mappa, anteprima,
+                                                            doppioni, *aperto.deposito, rapporto);
     if (esito == Importazione::Esito::Riuscita) {
         contesto.uscita << QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
                                .arg(rapporto.aggiunte)
@@ -241,17 +242,17 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non \u00E8 "
                                      "stato possibile rimettere il dizionario %1 com'era: la "
                                      "copia fatta prima dell'importazione \u00E8 %2.")
-                          .arg(Nativo(dizionario), Nativo(rapporto.copia)),
+                          .arg(dizionario.Citato(), Nativo(rapporto.copia)),
                       contesto);
     if (esito == Importazione::Esito::Bloccato)
         return Errore(QStringLiteral("Attenzione: il dizionario %1 \u00E8 in fase di salvataggio "
                                      "da un'altra postazione: riprovare tra qualche istante. "
                                      "Non \u00E8 stato scritto nulla.")
-                          .arg(Nativo(dizionario)),
+                          .arg(dizionario.Citato()),
                       contesto);
     return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
                                  "dizionario %1 \u00E8 rimasto com'era.")
-                      .arg(Nativo(dizionario)),
+                      .arg(dizionario.Citato()),
                   contesto);
 }
 

@@ -1,5 +1,7 @@
 #include "core/shell/ComandiServer.h"
 
+#include "core/shell/PasswordTerminale.h"
+
 #include "core/common/Formati.h"
 #include "core/common/Segreti.h"
 #include "core/data/Deposito.h"

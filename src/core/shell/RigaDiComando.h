@@ -68,14 +68,9 @@ struct TForma
 // screens (-platform, -style) all begin with a dash.
 bool ERigaDiComando(const QStringList &argomenti);
 
-// Runs the command the arguments (the program's name excluded) name; returns the exit code.
-// eco is the terminal's, when standard input is one: the password is then asked there.
-int Esegui(const QStringList &argomenti, QIODevice &ingresso, QTextStream &uscita,
-           QTextStream &errori, const TEco &eco = {});
-
-// The program as a command, in place of the screens: its application, standard channels and
-// data folder.
-int Avvia(int argc, char *argv[]);
+// The first level, "glossora ...": Smista with the program's version option.
+int Principale(const QList<TComando> &comandi, const QString &descrizione,
+               const QStringList &argomenti, TContesto &contesto);
 
 // Chooses among comandi by the first argument and runs it, or shows this level's help.
 int Smista(const QList<TComando> &comandi, const QString &descrizione, const QStringList &argomenti,
@@ -89,39 +84,15 @@ std::optional<int> Analizza(QCommandLineParser &analizzatore, const TForma &form
 // Refuses the arguments: the message and the hint to the help on standard error.
 int ArgomentiErrati(const QString &messaggio, TContesto &contesto);
 
-// Reads the access password (from standard input with --password-stdin, otherwise asked on
-// the terminal) and checks it. An exit code when access is refused; none when granted.
-std::optional<int> Accedi(bool daIngresso, TContesto &contesto);
-
-// Reads one password line: from standard input with daIngresso, otherwise on the terminal after
-// richiesta, with the echo off. An exit code, after the message, when there is none;
-// altrimenti tells, in the message, what to do when the echo cannot be turned off.
-std::optional<int> LeggiPassword(bool daIngresso, const QString &richiesta,
-                                 const QString &altrimenti, TContesto &contesto, QString &password);
-
 // The message on standard error; returns the exit code of a command not done.
 int Errore(const QString &messaggio, TContesto &contesto);
 
-// An exit code, after the message, when the dictionary named is missing or no file (opening it
-// would make an empty one in its place), or not on its server.
-std::optional<int> DizionarioPresente(const QString &dizionario, TContesto &contesto);
-
 // An exit code, after the message, when the connection is not in the settings file.
 std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto);
-
-// The dictionary's name, for a title: a file's name less its extension, or a server
-// dictionary's own name.
-QString Titolo(const QString &dizionario);
 
 // «testo», as the messages quote names and paths.
 QString Citato(const QString &testo);
 // A path quoted, with the system's separators.
 QString Nativo(const QString &percorso);
-
-// The last line of the help of a command gated by the password.
-const QString &AvvisoPassword();
-
-// The option every command gated by the password takes.
-TOpzione OpzionePassword();
 
 } // namespace RigaDiComando

@@ -5,6 +5,7 @@
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
 #include "core/common/Programma.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 #include "ui/common/Progresso.h"
@@ -71,7 +72,7 @@ void TfrmExpDizionario::FormShow()
 {
     TProgresso progresso(this, QStringLiteral("Lettura delle schede in corso..."));
     // Stopped by the user: a part of the dictionary is no export of it.
-    if (!tabella->Carica(percorso, progresso.Avanzamento())) {
+    if (!tabella->Carica(TDizionario(percorso), progresso.Avanzamento())) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }

@@ -11,7 +11,6 @@
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
 #include "ui/output/AnteprimaScheda.h"
-#include "ui/output/ErroreDeposito.h"
 
 #include <QDir>
 #include <QLocale>
@@ -25,17 +24,16 @@ void Avvisa(const QString &testo)
     Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
 }
 
-const QString nessunaVoce =
-    QStringLiteral("Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta."
-                   "\r\n\r\nAllargare la scelta e riprovare.");
-const QString dizionarioIlleggibile =
-    QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario.\r\n\r\n"
-                   "Accertarsi che il file sia ancora al suo posto e riprovare.");
+// A failure's message, as the screens give it.
+QString Testo(const Pubblicazione::TEsitoPubblicazione &esito)
+{
+    return Pubblicazione::Messaggio(esito, true, {}, {}, {}, {});
+}
 
 } // namespace
 
 TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QString &nome)
-    : TDialogoFisso(parent, true), ui(new Ui::TfrmPubblica), percorso(percorso), nome(nome)
+    : TDialogoFisso(parent, true), ui(new Ui::TfrmPubblica), dizionario(percorso), nome(nome)
 {
     ui->setupUi(this);
     Formati::ImpostaFormatiProcesso();
@@ -88,7 +86,7 @@ void TfrmPubblica::FormShow()
     {
         TProgresso progresso(this, QStringLiteral("Lettura dei settori in corso..."));
         try {
-            const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+            const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
             schede = archivio->NumeroSchede();
             settori = Pubblicazione::Settori(*archivio, progresso.Avanzamento());
             archivio->Chiudi();
@@ -139,18 +137,18 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
 {
     TProgresso progresso(this, QStringLiteral("Ordinamento delle voci in corso..."));
     try {
-        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+        const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
         voci = Pubblicazione::Ordina(*archivio, Selezione(), progresso.Avanzamento());
         archivio->Chiudi();
     } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
-            Avvisa(TestoErrore(errore, dizionarioIlleggibile));
+            Avvisa(Testo(Pubblicazione::Illeggibile(errore)));
         return false;
     }
     progresso.Chiudi();
     if (voci.empty()) {
-        Avvisa(nessunaVoce);
+        Avvisa(Testo(Pubblicazione::Esito::NessunaVoce));
         return false;
     }
     return true;
@@ -161,7 +159,7 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
     const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     try {
-        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+        const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
         // A stopped print leaves the printer with nothing, not with half a book; the preview
         // takes no notice.
         const auto interrotto = [&stampante] { stampante.abort(); };
@@ -172,7 +170,7 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
         return disegnato || progresso.Annullato();
     } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
-        Avvisa(TestoErrore(errore, dizionarioIlleggibile));
+        Avvisa(Testo(Pubblicazione::Illeggibile(errore)));
         return true;
     }
 }
@@ -214,17 +212,13 @@ void TfrmPubblica::btnPdfClick()
         return;
     const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
-    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
-    try {
-        esito = Libro::SalvaPdf(pdf, percorso, Selezione(), opzioni, progresso.Avanzamento());
-    } catch (const ErroreArchivio &) {
-        // A server that cannot say whether the dictionary is there: told below.
-    }
+    const auto esito = Pubblicazione::SulDizionario(dizionario, pdf, [&](TDeposito &archivio) {
+        return Libro::SalvaPdf(pdf, archivio, Selezione(), opzioni, progresso.Avanzamento());
+    });
     progresso.Chiudi();
     Riferisci(esito,
-              QStringLiteral("Il libro del dizionario \u00E8 stato salvato nel file:\r\n\r\n") +
-                  QDir::toNativeSeparators(pdf),
-              pdf);
+              QStringLiteral("Il libro del dizionario \u00E8 stato salvato nel file:\r\n\r\n%1"),
+              pdf, pdf);
 }
 
 void TfrmPubblica::btnSitoClick()
@@ -235,49 +229,29 @@ void TfrmPubblica::btnSitoClick()
     if (cartella.isEmpty())
         return;
     TProgresso progresso(this, QStringLiteral("Creazione del sito web in corso..."));
-    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
-    try {
-        esito = Sito::Scrivi(cartella, percorso, Selezione(), {nome, QDate::currentDate()},
-                             progresso.Avanzamento());
-    } catch (const ErroreArchivio &) {
-        // A server that cannot say whether the dictionary is there: told below.
-    }
+    const auto esito =
+        Pubblicazione::SulDizionario(dizionario, QString(), [&](TDeposito &archivio) {
+            return Sito::Scrivi(cartella, archivio, Selezione(), {nome, QDate::currentDate()},
+                                progresso.Avanzamento());
+        });
     progresso.Chiudi();
     Riferisci(esito,
               QStringLiteral("Il sito web del dizionario \u00E8 stato creato nella cartella:"
-                             "\r\n\r\n") +
-                  QDir::toNativeSeparators(cartella),
-              QDir(cartella).filePath(QStringLiteral("index.html")));
+                             "\r\n\r\n%1"),
+              cartella, QDir(cartella).filePath(QStringLiteral("index.html")));
 }
 
-void TfrmPubblica::Riferisci(Pubblicazione::Esito esito, const QString &fatto,
-                             const QString &daAprire)
+void TfrmPubblica::Riferisci(const Pubblicazione::TEsitoPubblicazione &esito, const QString &fatto,
+                             const QString &destinazione, const QString &daAprire)
 {
-    using Pubblicazione::Esito;
-    switch (esito) {
-    case Esito::Riuscita:
-        if (Messaggio(fatto + QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
+    const QString testo =
+        Pubblicazione::Messaggio(esito, true, fatto, {}, destinazione, dizionario.Nome());
+    if (esito.codice == Pubblicazione::Esito::Riuscita) {
+        if (Messaggio(testo + QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
                       TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
             TMisc::Open(daAprire);
-        return;
-    case Esito::Annullata:
-        return;
-    case Esito::NessunaVoce:
-        Avvisa(nessunaVoce);
-        return;
-    case Esito::ErroreDizionario:
-        Avvisa(TestoIlleggibile(percorso, dizionarioIlleggibile));
-        return;
-    case Esito::ErroreScrittura:
-        Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere nella posizione "
-                              "scelta.\r\n\r\nQuanto c'era prima \u00E8 rimasto com'era: "
-                              "accertarsi che il disco non sia pieno o protetto e riprovare."));
-        return;
-    case Esito::CartellaOccupata:
-        Avvisa(QStringLiteral("Attenzione: la cartella scelta contiene gi\u00E0 altri file e non "
-                              "\u00E8 stata toccata.\r\n\r\nScegliere una cartella nuova o vuota, "
-                              "oppure un sito creato in precedenza da questo programma."));
-        return;
+    } else if (!testo.isEmpty()) {
+        Avvisa(testo);
     }
 }
 

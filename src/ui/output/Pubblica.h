@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/Dizionario.h"
 #include "core/output/Libro.h"
 #include "core/output/Pubblicazione.h"
 #include "ui/common/Schermata.h"
@@ -45,9 +46,11 @@ private:
     bool Ordina(std::vector<Pubblicazione::TVoce> &voci);
     bool DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci);
     // Tells how the command ended; after a success offers to open what it made.
-    void Riferisci(Pubblicazione::Esito esito, const QString &fatto, const QString &daAprire);
+    // fatto: what to say once it is written to destinazione (%1); daAprire is then offered.
+    void Riferisci(const Pubblicazione::TEsitoPubblicazione &esito, const QString &fatto,
+                   const QString &destinazione, const QString &daAprire);
 
     std::unique_ptr<Ui::TfrmPubblica> ui;
-    QString percorso;
+    TDizionario dizionario;
     QString nome;
 };

@@ -67,7 +67,7 @@ private slots:
         const QString file = cartella.filePath("scambio." + QString(formato).remove(u';'));
         if (formato == "xls") {
             TTabellaSchede tabella;
-            QVERIFY(tabella.Carica(origine));
+            QVERIFY(tabella.Carica(TDizionario(origine)));
             QVERIFY(Esportazione::Scrivi(file, tabella));
         } else {
             EsportaScambio::TOpzioniCsv csv;

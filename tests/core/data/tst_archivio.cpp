@@ -1,6 +1,7 @@
 #include "FileProva.h"
 #include "LimiteFile.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/output/TabellaSchede.h"
 #include "core/search/Ricerca.h"
 
@@ -481,7 +482,7 @@ void TestArchivio::passaggiLunghiSiFermano()
     QCOMPARE(annunciato, qint64(1000000000));
     QVERIFY(voci.Quante() < 1000);
     TTabellaSchede tabella;
-    QVERIFY(!tabella.Carica(percorso, fermati));
+    QVERIFY(!tabella.Carica(TDizionario(percorso), fermati));
     QVERIFY(tabella.rowCount() < 1000);
     QVERIFY2(PiccoMemoria() - piccoPrima < 512 * 1024, "memory was claimed for the whole file");
 }

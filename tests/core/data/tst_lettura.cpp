@@ -1,4 +1,5 @@
 #include "FileProva.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Lettura.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
@@ -336,7 +337,7 @@ void TestLettura::foglioDelProgramma()
                    "Raccolta & <analisi> \"vera\"", "Caff\u00E8 \u20AC", "S\u00EC"},
                   {"Sutura", "", "", "", "", "", "a  b", "No"}});
     TTabellaSchede schede;
-    QVERIFY(schede.Carica(Percorso("Prova.diz")));
+    QVERIFY(schede.Carica(TDizionario(Percorso("Prova.diz"))));
     QVERIFY(Esportazione::Scrivi(Percorso("Dizionario.xls"), schede));
     QCOMPARE(Lettura::FormatoDi(Percorso("Dizionario.xls")), Formato::Xls);
     const Lettura::TEsito esito = Lettura::Leggi(Percorso("Dizionario.xls"));

@@ -1,6 +1,7 @@
 #include "CelleCsv.h"
 #include "FileProva.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 
@@ -128,7 +129,7 @@ void TestEsportazione::tabellaDalDizionario()
                       {"Emostasi", "Chirurgia", "", "", "", "Arresto", "Vedi sutura", "No"},
                       {"Sutura", "", "", "", "", "", "", "?!"}});
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QCOMPARE(tabella.rowCount(), 3);
     QCOMPARE(tabella.columnCount(), 8);
     QStringList intestazioni;
@@ -151,7 +152,7 @@ void TestEsportazione::tabellaDalDizionario()
     QCOMPARE(Riga(2), (QStringList{"3", "Sutura", "", "", "", "", "", "?!"}));
 
     // Shown again, the table is read afresh rather than added to.
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QCOMPARE(tabella.rowCount(), 3);
 }
 
@@ -161,7 +162,7 @@ void TestEsportazione::soloTreColonneModificabili()
                                      "Storia clinica", "Nota", "No"}});
     const QByteArray prima = Leggi(Dizionario());
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QList<int> modificabili;
     for (int c = 0; c < tabella.columnCount(); ++c) {
         const QModelIndex indice = tabella.index(0, c);
@@ -190,7 +191,7 @@ void TestEsportazione::byteEsatti()
     // An old, longer file is replaced whole.
     Scrivi(Foglio(), QByteArray(20000, 'x'));
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     // Typed into the grid: a character Windows-1252 lacks, blanks around.
     QVERIFY(tabella.setData(tabella.index(1, 6), QStringLiteral(" \u03A3 e \U0001F600 ")));
     QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
@@ -230,7 +231,7 @@ void TestEsportazione::caratteriDelCodiceHtml()
     QFETCH(QByteArray, cella);
     ScriviDizionario(Dizionario(), {{campo, "", "", "", "", campo, "", ""}});
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QCOMPARE(tabella.Cella(0, 1), campo);
     QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
     QCOMPARE(Leggi(Foglio()), apertura + Riga({cella, "", "", "", cella, "", ""}) + chiusura);
@@ -249,7 +250,7 @@ void TestEsportazione::dizionarioVuotoSoloIntestazione()
     if (esiste)
         ScriviDizionario(Dizionario(), {});
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QCOMPARE(tabella.rowCount(), 0);
     QCOMPARE(QFileInfo(Dizionario()).isFile(), esiste);
     QCOMPARE(QFileInfo(Dizionario()).size(), 0);
@@ -270,7 +271,7 @@ void TestEsportazione::controlliDaAltriProgrammi()
     file.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
     file.close();
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
     QCOMPARE(Leggi(Foglio()),
              apertura + Riga({"riga  seguente col onna", "", "", "", "", "", ""}) + chiusura);
@@ -289,7 +290,7 @@ void TestEsportazione::letturaConLibreOffice()
     };
     ScriviDizionario(Dizionario(), schede);
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     QVERIFY(Esportazione::Scrivi(Foglio(), tabella));
 
     QProcess libreoffice;
@@ -335,7 +336,7 @@ void TestEsportazione::esportazioneFallitaConservaIlFile()
                        QString(100, u'd'), "", "No"});
     ScriviDizionario(Dizionario(), schede);
     TTabellaSchede tabella;
-    tabella.Carica(Dizionario());
+    tabella.Carica(TDizionario(Dizionario()));
     const QByteArray vecchio = "il foglio di prima";
     bool riuscita = true;
     if (cartellaAlPosto) {

@@ -1,4 +1,5 @@
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/output/Libro.h"
 
 #include <QDir>
@@ -159,7 +160,12 @@ Esito SalvaLibro(const QString &pdf, const QString &dizionario, const TSelezione
     opzioni.titolo = "Prova";
     opzioni.data = QDate(2026, 12, 14);
     opzioni.formato = formato;
-    return Libro::SalvaPdf(pdf, dizionario, selezione, opzioni, avanzamento);
+    return Pubblicazione::SulDizionario(TDizionario(dizionario), pdf,
+                                        [&](TDeposito &archivio) {
+                                            return Libro::SalvaPdf(pdf, archivio, selezione,
+                                                                   opzioni, avanzamento);
+                                        })
+        .codice;
 }
 
 } // namespace
@@ -234,7 +240,8 @@ private slots:
         Libro::TOpzioni opzioni;
         opzioni.titolo = QString("Dizionario dei termini ").repeated(4).trimmed();
         opzioni.data = QDate(2026, 12, 14);
-        QCOMPARE(Libro::SalvaPdf(pdf, dizionario, {}, opzioni), Esito::Riuscita);
+        const auto archivio = TDizionario(dizionario).Apri();
+        QCOMPARE(Libro::SalvaPdf(pdf, *archivio, {}, opzioni).codice, Esito::Riuscita);
 
         const QList<TPaginaPdf> pagine = ParolePdf(pdf);
         QVERIFY(pagine.size() > 2);

@@ -1,3 +1,4 @@
+#include "core/data/Dizionario.h"
 #include "core/output/Sito.h"
 
 #include <QDir>
@@ -48,7 +49,12 @@ private:
         Sito::TOpzioni opzioni;
         opzioni.titolo = QStringLiteral("Lessico <di> prova");
         opzioni.data = QDate(2026, 3, 9);
-        return Sito::Scrivi(cartella, dizionario, selezione, opzioni, avanzamento);
+        return Pubblicazione::SulDizionario(TDizionario(dizionario), {},
+                                            [&](TDeposito &archivio) {
+                                                return Sito::Scrivi(cartella, archivio, selezione,
+                                                                    opzioni, avanzamento);
+                                            })
+            .codice;
     }
 
     static QString Pagina(const QString &cartella, const QString &nome)

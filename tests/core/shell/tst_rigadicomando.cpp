@@ -5,10 +5,11 @@
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
 #include "core/data/Connessioni.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scambio.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
-#include "core/shell/RigaDiComando.h"
+#include "core/shell/AvvioComandi.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -550,7 +551,7 @@ void TestRigaDiComando::esportazione()
     QVERIFY2(scritto.contains(dentro), scritto.constData());
     if (opzioni[0] == u"xls") {
         TTabellaSchede tabella;
-        QVERIFY(tabella.Carica(lavoro->filePath("Medicina.diz")));
+        QVERIFY(tabella.Carica(TDizionario(lavoro->filePath("Medicina.diz"))));
         QVERIFY(Esportazione::Scrivi(lavoro->filePath("atteso.xls"), tabella));
         QCOMPARE(scritto, Leggi(lavoro->filePath("atteso.xls")));
     }

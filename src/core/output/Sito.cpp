@@ -20,6 +20,13 @@
 #include <unordered_set>
 #include <vector>
 
+// At file scope: the resources' initialiser cannot be declared inside a namespace. The library
+// is static, so the linker keeps the files only because this refers to them.
+static void IniziaRisorseSito()
+{
+    Q_INIT_RESOURCE(sito);
+}
+
 namespace Sito {
 namespace {
 
@@ -425,261 +432,16 @@ bool AggiungiAllIndice(TUscita &uscita, const TScheda &scheda, const std::string
 constexpr std::string_view inizioIndice = "var indiceDizionario = [\n";
 constexpr std::string_view fineIndice = "\n];\n";
 
-constexpr std::string_view stile = R"(:root {
-  --testo: #1d1f23;
-  --tenue: #5d6470;
-  --accento: #8a3a22;
-  --fondo: #fdfcf8;
-  --riquadro: #f3efe6;
-  --linea: #e2ddd1;
-  --evidenza: #fff3c8;
+// The style and the search are files of their own in resources/sito, where a designer edits
+// them; they are written to every site as they are there.
+std::string Risorsa(const QString &nome)
+{
+    IniziaRisorseSito();
+    QFile file(QStringLiteral(":/sito/") + nome);
+    const bool aperto = file.open(QIODevice::ReadOnly);
+    Q_ASSERT(aperto);
+    return aperto ? file.readAll().toStdString() : std::string();
 }
-@media (prefers-color-scheme: dark) {
-  :root {
-    --testo: #e6e3dc;
-    --tenue: #a4a9b2;
-    --accento: #e39a7b;
-    --fondo: #17181b;
-    --riquadro: #24262a;
-    --linea: #34373c;
-    --evidenza: #3d3520;
-  }
-}
-* { box-sizing: border-box; }
-html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
-body {
-  margin: 0 auto;
-  max-width: 46rem;
-  padding: 1rem 1.25rem 3rem;
-  background: var(--fondo);
-  color: var(--testo);
-  font: 1.0625rem/1.6 Charter, "Bitstream Charter", Georgia, "DejaVu Serif", serif;
-  overflow-wrap: break-word;
-}
-a { color: var(--accento); }
-a:hover { text-decoration-thickness: 2px; }
-header { margin-bottom: 1rem; }
-.titolo { margin: 0 0 .5rem; font-size: 1rem; font-weight: 700; letter-spacing: .02em; }
-.titolo a { color: inherit; text-decoration: none; }
-h1 { margin: .5rem 0 .25rem; font-size: 2.2rem; line-height: 1.2; }
-.sommario { margin: 0 0 1.25rem; color: var(--tenue); }
-.cerca { margin: .75rem 0 .5rem; }
-.cerca input {
-  width: 100%;
-  padding: .6rem .8rem;
-  font: inherit;
-  color: inherit;
-  background: var(--riquadro);
-  border: 1px solid var(--linea);
-  border-radius: .5rem;
-}
-.cerca input:focus { outline: 2px solid var(--accento); outline-offset: 1px; }
-#risultati:empty { display: none; }
-#risultati {
-  margin: 0 0 1rem;
-  padding: .5rem .9rem;
-  background: var(--riquadro);
-  border-radius: .5rem;
-}
-#risultati p { margin: .25rem 0; color: var(--tenue); font-size: .95rem; }
-#risultati ol { list-style: none; margin: 0; padding: 0; }
-#risultati li { padding: .35rem 0; border-top: 1px solid var(--linea); }
-#risultati li a { font-weight: 700; }
-#risultati li span { display: block; color: var(--tenue); font-size: .95rem; }
-.lettere { display: flex; flex-wrap: wrap; gap: .3rem; margin: .5rem 0; }
-.lettere a, .lettere span {
-  min-width: 2.1rem;
-  padding: .2rem .35rem;
-  text-align: center;
-  border-radius: .35rem;
-  font-family: system-ui, sans-serif;
-  font-size: .95rem;
-}
-.lettere a { background: var(--riquadro); text-decoration: none; font-weight: 600; }
-.lettere a[aria-current] { background: var(--accento); color: var(--fondo); }
-.lettere span { color: var(--tenue); opacity: .45; }
-.vicine {
-  display: flex;
-  justify-content: space-between;
-  gap: 1rem;
-  margin-top: 2rem;
-  padding-top: 1rem;
-  border-top: 1px solid var(--linea);
-  font-family: system-ui, sans-serif;
-}
-.voce { padding: .9rem 0; border-bottom: 1px solid var(--linea); scroll-margin-top: 1rem; }
-.voce:target { background: var(--evidenza); margin: 0 -.75rem; padding: .9rem .75rem; }
-.voce h2 { margin: 0; font-size: 1.25rem; font-weight: 700; line-height: 1.3; }
-.voce p { margin: .3rem 0; }
-.dati {
-  color: var(--tenue);
-  font-family: system-ui, sans-serif;
-  font-size: .8rem;
-  letter-spacing: .04em;
-  text-transform: uppercase;
-}
-.creatore { color: var(--tenue); font-size: .95rem; }
-.definizione { font-style: italic; }
-.spiegazione p { margin: .5rem 0; }
-.note { font-size: .92rem; color: var(--tenue); }
-.etichetta { font-weight: 700; }
-footer { margin-top: 2rem; color: var(--tenue); font-size: .85rem; }
-@media (max-width: 32rem) {
-  body { padding: .75rem .9rem 2rem; font-size: 1rem; }
-  h1 { font-size: 1.8rem; }
-  .lettere a { min-width: 2.4rem; padding: .35rem .3rem; }
-  .lettere span { display: none; }
-}
-@media print {
-  :root { --testo: #000; --tenue: #333; --accento: #000; --fondo: #fff; }
-  body { max-width: none; padding: 0; font-size: 10.5pt; }
-  .cerca, #risultati, .lettere, .vicine, footer { display: none; }
-  a { text-decoration: none; }
-  .voce { break-inside: avoid; border-color: #999; }
-  .voce:target { background: none; margin: 0; padding: .9rem 0; }
-}
-)";
-
-constexpr std::string_view script =
-    R"(// The search of the dictionary's headwords and definitions, as the user types, with accents and
-// case set aside. The index is a script, not a file to fetch, so the site works from the disk;
-// it is loaded only when a search begins.
-(function () {
-  "use strict";
-  var massimo = 50;
-  var voci = null;
-  var caricamento = false;
-  var attesa = 0;
-  var casella, risultati;
-
-  function Piega(testo) {
-    return (" " + testo.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
-      .replace(/\u00e6/g, "ae").replace(/\u0153/g, "oe").replace(/\u00df/g, "ss")
-      .replace(/\u00f8/g, "o").replace(/[^a-z0-9]+/g, " ") + " ");
-  }
-
-  function Prepara() {
-    voci = window.indiceDizionario.map(function (v) {
-      return { parola: v[0], definizione: v[1], pagina: v[2], ancora: v[3],
-               chiaveParola: Piega(v[0]), chiaveDefinizione: Piega(v[1]) };
-    });
-  }
-
-  function Carica() {
-    if (caricamento)
-      return;
-    caricamento = true;
-    var elemento = document.createElement("script");
-    elemento.src = "indice.js";
-    elemento.onload = function () { Prepara(); Cerca(); };
-    elemento.onerror = function () { Messaggio("Non riesco a leggere l'indice del dizionario."); };
-    document.head.appendChild(elemento);
-  }
-
-  function Messaggio(testo) {
-    risultati.textContent = "";
-    var p = document.createElement("p");
-    p.textContent = testo;
-    risultati.appendChild(p);
-    return p;
-  }
-
-  function Numero(n) {
-    return n.toLocaleString("it-IT");
-  }
-
-  function Cerca() {
-    var parole = Piega(casella.value).trim().split(" ").filter(Boolean);
-    if (parole.length === 0) {
-      risultati.textContent = "";
-      return;
-    }
-    if (!voci) {
-      Messaggio("Preparo la ricerca\u2026");
-      Carica();
-      return;
-    }
-    // Headwords that begin with the words first, then headwords that hold them, then
-    // definitions: each in dictionary order.
-    var gruppi = [[], [], []];
-    var trovate = 0;
-    var inizio = " " + parole.join(" ");
-    for (var i = 0; i < voci.length; i++) {
-      var v = voci[i];
-      var nellaParola = true;
-      var tutte = true;
-      for (var k = 0; k < parole.length; k++) {
-        var cercata = " " + parole[k];
-        if (v.chiaveParola.indexOf(cercata) >= 0)
-          continue;
-        if (v.chiaveDefinizione.indexOf(cercata) < 0) {
-          tutte = false;
-          break;
-        }
-        nellaParola = false;
-      }
-      if (!tutte)
-        continue;
-      trovate++;
-      var gruppo = !nellaParola ? 2 : v.chiaveParola.indexOf(inizio) === 0 ? 0 : 1;
-      if (gruppi[gruppo].length < massimo)
-        gruppi[gruppo].push(v);
-    }
-    var scelte = gruppi[0].concat(gruppi[1], gruppi[2]).slice(0, massimo);
-    var testo = trovate === 0 ? "Nessuna voce trovata."
-      : trovate === 1 ? "1 voce trovata."
-      : trovate <= massimo ? Numero(trovate) + " voci trovate."
-      : Numero(trovate) + " voci trovate; ecco le prime " + massimo + ".";
-    Messaggio(testo).className = "conteggio";
-    if (scelte.length === 0)
-      return;
-    var elenco = document.createElement("ol");
-    scelte.forEach(function (v) {
-      var riga = document.createElement("li");
-      var collegamento = document.createElement("a");
-      collegamento.href = v.pagina + ".html#" + v.ancora;
-      collegamento.textContent = v.parola;
-      riga.appendChild(collegamento);
-      if (v.definizione) {
-        var definizione = document.createElement("span");
-        definizione.textContent = v.definizione;
-        riga.appendChild(definizione);
-      }
-      elenco.appendChild(riga);
-    });
-    risultati.appendChild(elenco);
-  }
-
-  function Avvia() {
-    casella = document.getElementById("cerca");
-    risultati = document.getElementById("risultati");
-    if (!casella || !risultati)
-      return;
-    casella.addEventListener("input", function () {
-      clearTimeout(attesa);
-      attesa = setTimeout(Cerca, voci && voci.length > 20000 ? 120 : 40);
-    });
-    casella.addEventListener("focus", Carica);
-    casella.form.addEventListener("submit", function (evento) {
-      evento.preventDefault();
-      var primo = risultati.querySelector("a");
-      if (primo)
-        location.href = primo.href;
-    });
-    // index.html?q=... opens with that search done: the other pages' box sends it there.
-    var richiesta = new URLSearchParams(location.search).get("q");
-    if (richiesta) {
-      casella.value = richiesta;
-      Cerca();
-    }
-  }
-
-  if (document.readyState === "loading")
-    document.addEventListener("DOMContentLoaded", Avvia);
-  else
-    Avvia();
-})();
-)";
 
 // The names a site of this program is made of, and what a file manager leaves beside them.
 bool NomeDelSito(const QString &nome)
@@ -791,7 +553,8 @@ public:
 
     bool ScriviFissi()
     {
-        return ScriviFile(Percorso("stile.css"), stile) && ScriviFile(Percorso("cerca.js"), script);
+        return ScriviFile(Percorso("stile.css"), Risorsa(QStringLiteral("stile.css"))) &&
+               ScriviFile(Percorso("cerca.js"), Risorsa(QStringLiteral("cerca.js")));
     }
 
     // The letter pages and the index, reading each entry in turn; false, with avanzamento's

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The help topics: a title and its paragraphs, shown by the help window of every screen.
+// The help topics: a title and its paragraphs, shown by the help window of every screen and
+// printed in the guide. The texts are in resources/aiuto, one file per topic.
 enum class ArgomentoGuida
 {
     Panoramica,
@@ -11,7 +12,7 @@ enum class ArgomentoGuida
     Esportazione,
     Pubblicazione,
     Scambio,
-    Server
+    Server // the last: the topics are counted up to it
 };
 
 namespace Aiuto {

@@ -29,6 +29,10 @@
 using Motivo = ErroreArchivio::Motivo;
 Q_DECLARE_METATYPE(Motivo)
 
+// A command's own message for a file's failure, which must reach the user exactly as written.
+static const QString messaggioFisso =
+    QStringLiteral("Attenzione: non \u00E8 stato possibile aprire il dizionario.");
+
 namespace {
 
 const QString iniezione = QStringLiteral("'); DROP TABLE glossora.schede; --");
@@ -146,6 +150,8 @@ private slots:
     void avvisi();
     void guasti_data();
     void guasti();
+    void testoErrore_data();
+    void testoErrore();
     void passwordChiesta();
     void importazioneInterrotta();
     void importazioneSuSalvataggio();
@@ -762,7 +768,12 @@ void TestArchivioServer::guasti()
         // The server's own words, where it had any, go with the message.
         if (guasto == 0 || guasto == 1 || guasto == 5)
             QVERIFY2(!errore.dettaglio.isEmpty(), "no words of the server's");
-        QVERIFY(!TestoErrore(errore, "fisso").isEmpty());
+        // The message that the user reads carries those words after the program's own.
+        const QString testo = TestoErrore(errore, "fisso");
+        QVERIFY2(errore.dettaglio.isEmpty() ||
+                     testo.endsWith("\r\n\r\nRisposta del server: " + errore.dettaglio),
+                 qPrintable(testo));
+        QCOMPARE(testo.startsWith("fisso"), motivo == Motivo::Bloccato);
     }
     TArchivioServer::PrimaDiConfermare = nullptr;
     if (guasto == 7) {
@@ -786,6 +797,57 @@ void TestArchivioServer::guasti()
 
 // A role with no password in the file: the password typed is asked for, told when refused,
 // and kept for the session only once taken.
+void TestArchivioServer::testoErrore_data()
+{
+    QTest::addColumn<Motivo>("motivo");
+    QTest::addColumn<QString>("dettaglio"); // the server's words
+    QTest::addColumn<QString>("atteso");
+    const QString fisso = messaggioFisso;
+    const QString risposta = QStringLiteral("\r\n\r\nRisposta del server: ");
+    QTest::newRow("file cannot be read") << Motivo::Accesso << "" << fisso;
+    QTest::newRow("file locked") << Motivo::Bloccato << "" << fisso;
+    QTest::newRow("cancelled") << Motivo::Annullato << "" << fisso;
+    QTest::newRow("server fails a write") << Motivo::Accesso << "ERROR:  could not extend file"
+                                          << fisso + risposta + "ERROR:  could not extend file";
+    QTest::newRow("server lock wait")
+        << Motivo::Bloccato << "canceling statement due to lock timeout"
+        << fisso + risposta + "canceling statement due to lock timeout";
+    QTest::newRow("unreachable")
+        << Motivo::Connessione << "Connection refused\n\tIs the server running?"
+        << "Attenzione: non \u00E8 possibile raggiungere il server del dizionario, oppure il "
+           "collegamento si \u00E8 interrotto.\r\n\r\nControllare la rete e il server, poi "
+           "riprovare." +
+               risposta + "Connection refused\n\tIs the server running?";
+    QTest::newRow("password refused")
+        << Motivo::Autenticazione << "password authentication failed for user \"mario\""
+        << "Attenzione: il server ha rifiutato l'utente o la password.\r\n\r\nControllare "
+           "l'utente indicato nelle impostazioni del server e la password digitata." +
+               risposta + "password authentication failed for user \"mario\"";
+    QTest::newRow("read-only role")
+        << Motivo::SolaLettura << "permission denied for table schede"
+        << "Attenzione: il proprio utente pu\u00F2 consultare questo dizionario ma non "
+           "modificarlo.\r\n\r\nPer salvare serve un utente con il permesso di scrittura: "
+           "rivolgersi a chi gestisce il server." +
+               risposta + "permission denied for table schede";
+    QTest::newRow("deleted, no words")
+        << Motivo::Assente << ""
+        << "Attenzione: il dizionario non \u00E8 pi\u00F9 presente sul server.\r\n\r\nPotrebbe "
+           "essere stato eliminato da chi gestisce il server.";
+    QTest::newRow("saved elsewhere")
+        << Motivo::Conflitto << ""
+        << "Attenzione: la scheda \u00E8 stata modificata da un'altra postazione dopo essere "
+           "stata mostrata.";
+}
+
+// What the user reads for each failure: no server needed.
+void TestArchivioServer::testoErrore()
+{
+    QFETCH(Motivo, motivo);
+    QFETCH(QString, dettaglio);
+    QFETCH(QString, atteso);
+    QCOMPARE(TestoErrore(ErroreArchivio(motivo, dettaglio), messaggioFisso), atteso);
+}
+
 void TestArchivioServer::passwordChiesta()
 {
     RICHIEDI_SERVER();

@@ -13,9 +13,13 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 #include <cstring>
 
 class TestDizionario : public QObject
@@ -89,52 +93,57 @@ void TestDizionario::init()
 
 void TestDizionario::suggerimenti()
 {
-    // Each command's hint ends with its key, as the platform writes it.
-    const auto tasto = [](QKeySequence sequenza) {
-        return QStringLiteral(" (%1)").arg(sequenza.toString(QKeySequence::NativeText));
-    };
-    const auto standard = [&](QKeySequence::StandardKey chiave) {
-        return tasto(QKeySequence::keyBindings(chiave).first());
-    };
-    const std::tuple<const char *, const char *, QString> comandi[] = {
-        {"cmdNuovo", "Prepara la schermata per l'inserimento di una nuova scheda.",
-         standard(QKeySequence::New)},
-        {"cmdSalva", "Salva la scheda corrente in archivio.", standard(QKeySequence::Save)},
-        {"cmdTrova", "Trova una scheda in archivio.", standard(QKeySequence::Find)},
-        {"cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente.",
-         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
-        {"cmdStampa", "Stampa la scheda corrente.", standard(QKeySequence::Print)},
-        {"cmdPrimo", "Visualizza la prima scheda in archivio.", tasto(Qt::CTRL | Qt::Key_Home)},
-        {"cmdIndietro", "Visualizza la scheda precedente in archivio.", tasto(Qt::Key_PageUp)},
-        {"cmdAvanti", "Visualizza la scheda successiva in archivio.", tasto(Qt::Key_PageDown)},
-        {"cmdUltimo", "Visualizza l'ultima scheda in archivio.", tasto(Qt::CTRL | Qt::Key_End)},
-        {"cmdExcel", "Esporta le schede in archivio in un file di Microsoft Excel.",
-         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
-        {"cmdNonCompletati", "Visualizza il riepilogo delle schede da completare.",
-         tasto(Qt::CTRL | Qt::Key_L)},
-        {"cmdPubblica", "Pubblica il dizionario come libro in PDF o come sito web.",
-         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
-        {"cmdScambio",
-         "Esporta il dizionario in TBX, XLSX o CSV, o vi importa le schede di un "
-         "file.",
-         tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
-        {"cmdGuida", "Visualizza la pagina della guida in linea sensibile al contesto.",
-         standard(QKeySequence::HelpContents)},
-        {"cmdEsci", "Esci da questa schermata di lavoro.", standard(QKeySequence::Close)},
-        {"chkCompletato", "Spunta questa casella per annotare di aver completato la scheda.",
-         QString()}};
-    for (const auto &[nome, testo, coda] : comandi) {
+    // The keys the screen answers to now; the notice's key is off until a notice shows.
+    QList<QKeySequence> tastiAttivi;
+    const auto scorciatoie = programma->frmDizionario->findChildren<QShortcut *>();
+    for (const QShortcut *scorciatoia : scorciatoie) {
+        if (scorciatoia->isEnabled())
+            tastiAttivi += scorciatoia->keys();
+    }
+    // Every command in sight and the check box: each shows a hint of its own, which ends with
+    // the command's key, as the platform writes it, when it has one.
+    QList<QWidget *> controlli;
+    for (QWidget *w : programma->frmDizionario->findChildren<QWidget *>()) {
+        if (w->objectName().startsWith(u"cmd") && w->isVisible())
+            controlli << w;
+    }
+    controlli << C("chkCompletato");
+    QVERIFY(controlli.size() > 1);
+    static const QRegularExpression coda(QStringLiteral(" \\(([^()]+)\\)$"));
+    QStringList suggerimenti;
+    QList<QKeySequence> nominati;
+    for (QWidget *controllo : std::as_const(controlli)) {
+        const QByteArray nome = controllo->objectName().toLatin1();
         Passa("bkgNome");
         QCOMPARE(Stato(), QString());
-        Passa(nome);
-        QCOMPARE(Stato(), QString::fromUtf8(testo) + coda);
+        Passa(nome.constData());
+        const QString suggerimento = Stato();
+        QVERIFY2(!suggerimento.isEmpty(), nome.constData());
+        QVERIFY2(!suggerimenti.contains(suggerimento), qPrintable(suggerimento));
+        suggerimenti << suggerimento;
+        if (const auto trovato = coda.match(suggerimento); trovato.hasMatch()) {
+            const QKeySequence tasto =
+                QKeySequence::fromString(trovato.captured(1), QKeySequence::NativeText);
+            QVERIFY2(tastiAttivi.contains(tasto), qPrintable(suggerimento));
+            QVERIFY2(!nominati.contains(tasto), qPrintable(suggerimento));
+            nominati << tasto;
+        }
     }
+    // No key of the screen goes unnamed: each command that has one says so.
+    for (const QShortcut *scorciatoia : scorciatoie) {
+        const QList<QKeySequence> tasti = scorciatoia->keys();
+        QVERIFY2(!scorciatoia->isEnabled() ||
+                     std::any_of(tasti.cbegin(), tasti.cend(),
+                                 [&](const QKeySequence &t) { return nominati.contains(t); }),
+                 qPrintable(tasti.value(0).toString()));
+    }
+    Passa("chkCompletato");
+    const QString casella = Stato();
     // The edits, the memo, the position and the field labels leave the status line alone.
     for (const char *neutro : {"txtParola", "txtSpiegazione", "lblPosizione", "lblCampo001",
                                "icoParola", "icoGare", "txtNote"}) {
         Passa(neutro);
-        QCOMPARE(Stato(), QStringLiteral("Spunta questa casella per annotare di aver completato "
-                                         "la scheda."));
+        QCOMPARE(Stato(), casella);
     }
     for (const char *sfondo :
          {"shpPulsanti04", "shpSfondo03", "lblNome", "icoCompletato", "bkgTesto", "shpInfo"}) {

@@ -54,7 +54,7 @@ class TestAiuto : public QObject
 private slots:
     void initTestCase();
     void init();
-    void testiDegliArgomenti();
+    void argomenti();
     void argomentoPerChiamante_data();
     void argomentoPerChiamante();
     void collegamenti_data();
@@ -88,54 +88,54 @@ void TestAiuto::init()
     registratore = std::make_unique<TRegistratore>();
 }
 
-void TestAiuto::testiDegliArgomenti()
+// What a translator may break in the topics' files: each topic has its one-line heading of its
+// own and some text, and a reference to another topic's paragraphs finds that topic.
+void TestAiuto::argomenti()
 {
-    const QString dizionari = Aiuto::Testo(ArgomentoGuida::Dizionari);
-    QVERIFY(dizionari.startsWith("Il pulsante Crea nuovo dizionario d\u00E0 accesso"));
-    QVERIFY(dizionari.endsWith("ad eccezione delle spiegazioni dettagliate."));
-    QCOMPARE(dizionari.count("\r\n\r\n"), 10);
-    QVERIFY(!dizionari.contains("\r\n\r\n\r\n"));
-    QCOMPARE(Aiuto::Paragrafi(ArgomentoGuida::Panoramica).size(), 17);
-    QVERIFY(Aiuto::Testo(ArgomentoGuida::Panoramica).startsWith("Glossora \u00E8 un software"));
-    QVERIFY(Aiuto::Testo(ArgomentoGuida::Panoramica)
-                .endsWith("tempi di apprendimento praticamente nulli."));
-    QVERIFY(Aiuto::Testo(ArgomentoGuida::Panoramica)
-                .contains("la parola chiave \"chiaveiniziale\" (scritta senza le virgolette)."));
-    QCOMPARE(
-        Aiuto::Testo(ArgomentoGuida::Esportazione),
-        QStringLiteral(
-            "Il pulsante Esporta archivio consente di esportare tutte le schede del dizionario "
-            "in un foglio di lavoro di Microsoft Excel, che potr\u00E0 essere aperto con "
-            "qualsiasi software in grado di gestire i file in formato XLS (ad esempio, con "
-            "Open Office, Libre Office o Microsoft Office).\r\n\r\nDopo aver aperto la "
-            "finestra contenente la griglia dei dati, bisogna fare clic sull'icona di "
-            "Excel. Questa operazione crea in tempo reale un file in formato XLS contenente "
-            "le schede in archivio, che potr\u00E0 essere aperto immediatamente rispondendo "
-            "affermativamente al messaggio di domanda che appare.\r\n\r\nA questo punto "
-            "\u00E8 sufficiente salvare il file sul proprio disco fisso assegnandogli un "
-            "nome qualsiasi."));
+    QStringList titoli;
+    for (int i = 0; i <= int(ArgomentoGuida::Server); ++i) {
+        const ArgomentoGuida argomento = ArgomentoGuida(i);
+        const QString titolo = Aiuto::Titolo(argomento);
+        QVERIFY2(!titolo.trimmed().isEmpty(), qPrintable(QString::number(i)));
+        QVERIFY2(!titolo.contains(u'\n') && !titolo.contains(u'\r'), qPrintable(titolo));
+        QVERIFY2(!titoli.contains(titolo), qPrintable(titolo));
+        titoli << titolo;
+        const QStringList paragrafi = Aiuto::Paragrafi(argomento);
+        QVERIFY2(!paragrafi.isEmpty(), qPrintable(titolo));
+        for (const QString &paragrafo : paragrafi) {
+            QVERIFY2(!paragrafo.trimmed().isEmpty(), qPrintable(titolo));
+            QVERIFY2(!paragrafo.startsWith(u'@'), qPrintable(titolo + ": " + paragrafo));
+            QVERIFY2(!paragrafo.contains(u'\n'), qPrintable(titolo + ": " + paragrafo));
+        }
+    }
+    // The overview takes in the whole topic on dictionaries, by reference.
+    const QStringList panoramica = Aiuto::Paragrafi(ArgomentoGuida::Panoramica);
+    for (const QString &paragrafo : Aiuto::Paragrafi(ArgomentoGuida::Dizionari))
+        QVERIFY2(panoramica.contains(paragrafo), qPrintable(paragrafo));
 }
 
 void TestAiuto::argomentoPerChiamante_data()
 {
     QTest::addColumn<QWidget *>("schermata");
+    QTest::addColumn<QString>("apertura"); // the editor's command that opens the caller
     QTest::addColumn<QString>("comando");
     QTest::addColumn<int>("argomento");
-    QTest::newRow("start") << (QWidget *)programma->frmAvvio << "imgGuida"
-                           << int(ArgomentoGuida::Panoramica);
-    QTest::newRow("create") << (QWidget *)programma->frmCreaArchivio << "imgGuida"
-                            << int(ArgomentoGuida::Dizionari);
-    QTest::newRow("open") << (QWidget *)programma->frmApriArchivio << "imgGuida"
-                          << int(ArgomentoGuida::Dizionari);
-    QTest::newRow("editor") << (QWidget *)programma->frmDizionario << "cmdGuida"
-                            << int(ArgomentoGuida::Dizionari);
-    QTest::newRow("export") << (QWidget *)nullptr << "cmdGuida"
-                            << int(ArgomentoGuida::Esportazione);
+    QTest::newRow("start") << (QWidget *)programma->frmAvvio << ""
+                           << "imgGuida" << int(ArgomentoGuida::Panoramica);
+    QTest::newRow("create") << (QWidget *)programma->frmCreaArchivio << ""
+                            << "imgGuida" << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("open") << (QWidget *)programma->frmApriArchivio << ""
+                          << "imgGuida" << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("editor") << (QWidget *)programma->frmDizionario << ""
+                            << "cmdGuida" << int(ArgomentoGuida::Dizionari);
+    QTest::newRow("export") << (QWidget *)nullptr << "cmdExcel"
+                            << "cmdGuida" << int(ArgomentoGuida::Esportazione);
 }
 
 void TestAiuto::argomentoPerChiamante()
 {
     QFETCH(QWidget *, schermata);
+    QFETCH(QString, apertura);
     QFETCH(QString, comando);
     QFETCH(int, argomento);
     QString classe, titolo, testo;
@@ -153,28 +153,27 @@ void TestAiuto::argomentoPerChiamante()
             delChiamante = guida->parentWidget() == chiamante;
         };
     };
+    auto chiediGuida = [&](QWidget *chiamante) { Clic(chiamante, qPrintable(comando)); };
     if (schermata) {
         schermata->show();
-        classe =
-            SuSchermataModale([&] { Clic(schermata, qPrintable(comando)); }, leggiGuida(schermata));
+        classe = SuSchermataModale([&] { chiediGuida(schermata); }, leggiGuida(schermata));
         schermata->hide();
     } else {
-        // The export screen is made by the editor's command; its help opens over it.
+        // The editor's command makes the calling screen; its help opens over it.
         programma->frmDizionario->show();
-        const QString esportazione =
-            SuSchermataModale([&] { Clic(programma->frmDizionario, "cmdExcel"); },
-                              [&](QDialog *schermataEsportazione) {
-                                  classe = SuSchermataModale(
-                                      [&] { Clic(schermataEsportazione, qPrintable(comando)); },
-                                      leggiGuida(schermataEsportazione));
-                              });
+        SuSchermataModale([&] { Clic(programma->frmDizionario, qPrintable(apertura)); },
+                          [&](QDialog *chiamante) {
+                              classe = SuSchermataModale([&] { chiediGuida(chiamante); },
+                                                         leggiGuida(chiamante));
+                          });
         programma->frmDizionario->hide();
-        QCOMPARE(esportazione, QStringLiteral("TfrmExpDizionario"));
     }
     QCOMPARE(classe, QStringLiteral("TfrmGuida"));
     QVERIFY(delChiamante);
+    QVERIFY(!titolo.isEmpty());
     QCOMPARE(titolo, Aiuto::Titolo(ArgomentoGuida(argomento)));
     // The memo shows its paragraphs split by empty lines, as the topic's text holds them.
+    QVERIFY(!testo.isEmpty());
     QCOMPARE(testo, QString(Aiuto::Testo(ArgomentoGuida(argomento))).replace("\r\n", "\n"));
     QVERIFY(solaLettura);
 }

@@ -2,8 +2,8 @@
 // spreadsheet export (Dizionario.xls) into XLSX, measured in the same run.
 #include "Generatore.h"
 
+#include "core/exchange/EsportaScambio.h"
 #include "core/output/Esportazione.h"
-#include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
 
 #include <QCoreApplication>
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
     for (int giro = 0; giro <= banco.giri; ++giro) {
         cronometro.restart();
         riuscita = EsportaScambio::Scrivi(EsportaScambio::Formato::Xlsx, xlsx, dizionario) ==
-                       Pubblicazione::Esito::Riuscita &&
+                       EsitoScrittura::Riuscita &&
                    riuscita;
         const double scambioMs = Millisecondi(cronometro);
 

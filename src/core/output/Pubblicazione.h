@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/common/EsitoScrittura.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,18 +69,6 @@ TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a);
 QString Voci(qint64 quante);
 
 // How a publication ended.
-enum class Esito
-{
-    Riuscita,
-    Annullata,
-    // No entry passes the selection; nothing is written.
-    NessunaVoce,
-    // The dictionary could not be opened or read.
-    ErroreDizionario,
-    // The output could not be written; the old one stays.
-    ErroreScrittura,
-    // The website's folder exists and holds something other than a site of this program.
-    CartellaOccupata,
-};
+using Esito = EsitoScrittura;
 
 } // namespace Pubblicazione

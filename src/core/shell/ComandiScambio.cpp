@@ -3,10 +3,10 @@
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
 #include "core/data/Deposito.h"
-#include "core/data/Importazione.h"
-#include "core/data/Lettura.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 #include "core/output/Esportazione.h"
-#include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
 
 #include <QCommandLineParser>
@@ -57,7 +57,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
         return *fine;
-    EsportaScambio::TOpzioniCsv opzioniCsv;
+    Csv::TOpzioni opzioniCsv;
     if (csv) {
         opzioniCsv.bom = analizzatore.isSet(QStringLiteral("bom"));
         const QString separatore = analizzatore.value(QStringLiteral("separatore"));
@@ -78,7 +78,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
 
-    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreScrittura;
+    EsitoScrittura esito = EsitoScrittura::ErroreScrittura;
     if (tipo == u"xls") {
         // The same file the export screen writes, byte for byte. The grid reads what it can
         // and says nothing of the rest, so the file is tried first.
@@ -88,13 +88,13 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
             const bool letta = tabella.Carica(dizionario);
             // A server that failed halfway leaves a grid without the rest: no file from it.
             if (!tabella.ErroreServer().isEmpty())
-                esito = Pubblicazione::Esito::ErroreDizionario;
+                esito = EsitoScrittura::ErroreDizionario;
             else
                 esito = letta && Esportazione::Scrivi(file, tabella)
-                            ? Pubblicazione::Esito::Riuscita
-                            : Pubblicazione::Esito::ErroreScrittura;
+                            ? EsitoScrittura::Riuscita
+                            : EsitoScrittura::ErroreScrittura;
         } catch (const ErroreArchivio &) {
-            esito = Pubblicazione::Esito::ErroreDizionario;
+            esito = EsitoScrittura::ErroreDizionario;
         }
     } else {
         EsportaScambio::Formato formato = EsportaScambio::Formato::Csv;
@@ -104,12 +104,12 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         esito = EsportaScambio::Scrivi(formato, file, dizionario, opzioniCsv);
     }
     switch (esito) {
-    case Pubblicazione::Esito::Riuscita:
+    case EsitoScrittura::Riuscita:
         contesto.uscita
             << QStringLiteral("Dizionario esportato in %1").arg(QDir::toNativeSeparators(file))
             << u'\n' << Qt::flush;
         return uscitaRiuscita;
-    case Pubblicazione::Esito::ErroreDizionario:
+    case EsitoScrittura::ErroreDizionario:
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                      "dizionario %1.")
                           .arg(Nativo(dizionario)),
@@ -186,11 +186,11 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     if (const auto fine = DizionarioPresente(dizionario, contesto))
         return *fine;
 
-    Lettura::TEsito letto = Lettura::Leggi(file);
+    Scambio::TEsito letto = Lettura::Leggi(file);
     if (!letto.Riuscita())
         return Errore(letto.errore, contesto);
     if (!Importazione::Righe(letto.tabella))
-        return Errore(Lettura::SenzaRighe(), contesto);
+        return Errore(Scambio::SenzaRighe(), contesto);
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {

@@ -6,8 +6,8 @@
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
 #include "core/data/Deposito.h"
-#include "core/data/Lettura.h"
-#include "core/output/Scambio.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Lettura.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
 #include "ui/output/ErroreDeposito.h"
@@ -97,11 +97,11 @@ void TfrmScambio::btnEsportaClick()
                            QStringLiteral("File %1 (*.%2)").arg(estensione.toUpper(), estensione));
     if (file.isEmpty())
         return;
-    EsportaScambio::TOpzioniCsv csv;
+    Csv::TOpzioni csv;
     csv.separatore = ui->cboSeparatore->currentData().toChar();
     csv.bom = ui->chkBom->isChecked();
     TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
-    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
+    EsitoScrittura esito = EsitoScrittura::ErroreDizionario;
     try {
         esito = EsportaScambio::Scrivi(formato, file, percorso, csv, progresso.Avanzamento());
     } catch (const ErroreArchivio &) {
@@ -109,16 +109,16 @@ void TfrmScambio::btnEsportaClick()
     }
     progresso.Chiudi();
     switch (esito) {
-    case Pubblicazione::Esito::Riuscita:
+    case EsitoScrittura::Riuscita:
         if (Messaggio(QStringLiteral("Il dizionario \u00E8 stato esportato nel file:\r\n\r\n") +
                           QDir::toNativeSeparators(file) +
                           QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
                       TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
             TMisc::Open(file);
         return;
-    case Pubblicazione::Esito::Annullata:
+    case EsitoScrittura::Annullata:
         return;
-    case Pubblicazione::Esito::ErroreDizionario:
+    case EsitoScrittura::ErroreDizionario:
         Avvisa(TestoIlleggibile(percorso, QStringLiteral("Attenzione: non \u00E8 stato "
                                                          "possibile leggere il dizionario.")));
         return;
@@ -140,7 +140,7 @@ void TfrmScambio::btnScegliClick()
             "File da importare (*.csv *.txt *.xlsx *.tbx *.xml *.xls);;Tutti i file (*)"));
     if (file.isEmpty())
         return;
-    Lettura::TEsito letto;
+    Scambio::TEsito letto;
     {
         TProgresso progresso(this, QStringLiteral("Lettura del file in corso..."));
         letto = Lettura::Leggi(file, progresso.Avanzamento());
@@ -152,7 +152,7 @@ void TfrmScambio::btnScegliClick()
         return;
     }
     if (!Importazione::Righe(letto.tabella)) {
-        Avvisa(Lettura::SenzaRighe());
+        Avvisa(Scambio::SenzaRighe());
         return;
     }
     // The grid drops the rows it shows before they go.

@@ -6,7 +6,7 @@
 #include "core/data/ArchivioServer.h"
 #include "core/data/AvvisiServer.h"
 #include "core/data/Connessioni.h"
-#include "core/data/Importazione.h"
+#include "core/exchange/Importazione.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 #include "LimiteFile.h"
 #include "Schede.h"
 #include "core/data/Archivio.h"
-#include "core/data/Importazione.h"
-#include "core/data/Scambio.h"
+#include "core/exchange/Comune.h"
+#include "core/exchange/Importazione.h"
 
 #include <QDir>
 #include <QFile>

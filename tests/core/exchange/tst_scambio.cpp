@@ -2,7 +2,7 @@
 #include "FileProva.h"
 #include "LimiteFile.h"
 #include "Schede.h"
-#include "core/output/Scambio.h"
+#include "core/exchange/EsportaScambio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@
 #include <memory>
 
 using EsportaScambio::Formato;
-using Pubblicazione::Esito;
+using Esito = EsitoScrittura;
 
 Q_DECLARE_METATYPE(Formato)
 

@@ -1,8 +1,8 @@
 #include "core/data/Archivio.h"
-#include "core/data/Importazione.h"
-#include "core/data/Lettura.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 #include "core/output/Esportazione.h"
-#include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
 
 #include <QFile>
@@ -69,17 +69,16 @@ private slots:
             QVERIFY(tabella.Carica(origine));
             QVERIFY(Esportazione::Scrivi(file, tabella));
         } else {
-            EsportaScambio::TOpzioniCsv csv;
+            Csv::TOpzioni csv;
             csv.separatore = formato == "csv;" ? u';' : u',';
             csv.bom = formato == "csv;";
             const auto tipo = formato == "tbx"    ? EsportaScambio::Formato::Tbx
                               : formato == "xlsx" ? EsportaScambio::Formato::Xlsx
                                                   : EsportaScambio::Formato::Csv;
-            QCOMPARE(EsportaScambio::Scrivi(tipo, file, origine, csv),
-                     Pubblicazione::Esito::Riuscita);
+            QCOMPARE(EsportaScambio::Scrivi(tipo, file, origine, csv), EsitoScrittura::Riuscita);
         }
 
-        const Lettura::TEsito letto = Lettura::Leggi(file);
+        const Scambio::TEsito letto = Lettura::Leggi(file);
         QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
         const QString arrivo = cartella.filePath("arrivo.diz");
         Scrivi(arrivo, {});

@@ -50,15 +50,14 @@ QString SenzaRighe()
     return QStringLiteral("Attenzione: il file non contiene righe da importare.");
 }
 
-QString TroppoGrande()
+QString Dimensione(qint64 byte)
 {
-    return QStringLiteral("Attenzione: il file supera i %1 MB che si possono importare.")
-        .arg(massimoFile >> 20);
-}
-
-QString Vuoto()
-{
-    return QStringLiteral("Attenzione: il file è vuoto.");
+    if (byte > massimoFile)
+        return QStringLiteral("Attenzione: il file supera i %1 MB che si possono importare.")
+            .arg(massimoFile >> 20);
+    if (byte == 0)
+        return QStringLiteral("Attenzione: il file è vuoto.");
+    return QString();
 }
 
 TEsito Errore(const QString &messaggio)

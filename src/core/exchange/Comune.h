@@ -62,8 +62,8 @@ constexpr qsizetype massimeColonne = 16384;
 // from taking gigabytes.
 constexpr qsizetype massimeCelle = qsizetype(1) << 24;
 
-QString TroppoGrande();
-QString Vuoto();
+// The message for a file too big or empty to import; empty for one of a size to read.
+QString Dimensione(qint64 byte);
 TEsito Errore(const QString &messaggio);
 
 // Gathers the rows of every reader: the first row with text is the header, empty rows are

@@ -133,10 +133,8 @@ bool ScriviRiga(TUscita &uscita, const Scambio::TTesti &campi, QChar separatore)
 
 TEsito Leggi(const QByteArray &dati)
 {
-    if (dati.size() > massimoFile)
-        return Errore(TroppoGrande());
-    if (dati.isEmpty())
-        return Errore(Vuoto());
+    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
+        return Errore(errore);
     QString testo;
     if (!TestoCsv(dati, testo))
         return Errore(QStringLiteral("Attenzione: il file non sembra un testo CSV (contiene byte "

@@ -70,10 +70,8 @@ Scambio::TEsito Leggi(const QString &percorso, const TAvanzamento &avanzamento)
     if (!file.open(QIODevice::ReadOnly))
         return Errore(illeggibile);
     const qint64 dimensione = file.size();
-    if (dimensione > massimoFile)
-        return Errore(TroppoGrande());
-    if (dimensione == 0)
-        return Errore(Vuoto());
+    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return Errore(errore);
     QByteArray dati;
     dati.resize(dimensione);
     qint64 letti = 0;

@@ -240,10 +240,8 @@ struct TSezione
 
 TEsito Leggi(const QByteArray &dati)
 {
-    if (dati.size() > massimoFile)
-        return Errore(TroppoGrande());
-    if (dati.isEmpty())
-        return Errore(Vuoto());
+    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
+        return Errore(errore);
     QXmlStreamReader xml(dati);
     std::vector<std::array<QString, numeroCampi>> voci;
     std::array<bool, numeroCampi> trovati{};

@@ -157,10 +157,8 @@ bool Utf8Dichiarato(std::string_view pagina)
 
 TEsito Leggi(const QByteArray &dati)
 {
-    if (dati.size() > massimoFile)
-        return Errore(TroppoGrande());
-    if (dati.isEmpty())
-        return Errore(Vuoto());
+    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
+        return Errore(errore);
     const std::string_view pagina = Vista(dati);
     const bool utf8 = Utf8Dichiarato(pagina);
     const auto decodifica = [utf8](std::string_view byte) {

@@ -298,10 +298,8 @@ QString FugheProtette(const QString &cella)
 
 TEsito Leggi(const QByteArray &dati)
 {
-    if (dati.size() > massimoFile)
-        return Errore(TroppoGrande());
-    if (dati.isEmpty())
-        return Errore(Vuoto());
+    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
+        return Errore(errore);
     TArchivioZip archivio(dati);
     if (!archivio.Aperto())
         return Errore(XlsxIlleggibile(QStringLiteral("archivio danneggiato")));

@@ -7,10 +7,10 @@
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Importazione.h"
-#include "core/data/Lettura.h"
-#include "core/data/Scambio.h"
-#include "core/output/Scambio.h"
+#include "core/exchange/Comune.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,8 +117,8 @@ int main(int argc, char *argv[])
         std::printf("The generated dictionary cannot be read\n");
         return 1;
     }
-    if (EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, csv, sorgente) !=
-        Pubblicazione::Esito::Riuscita) {
+    if (EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, csv, TDizionario(sorgente)) !=
+        EsitoScrittura::Riuscita) {
         std::printf("The CSV file cannot be written\n");
         return 1;
     }
@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
         Importazione::TRapporto rapporto;
         Importazione::Esito esito = Importazione::Esito::Errore;
         try {
-            const Lettura::TEsito letto = Lettura::Leggi(csv);
+            const Scambio::TLettura letto = Lettura::Leggi(csv);
             const double letturaMs = Millisecondi(cronometro);
             const Importazione::TMappa mappa =
                 Importazione::IndovinaMappa(letto.tabella.intestazioni);

@@ -3,8 +3,8 @@
 #include "Generatore.h"
 
 #include "core/data/Dizionario.h"
+#include "core/exchange/EsportaScambio.h"
 #include "core/output/Esportazione.h"
-#include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
 
 #include <QCoreApplication>
@@ -96,8 +96,8 @@ int main(int argc, char *argv[])
     std::vector<double> scambio, riferimento;
     for (int giro = 0; giro <= banco.giri; ++giro) {
         cronometro.restart();
-        riuscita = EsportaScambio::Scrivi(EsportaScambio::Formato::Xlsx, xlsx, dizionario) ==
-                       Pubblicazione::Esito::Riuscita &&
+        riuscita = EsportaScambio::Scrivi(EsportaScambio::Formato::Xlsx, xlsx,
+                                          TDizionario(dizionario)) == EsitoScrittura::Riuscita &&
                    riuscita;
         const double scambioMs = Millisecondi(cronometro);
 

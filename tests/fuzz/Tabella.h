@@ -5,11 +5,11 @@
 // it, with no cell or row past the bounds and no empty row.
 
 #include "Fuzz.h"
-#include "core/data/Lettura.h"
+#include "core/exchange/Comune.h"
 
 namespace Fuzz {
 
-inline void ControllaEsito(const Lettura::TEsito &esito)
+inline void ControllaEsito(const Scambio::TLettura &esito)
 {
     if (!esito.Riuscita()) {
         CONTROLLA(esito.errore.startsWith(QStringLiteral("Attenzione: ")));
@@ -21,7 +21,7 @@ inline void ControllaEsito(const Lettura::TEsito &esito)
         CONTROLLA(riga.size() <= 16384);
         bool vuota = true;
         for (const QString &cella : riga) {
-            CONTROLLA(cella.size() <= Lettura::massimaCella);
+            CONTROLLA(cella.size() <= Scambio::massimaCella);
             vuota = vuota && cella.isEmpty();
         }
         CONTROLLA(!vuota);
@@ -31,7 +31,7 @@ inline void ControllaEsito(const Lettura::TEsito &esito)
         controllaRiga(riga);
 }
 
-inline std::vector<QStringList> Righe(const Lettura::TEsito &esito)
+inline std::vector<QStringList> Righe(const Scambio::TLettura &esito)
 {
     std::vector<QStringList> righe = {esito.tabella.intestazioni};
     righe.insert(righe.end(), esito.tabella.righe.begin(), esito.tabella.righe.end());

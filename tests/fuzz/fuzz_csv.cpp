@@ -2,11 +2,12 @@
 // in UTF-8 with commas, it must read as the same table.
 
 #include "Tabella.h"
+#include "core/exchange/Csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dimensione)
 {
     const QByteArray file(reinterpret_cast<const char *>(dati), qsizetype(dimensione));
-    const Lettura::TEsito esito = Lettura::LeggiCsv(file);
+    const Scambio::TLettura esito = Csv::Leggi(file);
     Fuzz::ControllaEsito(esito);
     if (!esito.Riuscita())
         return 0;
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
         }
         scritto += "\r\n";
     }
-    const Lettura::TEsito riletto = Lettura::LeggiCsv(scritto);
+    const Scambio::TLettura riletto = Csv::Leggi(scritto);
     CONTROLLA(riletto.Riuscita());
     CONTROLLA(riletto.tabella.intestazioni == esito.tabella.intestazioni);
     CONTROLLA(riletto.tabella.righe == esito.tabella.righe);

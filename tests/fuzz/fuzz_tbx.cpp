@@ -2,11 +2,12 @@
 // of the fields, the headword first.
 
 #include "Tabella.h"
+#include "core/exchange/Tbx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dimensione)
 {
     const QByteArray file(reinterpret_cast<const char *>(dati), qsizetype(dimensione));
-    const Lettura::TEsito esito = Lettura::LeggiTbx(file);
+    const Scambio::TLettura esito = Tbx::Leggi(file);
     if (!esito.Riuscita()) {
         Fuzz::ControllaEsito(esito);
         return 0;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
     for (const QStringList &riga : esito.tabella.righe) {
         CONTROLLA(riga.size() == intestazioni.size());
         for (const QString &cella : riga)
-            CONTROLLA(cella.size() <= Lettura::massimaCella);
+            CONTROLLA(cella.size() <= Scambio::massimaCella);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // them: read, then written back as a plain UTF-8 table, it must read as the same table.
 
 #include "Tabella.h"
+#include "core/exchange/Xls.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ QByteArray Cella(QString testo)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dimensione)
 {
     const QByteArray file(reinterpret_cast<const char *>(dati), qsizetype(dimensione));
-    const Lettura::TEsito esito = Lettura::LeggiXls(file);
+    const Scambio::TLettura esito = Xls::Leggi(file);
     Fuzz::ControllaEsito(esito);
     if (!esito.Riuscita())
         return 0;
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
         scritto += "</tr>";
     }
     scritto += "</table></body></html>";
-    const Lettura::TEsito riletto = Lettura::LeggiXls(scritto);
+    const Scambio::TLettura riletto = Xls::Leggi(scritto);
     CONTROLLA(riletto.Riuscita());
     CONTROLLA(riletto.tabella.intestazioni == esito.tabella.intestazioni);
     CONTROLLA(riletto.tabella.righe == esito.tabella.righe);

@@ -3,6 +3,7 @@
 // here into an archive with the usual workbook around them, so the fuzzer works on the XML.
 
 #include "Tabella.h"
+#include "core/exchange/Xlsx.h"
 
 #include <zip.h>
 
@@ -61,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
             {"xl/sharedStrings.xml", stringhe},
         });
     }
-    Fuzz::ControllaEsito(Lettura::LeggiXlsx(file));
+    Fuzz::ControllaEsito(Xlsx::Leggi(file));
     return 0;
 }

@@ -15,7 +15,8 @@ template <class Codice> struct TEsito
     // The message: the failing part's words, or fisso when it had none.
     QString Testo(const QString &fisso) const { return dettaglio.isEmpty() ? fisso : dettaglio; }
 
-    friend bool operator==(const TEsito &esito, Codice altro) { return esito.codice == altro; }
+    // Where only the outcome matters: a switch, a comparison.
+    operator Codice() const { return codice; }
 
     Codice codice;
     QString dettaglio;

@@ -445,7 +445,7 @@ Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archi
         voci =
             Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 50));
     } catch (const ErroreArchivio &errore) {
-        return Pubblicazione::Illeggibile(errore);
+        return Illeggibile(errore);
     }
     if (voci.empty())
         return Esito::NessunaVoce;
@@ -467,7 +467,7 @@ Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archi
         disegnato = Disegna(scrittore, archivio, voci, opzioni, passi);
     } catch (const ErroreArchivio &errore) {
         file.cancelWriting();
-        return Pubblicazione::Illeggibile(errore);
+        return Illeggibile(errore);
     }
     if (fermato) {
         file.cancelWriting();

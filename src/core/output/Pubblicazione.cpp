@@ -205,28 +205,6 @@ QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento)
     return elenco;
 }
 
-TEsitoPubblicazione Illeggibile(const ErroreArchivio &errore)
-{
-    if (errore.motivo == ErroreArchivio::Motivo::Annullato)
-        return Esito::Annullata;
-    return {Esito::ErroreDizionario, TestoErrore(errore, QString())};
-}
-
-TEsitoPubblicazione SulDizionario(const TDizionario &dizionario, const QString &destinazione,
-                                  const std::function<TEsitoPubblicazione(TDeposito &)> &scrivi)
-{
-    // The output in the dictionary's place would take every entry with it.
-    if (dizionario.Stesso(destinazione))
-        return Esito::ErroreScrittura;
-    std::unique_ptr<TDeposito> archivio;
-    try {
-        archivio = dizionario.Apri(TDeposito::Uso::Lettura);
-    } catch (const ErroreArchivio &errore) {
-        return Illeggibile(errore);
-    }
-    return scrivi(*archivio);
-}
-
 QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
                   const QString &nonScritta, const QString &destinazione, const QString &dizionario)
 {

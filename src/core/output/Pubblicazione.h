@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
-#include "core/common/Esito.h"
-#include "core/data/ErroreArchivio.h"
+#include "core/data/EsitoScrittura.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,28 +71,8 @@ TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a);
 QString Voci(qint64 quante);
 
 // How a publication ended.
-enum class Esito
-{
-    Riuscita,
-    Annullata,
-    // No entry passes the selection; nothing is written.
-    NessunaVoce,
-    // The dictionary could not be opened or read.
-    ErroreDizionario,
-    // The output could not be written; the old one stays.
-    ErroreScrittura,
-    // The website's folder exists and holds something other than a site of this program.
-    CartellaOccupata,
-};
-using TEsitoPubblicazione = TEsito<Esito>;
-
-// A failure of the dictionary's store as a publication reports it.
-TEsitoPubblicazione Illeggibile(const ErroreArchivio &errore);
-
-// Opens the dictionary for reading and hands it to scrivi, which writes to destinazione: never
-// in the dictionary's place (ErroreScrittura).
-TEsitoPubblicazione SulDizionario(const TDizionario &dizionario, const QString &destinazione,
-                                  const std::function<TEsitoPubblicazione(TDeposito &)> &scrivi);
+using Esito = EsitoScrittura;
+using TEsitoPubblicazione = TEsitoScrittura;
 
 // The user's message for how a publication ended, for the screens (finestra) or the command
 // line, which names what was written (destinazione) and the dictionary. riuscita and

@@ -652,7 +652,7 @@ Pubblicazione::TEsitoPubblicazione Scrivi(const QString &cartella, TDeposito &ar
         voci =
             Pubblicazione::Ordina(archivio, selezione, Pubblicazione::Tratto(avanzamento, 0, 300));
     } catch (const ErroreArchivio &errore) {
-        return Pubblicazione::Illeggibile(errore);
+        return Illeggibile(errore);
     }
     if (voci.empty())
         return Esito::NessunaVoce;
@@ -676,7 +676,7 @@ Pubblicazione::TEsitoPubblicazione Scrivi(const QString &cartella, TDeposito &ar
             !sito.ScriviPagine(archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
             return annullata ? Esito::Annullata : Esito::ErroreScrittura;
     } catch (const ErroreArchivio &errore) {
-        return Pubblicazione::Illeggibile(errore);
+        return Illeggibile(errore);
     }
     if (!sito.ScriviIndice())
         return Esito::ErroreScrittura;

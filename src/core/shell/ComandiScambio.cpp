@@ -1,10 +1,10 @@
 #include "core/shell/ComandiScambio.h"
 
 #include "core/common/Testo.h"
-#include "core/data/Importazione.h"
-#include "core/data/Lettura.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 #include "core/output/Esportazione.h"
-#include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
 #include "core/shell/ComandoDizionario.h"
 #include "core/shell/PasswordTerminale.h"
@@ -61,7 +61,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
         return *fine;
-    EsportaScambio::TOpzioniCsv opzioniCsv;
+    Csv::TOpzioni opzioniCsv;
     if (csv) {
         opzioniCsv.bom = analizzatore.isSet(QStringLiteral("bom"));
         const QString separatore = analizzatore.value(QStringLiteral("separatore"));
@@ -80,7 +80,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         return *fine;
     const TDizionario &dizionario = aperto.dizionario;
 
-    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreScrittura;
+    EsitoScrittura esito = EsitoScrittura::ErroreScrittura;
     if (tipo == u"xls") {
         // The same file the export screen writes, byte for byte.
         TTabellaSchede tabella;
@@ -88,26 +88,24 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         // The grid reads what it can and says nothing of the rest: a store that failed
         // halfway leaves a grid without the rest, and no file comes from it.
         if (!tabella.ErroreServer().isEmpty())
-            esito = Pubblicazione::Esito::ErroreDizionario;
+            esito = EsitoScrittura::ErroreDizionario;
         else
-            esito = letta && Esportazione::Scrivi(file, tabella)
-                        ? Pubblicazione::Esito::Riuscita
-                        : Pubblicazione::Esito::ErroreScrittura;
+            esito = letta && Esportazione::Scrivi(file, tabella) ? EsitoScrittura::Riuscita
+                                                                 : EsitoScrittura::ErroreScrittura;
     } else {
         EsportaScambio::Formato formato = EsportaScambio::Formato::Csv;
         for (const auto scelto : {EsportaScambio::Formato::Tbx, EsportaScambio::Formato::Xlsx})
             if (tipo == EsportaScambio::Estensione(scelto))
                 formato = scelto;
-        aperto.deposito.reset();
-        esito = EsportaScambio::Scrivi(formato, file, dizionario.Nome(), opzioniCsv);
+        esito = EsportaScambio::Scrivi(formato, file, dizionario, *aperto.deposito, opzioniCsv);
     }
     switch (esito) {
-    case Pubblicazione::Esito::Riuscita:
+    case EsitoScrittura::Riuscita:
         contesto.uscita
             << QStringLiteral("Dizionario esportato in %1").arg(QDir::toNativeSeparators(file))
             << u'\n' << Qt::flush;
         return uscitaRiuscita;
-    case Pubblicazione::Esito::ErroreDizionario:
+    case EsitoScrittura::ErroreDizionario:
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                      "dizionario %1.")
                           .arg(dizionario.Citato()),
@@ -187,11 +185,11 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         return *fine;
     const TDizionario &dizionario = aperto.dizionario;
 
-    Lettura::TEsito letto = Lettura::Leggi(file);
+    Scambio::TLettura letto = Lettura::Leggi(file);
     if (!letto.Riuscita())
         return Errore(letto.errore, contesto);
     if (!Importazione::Righe(letto.tabella))
-        return Errore(Lettura::SenzaRighe(), contesto);
+        return Errore(Scambio::SenzaRighe(), contesto);
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {

@@ -143,7 +143,7 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
     } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
-            Avvisa(Testo(Pubblicazione::Illeggibile(errore)));
+            Avvisa(Testo(Illeggibile(errore)));
         return false;
     }
     progresso.Chiudi();
@@ -170,7 +170,7 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
         return disegnato || progresso.Annullato();
     } catch (const ErroreArchivio &errore) {
         progresso.Chiudi();
-        Avvisa(Testo(Pubblicazione::Illeggibile(errore)));
+        Avvisa(Testo(Illeggibile(errore)));
         return true;
     }
 }
@@ -212,7 +212,7 @@ void TfrmPubblica::btnPdfClick()
         return;
     const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
-    const auto esito = Pubblicazione::SulDizionario(dizionario, pdf, [&](TDeposito &archivio) {
+    const auto esito = SulDizionario(dizionario, pdf, [&](TDeposito &archivio) {
         return Libro::SalvaPdf(pdf, archivio, Selezione(), opzioni, progresso.Avanzamento());
     });
     progresso.Chiudi();
@@ -229,11 +229,10 @@ void TfrmPubblica::btnSitoClick()
     if (cartella.isEmpty())
         return;
     TProgresso progresso(this, QStringLiteral("Creazione del sito web in corso..."));
-    const auto esito =
-        Pubblicazione::SulDizionario(dizionario, QString(), [&](TDeposito &archivio) {
-            return Sito::Scrivi(cartella, archivio, Selezione(), {nome, QDate::currentDate()},
-                                progresso.Avanzamento());
-        });
+    const auto esito = SulDizionario(dizionario, QString(), [&](TDeposito &archivio) {
+        return Sito::Scrivi(cartella, archivio, Selezione(), {nome, QDate::currentDate()},
+                            progresso.Avanzamento());
+    });
     progresso.Chiudi();
     Riferisci(esito,
               QStringLiteral("Il sito web del dizionario \u00E8 stato creato nella cartella:"

@@ -6,11 +6,10 @@
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Lettura.h"
-#include "core/output/Scambio.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Lettura.h"
 #include "ui/common/Progresso.h"
 #include "ui/common/SceltaFile.h"
-#include "ui/output/ErroreDeposito.h"
 #include "ui/output/ModelloAnteprima.h"
 
 #include <QDir>
@@ -97,30 +96,26 @@ void TfrmScambio::btnEsportaClick()
                            QStringLiteral("File %1 (*.%2)").arg(estensione.toUpper(), estensione));
     if (file.isEmpty())
         return;
-    EsportaScambio::TOpzioniCsv csv;
+    Csv::TOpzioni csv;
     csv.separatore = ui->cboSeparatore->currentData().toChar();
     csv.bom = ui->chkBom->isChecked();
     TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
-    Pubblicazione::Esito esito = Pubblicazione::Esito::ErroreDizionario;
-    try {
-        esito = EsportaScambio::Scrivi(formato, file, percorso, csv, progresso.Avanzamento());
-    } catch (const ErroreArchivio &) {
-        // A server that cannot say whether the dictionary is there: told below.
-    }
+    const TEsitoScrittura esito =
+        EsportaScambio::Scrivi(formato, file, TDizionario(percorso), csv, progresso.Avanzamento());
     progresso.Chiudi();
     switch (esito) {
-    case Pubblicazione::Esito::Riuscita:
+    case EsitoScrittura::Riuscita:
         if (Messaggio(QStringLiteral("Il dizionario \u00E8 stato esportato nel file:\r\n\r\n") +
                           QDir::toNativeSeparators(file) +
                           QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
                       TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
             TMisc::Open(file);
         return;
-    case Pubblicazione::Esito::Annullata:
+    case EsitoScrittura::Annullata:
         return;
-    case Pubblicazione::Esito::ErroreDizionario:
-        Avvisa(TestoIlleggibile(percorso, QStringLiteral("Attenzione: non \u00E8 stato "
-                                                         "possibile leggere il dizionario.")));
+    case EsitoScrittura::ErroreDizionario:
+        Avvisa(esito.Testo(
+            QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario.")));
         return;
     default:
         Avvisa(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file scelto."
@@ -140,7 +135,7 @@ void TfrmScambio::btnScegliClick()
             "File da importare (*.csv *.txt *.xlsx *.tbx *.xml *.xls);;Tutti i file (*)"));
     if (file.isEmpty())
         return;
-    Lettura::TEsito letto;
+    Scambio::TLettura letto;
     {
         TProgresso progresso(this, QStringLiteral("Lettura del file in corso..."));
         letto = Lettura::Leggi(file, progresso.Avanzamento());
@@ -152,7 +147,7 @@ void TfrmScambio::btnScegliClick()
         return;
     }
     if (!Importazione::Righe(letto.tabella)) {
-        Avvisa(Lettura::SenzaRighe());
+        Avvisa(Scambio::SenzaRighe());
         return;
     }
     // The grid drops the rows it shows before they go.

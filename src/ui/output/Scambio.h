@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/Importazione.h"
+#include "core/exchange/Importazione.h"
 #include "ui/common/Schermata.h"
 
 #include <QComboBox>

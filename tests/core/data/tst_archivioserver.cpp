@@ -7,7 +7,7 @@
 #include "core/data/AvvisiServer.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Importazione.h"
+#include "core/exchange/Importazione.h"
 
 #include <QDir>
 #include <QElapsedTimer>

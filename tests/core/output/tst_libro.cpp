@@ -160,11 +160,10 @@ Esito SalvaLibro(const QString &pdf, const QString &dizionario, const TSelezione
     opzioni.titolo = "Prova";
     opzioni.data = QDate(2026, 12, 14);
     opzioni.formato = formato;
-    return Pubblicazione::SulDizionario(TDizionario(dizionario), pdf,
-                                        [&](TDeposito &archivio) {
-                                            return Libro::SalvaPdf(pdf, archivio, selezione,
-                                                                   opzioni, avanzamento);
-                                        })
+    return SulDizionario(TDizionario(dizionario), pdf,
+                         [&](TDeposito &archivio) {
+                             return Libro::SalvaPdf(pdf, archivio, selezione, opzioni, avanzamento);
+                         })
         .codice;
 }
 

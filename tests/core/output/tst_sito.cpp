@@ -49,11 +49,11 @@ private:
         Sito::TOpzioni opzioni;
         opzioni.titolo = QStringLiteral("Lessico <di> prova");
         opzioni.data = QDate(2026, 3, 9);
-        return Pubblicazione::SulDizionario(TDizionario(dizionario), {},
-                                            [&](TDeposito &archivio) {
-                                                return Sito::Scrivi(cartella, archivio, selezione,
-                                                                    opzioni, avanzamento);
-                                            })
+        return SulDizionario(TDizionario(dizionario), {},
+                             [&](TDeposito &archivio) {
+                                 return Sito::Scrivi(cartella, archivio, selezione, opzioni,
+                                                     avanzamento);
+                             })
             .codice;
     }
 

@@ -6,7 +6,7 @@
 #include "core/common/Programma.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Scambio.h"
+#include "core/exchange/Comune.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 #include "core/shell/AvvioComandi.h"

@@ -4,7 +4,7 @@
 #include "Schermate.h"
 #include "core/common/OpenURL.h"
 #include "core/common/Programma.h"
-#include "core/data/Scambio.h"
+#include "core/exchange/Comune.h"
 #include "ui/common/SceltaFile.h"
 #include "ui/editor/Dizionario.h"
 #include "ui/output/ModelloAnteprima.h"

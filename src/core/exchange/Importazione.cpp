@@ -1,4 +1,4 @@
-#include "core/data/Importazione.h"
+#include "core/exchange/Importazione.h"
 
 #include "core/common/Cp1252.h"
 #include "core/common/Salvataggio.h"

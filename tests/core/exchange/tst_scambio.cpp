@@ -2,7 +2,8 @@
 #include "FileProva.h"
 #include "LimiteFile.h"
 #include "Schede.h"
-#include "core/output/Scambio.h"
+#include "core/data/Dizionario.h"
+#include "core/exchange/EsportaScambio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@
 #include <memory>
 
 using EsportaScambio::Formato;
-using Pubblicazione::Esito;
+using Esito = EsitoScrittura;
 
 Q_DECLARE_METATYPE(Formato)
 
@@ -172,7 +173,7 @@ void TestScambio::tbxLettoDaTranslate()
 {
     ScriviSchede(Dizionario(), schede);
     const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, Dizionario()), Esito::Riuscita);
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, TDizionario(Dizionario())), Esito::Riuscita);
 
     const QJsonArray unita = LettoDaTranslate(tbx);
     QCOMPARE(unita.size(), voci.size());
@@ -217,7 +218,7 @@ void TestScambio::tbxControlliDaAltriProgrammi()
     file.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
     file.close();
     const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, Dizionario()), Esito::Riuscita);
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, TDizionario(Dizionario())), Esito::Riuscita);
     const QJsonArray unita = LettoDaTranslate(tbx);
     QCOMPARE(unita.size(), 1);
     // The carriage returns arrive as they are, not turned into line feeds.
@@ -229,7 +230,7 @@ void TestScambio::xlsxLettoDaLibreOffice()
 {
     ScriviSchede(Dizionario(), schede);
     const QString xlsx = Percorso(QStringLiteral("Dizionario.xlsx"));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Xlsx, xlsx, Dizionario()), Esito::Riuscita);
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Xlsx, xlsx, TDizionario(Dizionario())), Esito::Riuscita);
     if (QStringLiteral(SOFFICE_EXE).isEmpty())
         QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
     QCOMPARE(LettoDaLibreOffice(xlsx), QList<QStringList>{intestazioni} + voci);
@@ -252,7 +253,7 @@ void TestScambio::csvLettoDaLibreOffice()
     QFETCH(bool, bom);
     ScriviSchede(Dizionario(), schede);
     const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, Dizionario(), {separatore, bom}),
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()), {separatore, bom}),
              Esito::Riuscita);
     if (QStringLiteral(SOFFICE_EXE).isEmpty())
         QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
@@ -293,7 +294,7 @@ void TestScambio::csvByteEsatti()
     const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
     // A longer old file is replaced whole.
     Scrivi(csv, QByteArray(5000, 'x'));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, Dizionario(), {separatore, bom}),
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()), {separatore, bom}),
              Esito::Riuscita);
     QCOMPARE(Leggi(csv), attesi);
 }
@@ -312,7 +313,7 @@ void TestScambio::avanzamentoFinoAllaFine()
         molte.append({QStringLiteral("Voce %1").arg(i), "Settore", "", "", "", "", "", "No"});
     ScriviSchede(Dizionario(), molte);
     QList<qint64> fatte;
-    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario(), {},
+    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()), {},
                                               [&](qint64 f, qint64 totale) {
                                                   if (totale != 500)
                                                       return false;
@@ -341,7 +342,7 @@ void TestScambio::annullataConservaIlFile()
     const QByteArray vecchio = "il file di prima";
     Scrivi(Percorso(nome), vecchio);
     // Stopped halfway, with part of the file written.
-    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario(), {},
+    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()), {},
                                               [](qint64 fatte, qint64) { return fatte < 200; });
     QCOMPARE(esito, Esito::Annullata);
     QCOMPARE(Leggi(Percorso(nome)), vecchio);
@@ -375,14 +376,14 @@ void TestScambio::destinazioneNonScrivibile()
     Esito esito = Esito::Riuscita;
     if (cartellaAlPosto) {
         QVERIFY(QDir(cartella->path()).mkdir(nome));
-        esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario());
+        esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()));
         QVERIFY(QFileInfo(Percorso(nome)).isDir());
     } else {
         Scrivi(Percorso(nome), vecchio);
         {
             // Files may grow to 4 KiB only; the export is far larger.
             const TLimiteFile limite(4096);
-            esito = EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario());
+            esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()));
         }
         QCOMPARE(Leggi(Percorso(nome)), vecchio);
     }
@@ -402,7 +403,7 @@ void TestScambio::alPostoDelDizionario()
     QFETCH(Formato, formato);
     ScriviSchede(Dizionario(), {{"Bulino", "Oreficeria"}});
     const QByteArray prima = Leggi(Dizionario());
-    QCOMPARE(EsportaScambio::Scrivi(formato, cartella->filePath("./Prova.diz"), Dizionario()),
+    QCOMPARE(EsportaScambio::Scrivi(formato, cartella->filePath("./Prova.diz"), TDizionario(Dizionario())),
              Esito::ErroreScrittura);
     QCOMPARE(Leggi(Dizionario()), prima);
     QCOMPARE(Nomi(cartella->path()), QStringList{"Prova.diz"});
@@ -417,7 +418,7 @@ void TestScambio::dizionarioMancante()
 {
     QFETCH(Formato, formato);
     QFETCH(QString, nome);
-    QCOMPARE(EsportaScambio::Scrivi(formato, Percorso(nome), Dizionario()),
+    QCOMPARE(EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario())),
              Esito::ErroreDizionario);
     // Neither the dictionary nor the output is created.
     QCOMPARE(Nomi(cartella->path()), QStringList());

@@ -3,8 +3,8 @@
 #include "Schede.h"
 #include "core/data/Archivio.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Importazione.h"
-#include "core/data/Scambio.h"
+#include "core/exchange/Comune.h"
+#include "core/exchange/Importazione.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "core/data/Archivio.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Importazione.h"
-#include "core/data/Lettura.h"
+#include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 #include "core/output/Esportazione.h"
-#include "core/output/Scambio.h"
 #include "core/output/TabellaSchede.h"
 
 #include <QFile>
@@ -70,17 +70,16 @@ private slots:
             QVERIFY(tabella.Carica(TDizionario(origine)));
             QVERIFY(Esportazione::Scrivi(file, tabella));
         } else {
-            EsportaScambio::TOpzioniCsv csv;
+            Csv::TOpzioni csv;
             csv.separatore = formato == "csv;" ? u';' : u',';
             csv.bom = formato == "csv;";
             const auto tipo = formato == "tbx"    ? EsportaScambio::Formato::Tbx
                               : formato == "xlsx" ? EsportaScambio::Formato::Xlsx
                                                   : EsportaScambio::Formato::Csv;
-            QCOMPARE(EsportaScambio::Scrivi(tipo, file, origine, csv),
-                     Pubblicazione::Esito::Riuscita);
+            QCOMPARE(EsportaScambio::Scrivi(tipo, file, TDizionario(origine), csv), EsitoScrittura::Riuscita);
         }
 
-        const Lettura::TEsito letto = Lettura::Leggi(file);
+        const Scambio::TLettura letto = Lettura::Leggi(file);
         QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
         const QString arrivo = cartella.filePath("arrivo.diz");
         Scrivi(arrivo, {});

@@ -1,6 +1,10 @@
 #include "FileProva.h"
 #include "core/data/Dizionario.h"
-#include "core/data/Lettura.h"
+#include "core/exchange/Csv.h"
+#include "core/exchange/Lettura.h"
+#include "core/exchange/Tbx.h"
+#include "core/exchange/Xls.h"
+#include "core/exchange/Xlsx.h"
 #include "core/output/Esportazione.h"
 #include "core/output/TabellaSchede.h"
 
@@ -75,7 +79,7 @@ const QByteArray relazioneStringhe =
     R"(relationships/sharedStrings" Target="sharedStrings.xml"/>)";
 
 // A workbook whose one sheet is xl/worksheets/sheet1.xml, with these shared strings.
-QByteArray Xlsx(const QByteArray &righe, const QByteArray &stringhe = QByteArray())
+QByteArray FoglioXlsx(const QByteArray &righe, const QByteArray &stringhe = QByteArray())
 {
     TParti parti = {
         {"[Content_Types].xml", tipiXlsx},
@@ -94,7 +98,7 @@ QByteArray Xlsx(const QByteArray &righe, const QByteArray &stringhe = QByteArray
     return Zip(parti);
 }
 
-QByteArray Tbx(const QByteArray &voci)
+QByteArray FileTbx(const QByteArray &voci)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<martif type=\"TBX\" xml:lang=\"it\"><martifHeader><fileDesc><sourceDesc>"
@@ -188,13 +192,14 @@ void TestLettura::tabella_data()
     // XLSX
     QTest::newRow("xlsx shared, inline, skipped columns")
         << Formato::Xlsx
-        << Xlsx(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)"
-                R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Perché</t></is></c>)"
-                R"(<c r="B2" s="3"/><c r="C2"><v>1850</v></c></row>)"
-                R"(<row r="4"><c r="B4" t="b"><v>1</v></c><c r="AA4" t="str"><f>A1</f>)"
-                R"(<v>uno_x000D_due</v></c></row>)",
-                R"(<si><t>Parola</t></si><si><r><rPr><b/></rPr><t xml:space="preserve">Anno </t>)"
-                R"(</r><r><t>coniazione</t></r><rPh><t>ふりがな</t></rPh></si>)")
+        << FoglioXlsx(
+               R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)"
+               R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Perché</t></is></c>)"
+               R"(<c r="B2" s="3"/><c r="C2"><v>1850</v></c></row>)"
+               R"(<row r="4"><c r="B4" t="b"><v>1</v></c><c r="AA4" t="str"><f>A1</f>)"
+               R"(<v>uno_x000D_due</v></c></row>)",
+               R"(<si><t>Parola</t></si><si><r><rPr><b/></rPr><t xml:space="preserve">Anno </t>)"
+               R"(</r><r><t>coniazione</t></r><rPh><t>ふりがな</t></rPh></si>)")
         << QStringList{"Parola", "", "Anno coniazione"}
         << TRighe{{"Perch\u00E9", "", "1850"}, rigaLarga};
     QTest::newRow("xlsx first sheet found through the relationships")
@@ -222,19 +227,19 @@ void TestLettura::tabella_data()
     // TBX
     QTest::newRow("tbx Italian section leads")
         << Formato::Tbx
-        << Tbx(R"(<termEntry id="1"><descrip type="subjectField">Medicina</descrip>)"
-               R"(<langSet xml:lang="en"><descrip type="definition">English</descrip>)"
-               R"(<tig><term>anamnesis</term></tig></langSet>)"
-               R"(<langSet xml:lang="it-IT"><descrip type="definition">Storia <hi>clinica</hi>)"
-               R"(</descrip><ntig><termGrp><term>anamnesi</term></termGrp></ntig>)"
-               R"(<tig><term>altro</term></tig><note>uno</note><note>due</note></langSet>)"
-               R"(</termEntry>)"
-               "\n"
-               R"(<termEntry><langSet xml:lang="de"><tig><term>Blut</term></tig></langSet>)"
-               R"(<langSet xml:lang="en"><tig><term>blood</term></tig></langSet>)"
-               R"(<transacGrp><transac type="transactionType">origination</transac>)"
-               R"(<transacNote type="responsibility">Galeno</transacNote><date>1850</date>)"
-               R"(</transacGrp></termEntry>)")
+        << FileTbx(R"(<termEntry id="1"><descrip type="subjectField">Medicina</descrip>)"
+                   R"(<langSet xml:lang="en"><descrip type="definition">English</descrip>)"
+                   R"(<tig><term>anamnesis</term></tig></langSet>)"
+                   R"(<langSet xml:lang="it-IT"><descrip type="definition">Storia <hi>clinica</hi>)"
+                   R"(</descrip><ntig><termGrp><term>anamnesi</term></termGrp></ntig>)"
+                   R"(<tig><term>altro</term></tig><note>uno</note><note>due</note></langSet>)"
+                   R"(</termEntry>)"
+                   "\n"
+                   R"(<termEntry><langSet xml:lang="de"><tig><term>Blut</term></tig></langSet>)"
+                   R"(<langSet xml:lang="en"><tig><term>blood</term></tig></langSet>)"
+                   R"(<transacGrp><transac type="transactionType">origination</transac>)"
+                   R"(<transacNote type="responsibility">Galeno</transacNote><date>1850</date>)"
+                   R"(</transacGrp></termEntry>)")
         << QStringList{"Parola o locuzione",
                        "Settore",
                        "Creatore",
@@ -245,18 +250,18 @@ void TestLettura::tabella_data()
                   {"Blut", "", "Galeno", "1850", "", ""}};
     QTest::newRow("tbx as the program writes it")
         << Formato::Tbx
-        << Tbx(R"(<termEntry id="scheda-1"><descrip type="subjectField">Medicina</descrip>)"
-               R"(<transacGrp><transac type="transactionType">origination</transac>)"
-               R"(<transacNote type="responsibility">Ippocrate</transacNote><date>1850</date>)"
-               R"(</transacGrp><note>Vedi sutura</note><langSet xml:lang="it">)"
-               R"(<descrip type="definition">Storia clinica</descrip><note>Riga uno)"
-               "\n"
-               R"(riga due</note><tig><term>Anamnesi</term><note>Scheda completata: Sì</note>)"
-               R"(</tig></langSet></termEntry>)"
-               "\n"
-               R"(<termEntry id="scheda-2"><transacGrp><transac type="transactionType">)"
-               R"(origination</transac><note>circa 1900</note></transacGrp>)"
-               R"(<langSet xml:lang="it"><tig><term>Sutura</term></tig></langSet></termEntry>)")
+        << FileTbx(R"(<termEntry id="scheda-1"><descrip type="subjectField">Medicina</descrip>)"
+                   R"(<transacGrp><transac type="transactionType">origination</transac>)"
+                   R"(<transacNote type="responsibility">Ippocrate</transacNote><date>1850</date>)"
+                   R"(</transacGrp><note>Vedi sutura</note><langSet xml:lang="it">)"
+                   R"(<descrip type="definition">Storia clinica</descrip><note>Riga uno)"
+                   "\n"
+                   R"(riga due</note><tig><term>Anamnesi</term><note>Scheda completata: Sì</note>)"
+                   R"(</tig></langSet></termEntry>)"
+                   "\n"
+                   R"(<termEntry id="scheda-2"><transacGrp><transac type="transactionType">)"
+                   R"(origination</transac><note>circa 1900</note></transacGrp>)"
+                   R"(<langSet xml:lang="it"><tig><term>Sutura</term></tig></langSet></termEntry>)")
         << QStringList{"Parola o locuzione",
                        "Settore",
                        "Creatore",
@@ -310,10 +315,10 @@ void TestLettura::tabella()
     QFETCH(QStringList, intestazioni);
     QFETCH(TRighe, righe);
     QVERIFY(!dati.isEmpty());
-    const Lettura::TEsito esito = formato == Formato::Csv    ? Lettura::LeggiCsv(dati)
-                                  : formato == Formato::Xlsx ? Lettura::LeggiXlsx(dati)
-                                  : formato == Formato::Tbx  ? Lettura::LeggiTbx(dati)
-                                                             : Lettura::LeggiXls(dati);
+    const Scambio::TLettura esito = formato == Formato::Csv    ? Csv::Leggi(dati)
+                                  : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
+                                  : formato == Formato::Tbx  ? Tbx::Leggi(dati)
+                                                             : Xls::Leggi(dati);
     QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
     QCOMPARE(esito.tabella.intestazioni, intestazioni);
     QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), righe);
@@ -325,7 +330,7 @@ void TestLettura::tabella()
                                                           : QStringLiteral("xls");
     Scrivi(Percorso("prova." + estensione), dati);
     QCOMPARE(Lettura::FormatoDi(Percorso("prova." + estensione)), formato);
-    const Lettura::TEsito letto = Lettura::Leggi(Percorso("prova." + estensione));
+    const Scambio::TLettura letto = Lettura::Leggi(Percorso("prova." + estensione));
     QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
     QCOMPARE(letto.tabella.righe, esito.tabella.righe);
 }
@@ -340,7 +345,7 @@ void TestLettura::foglioDelProgramma()
     QVERIFY(schede.Carica(TDizionario(Percorso("Prova.diz"))));
     QVERIFY(Esportazione::Scrivi(Percorso("Dizionario.xls"), schede));
     QCOMPARE(Lettura::FormatoDi(Percorso("Dizionario.xls")), Formato::Xls);
-    const Lettura::TEsito esito = Lettura::Leggi(Percorso("Dizionario.xls"));
+    const Scambio::TLettura esito = Lettura::Leggi(Percorso("Dizionario.xls"));
     QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
     QCOMPARE(esito.tabella.intestazioni,
              QStringList({"Parola o locuzione", "Settore", "Creatore", "Anno coniazione",
@@ -369,7 +374,7 @@ void TestLettura::xlsxDaLibreOffice()
     QVERIFY2(libreoffice.waitForFinished(180000), "LibreOffice did not finish");
     QVERIFY2(QFile::exists(Percorso("xlsx/prova.xlsx")), libreoffice.readAll().constData());
     QCOMPARE(Lettura::FormatoDi(Percorso("xlsx/prova.xlsx")), Formato::Xlsx);
-    const Lettura::TEsito esito = Lettura::Leggi(Percorso("xlsx/prova.xlsx"));
+    const Scambio::TLettura esito = Lettura::Leggi(Percorso("xlsx/prova.xlsx"));
     QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
     QCOMPARE(esito.tabella.intestazioni, QStringList({"Parola", "Anno", "Note"}));
     const TRighe attese = {{"Perch\u00E9", "1850", "uno\ndue"}, {"Sutura", "", "a & <b>"}};
@@ -389,14 +394,14 @@ void TestLettura::errori_data()
     QTest::newRow("csv blank lines only")
         << Formato::Csv << QByteArray("\r\n,,\n") << "non contiene righe";
     QTest::newRow("csv cell over the limit")
-        << Formato::Csv << "Parola\nA\n\"" + QByteArray(Lettura::massimaCella + 1, 'a') + "\"\n"
+        << Formato::Csv << "Parola\nA\n\"" + QByteArray(Scambio::massimaCella + 1, 'a') + "\"\n"
         << "alla riga 3 una cella supera i 65.536 caratteri";
     QTest::newRow("csv row too wide")
         << Formato::Csv << "A\n" + QByteArray(20000, ',') << "più di 16.384 colonne";
     QTest::newRow("xlsx garbage") << Formato::Xlsx << QByteArray("PK\x03\x04garbage")
                                   << "archivio danneggiato";
     QTest::newRow("xlsx truncated")
-        << Formato::Xlsx << Xlsx(riga + riga).chopped(30) << "archivio danneggiato";
+        << Formato::Xlsx << FoglioXlsx(riga + riga).chopped(30) << "archivio danneggiato";
     QTest::newRow("xlsx without a sheet")
         << Formato::Xlsx << Zip({{"[Content_Types].xml", tipiXlsx}, {"altro.txt", "x"}})
         << "manca il foglio di lavoro";
@@ -414,19 +419,20 @@ void TestLettura::errori_data()
         << Formato::Tbx << QByteArray("<?xml version=\"1.0\"?>\n<martif>\n<text></body>")
         << "non è un XML valido (riga 3";
     QTest::newRow("tbx nested too deep")
-        << Formato::Tbx << Tbx(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))
+        << Formato::Tbx
+        << FileTbx(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))
         << "annidati troppo in profondità (riga 4)";
-    QTest::newRow("tbx without entries") << Formato::Tbx << Tbx("") << "non contiene voci";
+    QTest::newRow("tbx without entries") << Formato::Tbx << FileTbx("") << "non contiene voci";
     QTest::newRow("tbx cell over the limit")
         << Formato::Tbx
-        << Tbx("<termEntry><langSet><tig><term>a</term></tig></langSet>\n<note>" +
-               QByteArray(Lettura::massimaCella + 1, 'n') + "</note></termEntry>")
+        << FileTbx("<termEntry><langSet><tig><term>a</term></tig></langSet>\n<note>" +
+                   QByteArray(Scambio::massimaCella + 1, 'n') + "</note></termEntry>")
         << "una cella supera";
     QTest::newRow("tbx entry over the limit")
         << Formato::Tbx
-        << Tbx("<termEntry>" +
-               QByteArray("<note>" + QByteArray(60000, 'n') + "</note>").repeated(9) +
-               "</termEntry>")
+        << FileTbx("<termEntry>" +
+                   QByteArray("<note>" + QByteArray(60000, 'n') + "</note>").repeated(9) +
+                   "</termEntry>")
         << "una voce supera";
     QTest::newRow("xls without a table") << Formato::Xls << aperturaHtml + "<p>niente</p>"
                                          << "non contiene una tabella";
@@ -439,10 +445,10 @@ void TestLettura::errori()
     QFETCH(Formato, formato);
     QFETCH(QByteArray, dati);
     QFETCH(QString, messaggio);
-    const Lettura::TEsito esito = formato == Formato::Csv    ? Lettura::LeggiCsv(dati)
-                                  : formato == Formato::Xlsx ? Lettura::LeggiXlsx(dati)
-                                  : formato == Formato::Tbx  ? Lettura::LeggiTbx(dati)
-                                                             : Lettura::LeggiXls(dati);
+    const Scambio::TLettura esito = formato == Formato::Csv    ? Csv::Leggi(dati)
+                                  : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
+                                  : formato == Formato::Tbx  ? Tbx::Leggi(dati)
+                                                             : Xls::Leggi(dati);
     QVERIFY2(esito.errore.contains(messaggio), qPrintable(esito.errore));
     QVERIFY(esito.errore.startsWith(QStringLiteral("Attenzione: ")));
     QVERIFY(esito.tabella.intestazioni.isEmpty());
@@ -487,10 +493,10 @@ void TestLettura::fileTroppoGrande()
     // Sparse: the disk holds none of it, and the reader must not load it either.
     QFile file(Percorso("grande.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(Lettura::massimoFile + 1));
+    QVERIFY(file.resize(Scambio::massimoFile + 1));
     file.close();
     bool chiamato = false;
-    const Lettura::TEsito esito = Lettura::Leggi(Percorso("grande.csv"), [&](qint64, qint64) {
+    const Scambio::TLettura esito = Lettura::Leggi(Percorso("grande.csv"), [&](qint64, qint64) {
         chiamato = true;
         return true;
     });
@@ -516,7 +522,7 @@ void TestLettura::avanzamento()
         csv += "voce,nota\n";
     Scrivi(Percorso("a.csv"), csv);
     QList<qint64> fatte;
-    const Lettura::TEsito esito = Lettura::Leggi(Percorso("a.csv"), [&](qint64 n, qint64 totale) {
+    const Scambio::TLettura esito = Lettura::Leggi(Percorso("a.csv"), [&](qint64 n, qint64 totale) {
         fatte << n;
         return totale == csv.size();
     });
@@ -525,7 +531,7 @@ void TestLettura::avanzamento()
     QCOMPARE(fatte.last(), csv.size());
     QVERIFY(std::is_sorted(fatte.begin(), fatte.end()));
 
-    const Lettura::TEsito fermata =
+    const Scambio::TLettura fermata =
         Lettura::Leggi(Percorso("a.csv"), [](qint64, qint64) { return false; });
     QCOMPARE(fermata.errore, QStringLiteral("Lettura annullata."));
     QVERIFY(fermata.tabella.righe.empty());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
-#include "core/data/Scambio.h"
+#include "core/exchange/Comune.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/common/Avanzamento.h"
+#include "core/data/EsitoScrittura.h"
+#include "core/exchange/Comune.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+// CSV: written as RFC 4180 in UTF-8, a header row of the field names first; read in UTF-8,
+// UTF-16 with its mark or Windows-1252, with a comma, a semicolon or a tab found from the file.
+namespace Csv {
+
+struct TOpzioni
+{
+    // ',' or ';'.
+    QChar separatore = u',';
+    // A byte-order mark first, so that Excel reads the file as UTF-8.
+    bool bom = false;
+};
+
+// The file's rows, from bytes already in memory.
+Scambio::TLettura Leggi(const QByteArray &dati);
+
+// Every entry of the open dictionary, through EsportaScambio::Scrivi, which
+// checks the dictionary and the target first.
+TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TOpzioni &opzioni,
+                       const TAvanzamento &avanzamento);
+
+} // namespace Csv

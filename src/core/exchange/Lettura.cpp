@@ -1,0 +1,110 @@
+#include "core/exchange/Lettura.h"
+
+#include "core/exchange/Csv.h"
+#include "core/exchange/Tbx.h"
+#include "core/exchange/Xls.h"
+#include "core/exchange/Xlsx.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string_view>
+
+namespace Lettura {
+
+using namespace Scambio;
+
+namespace {
+
+Formato FormatoDeiByte(std::string_view testa, const QString &percorso)
+{
+    if (IniziaCon(testa, "PK\x03\x04") || IniziaCon(testa, "PK\x05\x06"))
+        return Formato::Xlsx;
+    std::string_view testo = testa;
+    if (IniziaCon(testo, "\xEF\xBB\xBF"))
+        testo.remove_prefix(3);
+    while (!testo.empty() && Spazio(testo.front()))
+        testo.remove_prefix(1);
+    if (IniziaCon(testo, "<?xml") || IniziaCon(testo, "<martif") || IniziaCon(testo, "<tbx") ||
+        IniziaConMinuscolo(testo, "<!doctype martif"))
+        return Formato::Tbx;
+    const QString estensione = QFileInfo(percorso).suffix().toLower();
+    const bool html = IniziaConMinuscolo(testo, "<html") ||
+                      IniziaConMinuscolo(testo, "<!doctype html") ||
+                      IniziaConMinuscolo(testo, "<table");
+    if (html &&
+        (TrovaMinuscolo(testa, "urn:schemas-microsoft-com:office") != std::string_view::npos ||
+         estensione == u"xls" || estensione == u"htm" || estensione == u"html"))
+        return Formato::Xls;
+    // A binary Excel 97 file is no table this program reads, whatever its name.
+    if (IniziaCon(testa, "\xD0\xCF\x11\xE0"))
+        return Formato::Sconosciuto;
+    if (estensione == u"csv" || estensione == u"txt" || estensione == u"tsv")
+        return Formato::Csv;
+    if (estensione == u"xlsx")
+        return Formato::Xlsx;
+    if (estensione == u"tbx")
+        return Formato::Tbx;
+    return Formato::Sconosciuto;
+}
+
+constexpr qint64 dimensioneTesta = 4096;
+
+} // namespace
+
+Formato FormatoDi(const QString &percorso)
+{
+    QFile file(percorso);
+    QByteArray testa;
+    if (file.open(QIODevice::ReadOnly))
+        testa = file.read(dimensioneTesta);
+    return FormatoDeiByte(Vista(testa), percorso);
+}
+
+Scambio::TLettura Leggi(const QString &percorso, const TAvanzamento &avanzamento)
+{
+    const QString illeggibile =
+        QStringLiteral("Attenzione: non è stato possibile leggere il file.");
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return Errore(illeggibile);
+    const qint64 dimensione = file.size();
+    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return Errore(errore);
+    QByteArray dati;
+    dati.resize(dimensione);
+    qint64 letti = 0;
+    constexpr qint64 pezzo = qint64(1) << 20;
+    while (letti < dimensione) {
+        const qint64 n = file.read(dati.data() + letti, std::min(pezzo, dimensione - letti));
+        if (n < 0)
+            return Errore(illeggibile);
+        if (n == 0)
+            break;
+        letti += n;
+        if (avanzamento && !avanzamento(letti, dimensione))
+            return Errore(QStringLiteral("Lettura annullata."));
+    }
+    // A file that shrank while read is read as far as it went.
+    dati.truncate(letti);
+    switch (FormatoDeiByte(Vista(dati).substr(0, dimensioneTesta), percorso)) {
+    case Formato::Csv:
+        return Csv::Leggi(dati);
+    case Formato::Xlsx:
+        return Xlsx::Leggi(dati);
+    case Formato::Tbx:
+        return Tbx::Leggi(dati);
+    case Formato::Xls:
+        return Xls::Leggi(dati);
+    case Formato::Sconosciuto:
+        break;
+    }
+    if (IniziaCon(Vista(dati), "\xD0\xCF\x11\xE0"))
+        return Errore(QStringLiteral("Attenzione: il file è un foglio Excel 97-2003, che non si "
+                                     "può importare: salvarlo come XLSX o CSV e riprovare."));
+    return Errore(QStringLiteral("Attenzione: formato del file non riconosciuto: si importano "
+                                 "file CSV, XLSX, TBX e il foglio esportato dal programma."));
+}
+
+} // namespace Lettura

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/common/Avanzamento.h"
+#include "core/exchange/Comune.h"
+
+#include <QString>
+
+// A file a dictionary can be imported from, read in the format its bytes show: CSV, XLSX, TBX
+// or the program's own spreadsheet export (see Csv.h, Xlsx.h, Tbx.h, Xls.h). The file becomes a
+// table; a file that cannot be read gives a message saying why, in Italian, and no table.
+namespace Lettura {
+
+enum class Formato
+{
+    Csv,
+    Xlsx,
+    Tbx,
+    Xls,
+    Sconosciuto,
+};
+
+// By the file's first bytes, then by its extension.
+Formato FormatoDi(const QString &percorso);
+
+// Reads the file in the format found for it. avanzamento hears of the bytes read; its false
+// stops the reading with the message "annullata" (errore not empty).
+Scambio::TLettura Leggi(const QString &percorso, const TAvanzamento &avanzamento = {});
+
+} // namespace Lettura

@@ -1,0 +1,453 @@
+// The mapping of the card's fields to TBX, the one the guide describes to the user (the topic of
+// the "Scambia" command: "Nel file TBX ogni scheda è una voce (termEntry)..."). The writer puts
+// each field where the table `posti` below says (TBX-Basic data categories only) and the reader
+// looks for it there. A field left empty writes nothing; each field has one place of its own,
+// so a reader gives the record back whole:
+//
+//   Parola o locuzione      termEntry/langSet[@xml:lang="it"]/tig/term
+//   Settore                 termEntry/descrip[@type="subjectField"]
+//   Creatore                termEntry/transacGrp/transacNote[@type="responsibility"]
+//   Anno coniazione         termEntry/transacGrp/date when it is a year of four digits (an ISO
+//                           8601 date), otherwise termEntry/transacGrp/note
+//   Spiegazione dettagliata termEntry/langSet/note, its lines joined by LF
+//   Definizione concisa     termEntry/langSet/descrip[@type="definition"]
+//   Note                    termEntry/note
+//   Scheda completata       termEntry/langSet/tig/note, "Scheda completata: " and the mark
+//
+// The transacGrp, when there is a creator or a year, opens with
+// <transac type="transactionType">origination</transac>. termEntry's id is "scheda-" and the
+// record's 1-based position in the file.
+#include "core/exchange/Tbx.h"
+
+#include "core/common/Formati.h"
+#include "core/common/Salvataggio.h"
+#include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace Tbx {
+
+using namespace Scambio;
+using Esito = EsitoScrittura;
+
+namespace {
+
+struct TPosto
+{
+    Campo campo;
+    // The element that holds the field, and the one it sits in.
+    std::u16string_view genitore;
+    std::u16string_view elemento;
+    // The data category, as the element's type attribute names it; empty for none.
+    std::u16string_view tipo;
+};
+
+constexpr TPosto posti[] = {
+    {Campo::Parola, u"tig", u"term", {}},
+    {Campo::Settore, u"termEntry", u"descrip", u"subjectField"},
+    {Campo::Creatore, u"transacGrp", u"transacNote", u"responsibility"},
+    // A year of four digits; any other year goes in the note below it.
+    {Campo::Anno, u"transacGrp", u"date", {}},
+    {Campo::Anno, u"transacGrp", u"note", {}},
+    {Campo::Spiegazione, u"langSet", u"note", {}},
+    {Campo::Definizione, u"langSet", u"descrip", u"definition"},
+    {Campo::Note, u"termEntry", u"note", {}},
+    // After its label: Etichetta().
+    {Campo::Completato, u"tig", u"note", {}},
+};
+
+// The field's place; a second one, if it has it, for quale 1.
+constexpr const TPosto &Posto(Campo campo, int quale = 0)
+{
+    for (const TPosto &posto : posti) {
+        if (posto.campo == campo && quale-- == 0)
+            return posto;
+    }
+    return posti[0];
+}
+
+QStringView Nome(std::u16string_view nome)
+{
+    return QStringView(nome.data(), qsizetype(nome.size()));
+}
+
+// What the completed mark's note begins with: "Scheda completata: ".
+QString Etichetta()
+{
+    return Intestazione(Campo::Completato) + QStringLiteral(": ");
+}
+
+const QString &Testo(const TTesti &testi, Campo campo)
+{
+    return testi[std::size_t(campo)];
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+// XML 1.0 has no place for most control characters, which only a file written by another
+// program can hold: they become blanks, as in the spreadsheet export.
+QString PerXml(QString testo)
+{
+    for (QChar &c : testo) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            c = u' ';
+    }
+    return testo;
+}
+
+// A carriage return written as such would reach a reader as a line feed: it goes as a
+// character reference.
+void Caratteri(QXmlStreamWriter &xml, const QString &testo)
+{
+    const QString pulito = PerXml(testo);
+    qsizetype inizio = 0;
+    for (qsizetype i = pulito.indexOf(u'\r'); i >= 0; i = pulito.indexOf(u'\r', inizio)) {
+        xml.writeCharacters(pulito.mid(inizio, i - inizio));
+        xml.writeEntityReference(QStringLiteral("#13"));
+        inizio = i + 1;
+    }
+    xml.writeCharacters(pulito.mid(inizio));
+}
+
+void Elemento(QXmlStreamWriter &xml, const QString &nome, const QString &testo,
+              const QString &tipo = QString())
+{
+    xml.writeStartElement(nome);
+    if (!tipo.isEmpty())
+        xml.writeAttribute(QStringLiteral("type"), tipo);
+    Caratteri(xml, testo);
+    xml.writeEndElement();
+}
+
+// A year that is a date in ISO 8601 terms; "XIX" or "1990s" are kept, in a note.
+bool AnnoIso(const QString &anno)
+{
+    return anno.size() == 4 &&
+           std::all_of(anno.begin(), anno.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The field in its place of the mapping; nothing for an empty field.
+void ScriviCampo(QXmlStreamWriter &xml, const TTesti &testi, Campo campo)
+{
+    const QString &testo = Testo(testi, campo);
+    if (testo.isEmpty())
+        return;
+    const TPosto &posto = Posto(campo, campo == Campo::Anno && !AnnoIso(testo) ? 1 : 0);
+    Elemento(xml, Nome(posto.elemento).toString(),
+             campo == Campo::Completato ? Etichetta() + testo : testo, Nome(posto.tipo).toString());
+}
+
+void VoceTbx(QXmlStreamWriter &xml, const TTesti &testi, qint64 posizione)
+{
+    xml.writeStartElement(QStringLiteral("termEntry"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("scheda-%1").arg(posizione));
+    ScriviCampo(xml, testi, Campo::Settore);
+    if (!Testo(testi, Campo::Creatore).isEmpty() || !Testo(testi, Campo::Anno).isEmpty()) {
+        xml.writeStartElement(QStringLiteral("transacGrp"));
+        Elemento(xml, QStringLiteral("transac"), QStringLiteral("origination"),
+                 QStringLiteral("transactionType"));
+        ScriviCampo(xml, testi, Campo::Creatore);
+        ScriviCampo(xml, testi, Campo::Anno);
+        xml.writeEndElement();
+    }
+    ScriviCampo(xml, testi, Campo::Note);
+
+    xml.writeStartElement(QStringLiteral("langSet"));
+    xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("it"));
+    ScriviCampo(xml, testi, Campo::Definizione);
+    ScriviCampo(xml, testi, Campo::Spiegazione);
+    xml.writeStartElement(QStringLiteral("tig"));
+    ScriviCampo(xml, testi, Campo::Parola);
+    ScriviCampo(xml, testi, Campo::Completato);
+    xml.writeEndElement(); // tig
+    xml.writeEndElement(); // langSet
+    xml.writeEndElement(); // termEntry
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+// Which field a data category feeds: by the type attribute of descrip, admin, termNote,
+// transacNote, or by the element's own name (TBX v3 DCA style): the categories of the mapping,
+// and the context other tools give a term, read as the explanation.
+bool CampoDi(QStringView nome, Campo &campo)
+{
+    for (const TPosto &posto : posti) {
+        if (!posto.tipo.empty() && nome == Nome(posto.tipo)) {
+            campo = posto.campo;
+            return true;
+        }
+    }
+    if (nome == u"context") {
+        campo = Campo::Spiegazione;
+        return true;
+    }
+    return false;
+}
+
+// A note feeds a field by its parent, as the mapping places them: of the entry the notes, of a
+// language section the explanation, of a transaction the year (one that is no date), of a term
+// the completed mark after its label, or else the notes. TBX v3 names the entry conceptEntry
+// and the language section langSec.
+Campo CampoDellaNota(QStringView genitore, QString &testo)
+{
+    const QStringView padre = genitore == u"conceptEntry" ? QStringView(u"termEntry")
+                              : genitore == u"langSec"    ? QStringView(u"langSet")
+                                                          : genitore;
+    for (const TPosto &posto : posti) {
+        if (posto.campo != Campo::Completato && posto.elemento == u"note" &&
+            padre == Nome(posto.genitore))
+            return posto.campo;
+    }
+    const QString etichetta = Etichetta();
+    if (testo.startsWith(etichetta)) {
+        testo = testo.sliced(etichetta.size()).trimmed();
+        return Campo::Completato;
+    }
+    return Campo::Note;
+}
+
+// Nesting deeper than any TBX has: past it the file is no glossary.
+constexpr std::size_t massimoAnnidamento = 256;
+// The elements whose type attribute names the category.
+constexpr std::u16string_view conTipo[] = {u"descrip",     u"admin",       u"termNote",
+                                           u"transacNote", u"descripNote", u"adminNote"};
+
+struct TValore
+{
+    Campo campo;
+    QString testo;
+    // -1 for the entry itself, else the language section it came from.
+    int sezione;
+};
+
+struct TSezione
+{
+    QString lingua;
+    QString termine;
+};
+
+} // namespace
+
+TLettura Leggi(const QByteArray &dati)
+{
+    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
+        return Errore(errore);
+    QXmlStreamReader xml(dati);
+    std::vector<std::array<QString, numeroCampi>> voci;
+    std::array<bool, numeroCampi> trovati{};
+    trovati[int(Campo::Parola)] = true;
+    bool inVoce = false;
+    std::vector<TValore> valori;
+    std::vector<TSezione> sezioni;
+    int sezione = -1;
+    // Inside a transaction, its date is the year the entry was made.
+    bool inTransazione = false;
+    // What one entry may hold, in characters, a language section counted as a few: past it the
+    // entry is no dictionary's.
+    constexpr qsizetype massimaVoce = numeroCampi * massimaCella;
+    constexpr qsizetype costoSezione = 64;
+    qsizetype caratteriVoce = 0;
+    const auto voceLunga = [&]() {
+        return QStringLiteral("Attenzione: alla riga %1 una voce supera i %2 caratteri.")
+            .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(massimaVoce));
+    };
+    const auto troppoLunga = [&](const QString &testo) { return testo.size() > massimaCella; };
+    // The elements open around the reader, to place a note.
+    std::vector<QString> aperti;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView nome = xml.name();
+        if (xml.isEndElement()) {
+            if (!aperti.empty())
+                aperti.pop_back();
+            if (nome == u"termEntry" || nome == u"conceptEntry") {
+                inVoce = false;
+                // The Italian section leads, the first one otherwise.
+                int principale = sezioni.empty() ? -1 : 0;
+                for (int s = 0; s < int(sezioni.size()); ++s) {
+                    if (sezioni[s].lingua.startsWith(QStringLiteral("it"), Qt::CaseInsensitive)) {
+                        principale = s;
+                        break;
+                    }
+                }
+                std::array<QString, numeroCampi> voce;
+                std::array<int, numeroCampi> rango{};
+                if (principale >= 0)
+                    voce[int(Campo::Parola)] = sezioni[principale].termine;
+                for (const TValore &valore : valori) {
+                    const int r = valore.sezione == principale ? 3 : valore.sezione < 0 ? 2 : 1;
+                    QString &campo = voce[int(valore.campo)];
+                    if (r > rango[int(valore.campo)]) {
+                        campo = valore.testo;
+                        rango[int(valore.campo)] = r;
+                    } else if (r == rango[int(valore.campo)] &&
+                               (valore.campo == Campo::Note ||
+                                valore.campo == Campo::Spiegazione)) {
+                        campo += u'\n' + valore.testo;
+                    }
+                    trovati[int(valore.campo)] = true;
+                }
+                for (QString &campo : voce) {
+                    if (troppoLunga(campo))
+                        return Errore(TRaccolta::CellaLunga(xml.lineNumber()));
+                }
+                voci.push_back(std::move(voce));
+                valori.clear();
+                sezioni.clear();
+                caratteriVoce = 0;
+                sezione = -1;
+            } else if (nome == u"langSet" || nome == u"langSec") {
+                sezione = -1;
+            } else if (nome == u"transacGrp") {
+                inTransazione = false;
+            }
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QString genitore = aperti.empty() ? QString() : aperti.back();
+        aperti.push_back(nome.toString());
+        if (aperti.size() > massimoAnnidamento)
+            return Errore(QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
+                                         "profondità (riga %1).")
+                              .arg(Formati::Numero(xml.lineNumber())));
+        if (nome == u"termEntry" || nome == u"conceptEntry") {
+            inVoce = true;
+            if (voci.size() >= std::size_t(massimeCelle / numeroCampi))
+                return Errore(QStringLiteral("Attenzione: il file ha troppe voci da importare."));
+            continue;
+        }
+        if (!inVoce)
+            continue;
+        if (nome == u"langSet" || nome == u"langSec") {
+            TSezione nuova;
+            for (const QXmlStreamAttribute &attributo : xml.attributes()) {
+                if (attributo.name() == u"lang")
+                    nuova.lingua = attributo.value().toString();
+            }
+            sezioni.push_back(nuova);
+            caratteriVoce += costoSezione;
+            if (caratteriVoce > massimaVoce)
+                return Errore(voceLunga());
+            sezione = int(sezioni.size()) - 1;
+            continue;
+        }
+        if (nome == u"transacGrp") {
+            inTransazione = true;
+            continue;
+        }
+        if (nome == Nome(Posto(Campo::Parola).elemento)) {
+            const QString termine = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            aperti.pop_back();
+            if (sezione >= 0 && sezioni[sezione].termine.isEmpty())
+                sezioni[sezione].termine = termine.trimmed();
+            continue;
+        }
+        Campo campo = Campo::Anno;
+        const bool nota = nome == u"note";
+        bool noto = nota || (nome == Nome(Posto(Campo::Anno).elemento) && inTransazione);
+        if (std::any_of(std::begin(conTipo), std::end(conTipo), [&](std::u16string_view t) {
+                return nome == QStringView(t.data(), qsizetype(t.size()));
+            }))
+            noto = CampoDi(xml.attributes().value(QStringLiteral("type")), campo);
+        else if (!noto)
+            noto = CampoDi(nome, campo);
+        if (!noto)
+            continue;
+        QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        aperti.pop_back();
+        if (nota)
+            campo = CampoDellaNota(genitore, testo);
+        if (!testo.isEmpty())
+            valori.push_back({campo, testo, sezione});
+        caratteriVoce += testo.size();
+        if (caratteriVoce > massimaVoce)
+            return Errore(voceLunga());
+        if (troppoLunga(testo))
+            return Errore(TRaccolta::CellaLunga(xml.lineNumber()));
+    }
+    if (xml.hasError())
+        return Errore(
+            QStringLiteral("Attenzione: il file TBX non è un XML valido (riga %1, "
+                           "colonna %2).")
+                .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(xml.columnNumber())));
+    if (voci.empty())
+        return Errore(QStringLiteral(
+            "Attenzione: il file TBX non contiene voci (termEntry o conceptEntry) da importare."));
+    TLettura esito;
+    std::vector<int> colonne;
+    for (int c = 0; c < numeroCampi; ++c) {
+        if (trovati[c]) {
+            colonne.push_back(c);
+            esito.tabella.intestazioni << Intestazione(Campo(c));
+        }
+    }
+    esito.tabella.righe.reserve(voci.size());
+    for (auto &voce : voci) {
+        QStringList riga;
+        riga.reserve(qsizetype(colonne.size()));
+        for (const int c : colonne)
+            riga << std::move(voce[c]);
+        esito.tabella.righe.push_back(std::move(riga));
+    }
+    return esito;
+}
+
+TEsitoScrittura Scrivi(const QString &file, const TDizionario &dizionario, TDeposito &archivio,
+                       const TAvanzamento &avanzamento)
+{
+    QSaveFile uscita(file);
+    if (!uscita.open(QIODevice::WriteOnly))
+        return Esito::ErroreScrittura;
+    QXmlStreamWriter xml(&uscita);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral("<!DOCTYPE martif SYSTEM \"TBXBasiccoreStructV02.dtd\">"));
+    xml.writeStartElement(QStringLiteral("martif"));
+    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("TBX-Basic"));
+    xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("it"));
+    xml.writeStartElement(QStringLiteral("martifHeader"));
+    xml.writeStartElement(QStringLiteral("fileDesc"));
+    xml.writeStartElement(QStringLiteral("titleStmt"));
+    // A server's dictionary has a name, not a file: its name and connection.
+    Elemento(xml, QStringLiteral("title"), dizionario.NomeFile(false));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("sourceDesc"));
+    Elemento(xml, QStringLiteral("p"), QStringLiteral("Glossora: ") + dizionario.NomeFile(true));
+    xml.writeEndElement();
+    xml.writeEndElement(); // fileDesc
+    xml.writeStartElement(QStringLiteral("encodingDesc"));
+    Elemento(xml, QStringLiteral("p"), QStringLiteral("TBXBasicXCSV02.xcs"),
+             QStringLiteral("XCSURI"));
+    xml.writeEndElement();
+    xml.writeEndElement(); // martifHeader
+    xml.writeStartElement(QStringLiteral("text"));
+    xml.writeStartElement(QStringLiteral("body"));
+
+    const TEsitoScrittura esito =
+        LeggiVoci(archivio, avanzamento, [&](const TTesti &testi, qint64 posizione) {
+            VoceTbx(xml, testi, posizione);
+            return !xml.hasError();
+        });
+    if (esito != Esito::Riuscita) {
+        uscita.cancelWriting();
+        return esito;
+    }
+    xml.writeEndDocument();
+    if (xml.hasError() || !Salvataggio::Conferma(uscita))
+        return Esito::ErroreScrittura;
+    return Esito::Riuscita;
+}
+
+} // namespace Tbx

@@ -75,10 +75,10 @@ int main(int argc, char *argv[])
         return 1;
     const QTemporaryDir &cartella = *temporanea;
     int messaggi = 0;
-    ImpostaGestoreMessaggi([&messaggi](const QString &, TipoMessaggio, PulsantiMessaggio) {
+    const GestoreMessaggi conta = [&messaggi](const QString &, TipoMessaggio, PulsantiMessaggio) {
         ++messaggi;
         return RispostaMessaggio::Ok;
-    });
+    };
 
     std::printf("Navigation benchmark: TSchedaCorrente::Primo, Ultimo, Avanti\n");
     std::printf("Folder: %s\n", qPrintable(cartella.path()));
@@ -86,14 +86,17 @@ int main(int argc, char *argv[])
     for (std::size_t d = 0; d < dimensioni.size(); ++d) {
         TProva &prova = prove[d];
         prova.quante = dimensioni[d];
-        prova.scheda.File = cartella.filePath(QStringLiteral("dizionario-%1").arg(prova.quante));
+        const QString percorso =
+            cartella.filePath(QStringLiteral("dizionario-%1").arg(prova.quante));
+        prova.scheda.Dizionario = TDizionario(percorso);
+        prova.scheda.Chiedi = conta;
         prova.scheda.Carta.Posizione = QStringLiteral("1");
         QElapsedTimer cronometro;
         cronometro.start();
-        if (!GeneraOSegnala(prova.scheda.File, prova.quante))
+        if (!GeneraOSegnala(percorso, prova.quante))
             return 1;
         const double secondi = double(cronometro.nsecsElapsed()) / 1e9;
-        const qint64 byte = LeggiTutto(prova.scheda.File);
+        const qint64 byte = LeggiTutto(percorso);
         std::printf("Generated %6lld entries (%.1f MB) in %.3f s; file read in full once, so it "
                     "is in the page cache\n",
                     static_cast<long long>(prova.quante), double(byte) / 1e6, secondi);

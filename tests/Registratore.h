@@ -21,28 +21,39 @@ struct TRegistratore
     // comunque).
     QList<RispostaMessaggio> risposte;
 
-    TRegistratore()
+    // Installed as the program's message handler; with globale false it only answers what is
+    // handed to Rispondi, as a seam of one object asks.
+    explicit TRegistratore(bool delProgramma = true) : globale(delProgramma)
     {
-        ImpostaGestoreMessaggi([this](const QString &t, TipoMessaggio k, PulsantiMessaggio p) {
-            avvisi << Avviso{t, k, p};
-            switch (p) {
-            case PulsantiMessaggio::SiNo:
-                return risposte.isEmpty() ? risposta : risposte.takeFirst();
-            case PulsantiMessaggio::SiNoAnnulla:
-                // A test that expects no question gets what came before it: the card dropped.
-                return risposte.isEmpty() ? RispostaMessaggio::No : risposte.takeFirst();
-            case PulsantiMessaggio::MostraSalvaAnnulla:
-                return risposte.isEmpty() ? RispostaMessaggio::SalvaComunque : risposte.takeFirst();
-            case PulsantiMessaggio::MostraSovrascriviAnnulla:
-                return risposte.isEmpty() ? RispostaMessaggio::Annulla : risposte.takeFirst();
-            case PulsantiMessaggio::OkAnnulla:
-            case PulsantiMessaggio::Ok:
-                break;
-            }
-            return RispostaMessaggio::Ok;
-        });
+        if (globale)
+            ImpostaGestoreMessaggi([this](const QString &t, TipoMessaggio k, PulsantiMessaggio p) {
+                return Rispondi(t, k, p);
+            });
     }
-    ~TRegistratore() { ImpostaGestoreMessaggi(nullptr); }
+    ~TRegistratore()
+    {
+        if (globale)
+            ImpostaGestoreMessaggi(nullptr);
+    }
+    RispostaMessaggio Rispondi(const QString &t, TipoMessaggio k, PulsantiMessaggio p)
+    {
+        avvisi << Avviso{t, k, p};
+        switch (p) {
+        case PulsantiMessaggio::SiNo:
+            return risposte.isEmpty() ? risposta : risposte.takeFirst();
+        case PulsantiMessaggio::SiNoAnnulla:
+            // A test that expects no question gets what came before it: the card dropped.
+            return risposte.isEmpty() ? RispostaMessaggio::No : risposte.takeFirst();
+        case PulsantiMessaggio::MostraSalvaAnnulla:
+            return risposte.isEmpty() ? RispostaMessaggio::SalvaComunque : risposte.takeFirst();
+        case PulsantiMessaggio::MostraSovrascriviAnnulla:
+            return risposte.isEmpty() ? RispostaMessaggio::Annulla : risposte.takeFirst();
+        case PulsantiMessaggio::OkAnnulla:
+        case PulsantiMessaggio::Ok:
+            break;
+        }
+        return RispostaMessaggio::Ok;
+    }
     TRegistratore(const TRegistratore &) = delete;
     TRegistratore &operator=(const TRegistratore &) = delete;
 
@@ -54,4 +65,7 @@ struct TRegistratore
         return testi;
     }
     QString Ultimo() const { return avvisi.isEmpty() ? QString() : avvisi.last().testo; }
+
+private:
+    bool globale;
 };

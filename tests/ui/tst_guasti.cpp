@@ -168,7 +168,7 @@ void TestGuasti::Esegui(Scrittore scrittore)
     switch (scrittore) {
     case Scrittore::SalvaInPosto:
     case Scrittore::SalvaNuova:
-        editor->ApriDizionario(Dizionario(), QStringLiteral("Prova"));
+        editor->ApriDizionario(TDizionario(Dizionario()), QStringLiteral("Prova"));
         editor->show();
         QTest::mouseClick(
             C<QWidget>(editor, scrittore == Scrittore::SalvaInPosto ? "cmdPrimo" : "cmdNuovo"),
@@ -327,7 +327,7 @@ void TestGuasti::dizionarioInSolaLettura()
     QVERIFY(QFile::setPermissions(Dizionario(), QFileDevice::ReadOwner));
 
     TfrmDizionario *editor = programma->frmDizionario;
-    editor->ApriDizionario(Dizionario(), QStringLiteral("Prova"));
+    editor->ApriDizionario(TDizionario(Dizionario()), QStringLiteral("Prova"));
     editor->show();
     QTest::mouseClick(C<QWidget>(editor, "cmdUltimo"), Qt::LeftButton);
     QCOMPARE(C<QLineEdit>(editor, "txtParola")->text(), QStringLiteral("Bozza"));

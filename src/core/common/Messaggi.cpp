@@ -8,10 +8,8 @@ GestoreMessaggi &Gestore()
 }
 } // namespace
 
-RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMessaggio pulsanti)
+RispostaMessaggio RispostaPredefinita(PulsantiMessaggio pulsanti)
 {
-    if (Gestore())
-        return Gestore()(testo, tipo, pulsanti);
     switch (pulsanti) {
     case PulsantiMessaggio::SiNo:
         return RispostaMessaggio::Si;
@@ -28,6 +26,13 @@ RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMe
         break;
     }
     return RispostaMessaggio::Ok;
+}
+
+RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMessaggio pulsanti)
+{
+    if (Gestore())
+        return Gestore()(testo, tipo, pulsanti);
+    return RispostaPredefinita(pulsanti);
 }
 
 void ImpostaGestoreMessaggi(GestoreMessaggi gestore)

@@ -41,3 +41,5 @@ using GestoreMessaggi =
 // Every message box of the program passes here, so tests can answer in place of the user.
 RispostaMessaggio Messaggio(const QString &testo, TipoMessaggio tipo, PulsantiMessaggio pulsanti);
 void ImpostaGestoreMessaggi(GestoreMessaggi gestore);
+// The answer when there is nobody to ask.
+RispostaMessaggio RispostaPredefinita(PulsantiMessaggio pulsanti);

@@ -289,15 +289,6 @@ bool Scomponi(const QString &nome, QString &connessione, QString &dizionario)
     return true;
 }
 
-QString NomeVisualizzato(const QString &nome)
-{
-    QString connessione;
-    QString dizionario;
-    if (!Scomponi(nome, connessione, dizionario))
-        return nome;
-    return dizionario + QStringLiteral(" (") + connessione + u')';
-}
-
 void ImpostaPassword(const QString &connessione, const QString &password)
 {
     const QMutexLocker blocco(&bloccoPassword);

@@ -38,8 +38,6 @@ bool Salva(const TConnessione &connessione);
 QString NomeServer(const QString &connessione, const QString &dizionario);
 // The two parts of such a name; false for a file's path.
 bool Scomponi(const QString &nome, QString &connessione, QString &dizionario);
-// What the editor's banner shows: the dictionary's name and, for the server, its connection.
-QString NomeVisualizzato(const QString &nome);
 
 // The password held for the session, set after the user typed it and the server took it.
 void ImpostaPassword(const QString &connessione, const QString &password);

@@ -7,42 +7,44 @@
 namespace Mancanti {
 namespace {
 
-constexpr std::pair<Campo, const char *> nomi[] = {
-    {Parola, "parola"}, {Settore, "settore"},         {Creatore, "creatore"},
-    {Anno, "anno"},     {Spiegazione, "spiegazione"}, {Definizione, "definizione"},
-    {Note, "note"}};
+// The texts come before the completed mark, which is never missing.
+constexpr std::size_t quantiTesti = std::size_t(CampoScheda::Completato);
+
+// In CampoScheda's order.
+constexpr const char *nomi[quantiTesti] = {"parola",      "settore",     "creatore", "anno",
+                                           "spiegazione", "definizione", "note"};
+
+// The bits of the empty texts, given in CampoScheda's order.
+quint8 Bits(const bool (&vuoti)[quantiTesti])
+{
+    quint8 mancanti = 0;
+    for (std::size_t i = 0; i < std::size(vuoti); ++i)
+        mancanti |= vuoti[i] ? Bit(CampoScheda(i)) : 0;
+    return mancanti;
+}
 
 } // namespace
 
 quint8 DellaScheda(const TScheda &scheda)
 {
     // On the bytes: building the list to complete calls this for every listed record.
-    const std::pair<Campo, bool> vuoti[] = {{Parola, ByteRifilati(scheda.Parola).empty()},
-                                            {Settore, ByteRifilati(scheda.Settore).empty()},
-                                            {Creatore, ByteRifilati(scheda.Creatore).empty()},
-                                            {Anno, ByteRifilati(scheda.Anno).empty()},
-                                            {Spiegazione, ByteRifilati(scheda.Spiegazione).empty()},
-                                            {Definizione, ByteRifilati(scheda.Definizione).empty()},
-                                            {Note, ByteRifilati(scheda.Note).empty()}};
-    quint8 mancanti = 0;
-    for (const auto &[campo, vuoto] : vuoti)
-        mancanti |= vuoto ? campo : 0;
-    return mancanti;
+    const bool vuoti[quantiTesti] = {
+        ByteRifilati(scheda.Parola).empty(),      ByteRifilati(scheda.Settore).empty(),
+        ByteRifilati(scheda.Creatore).empty(),    ByteRifilati(scheda.Anno).empty(),
+        ByteRifilati(scheda.Spiegazione).empty(), ByteRifilati(scheda.Definizione).empty(),
+        ByteRifilati(scheda.Note).empty()};
+    return Bits(vuoti);
 }
 
 quint8 DellaCarta(const TCarta &carta)
 {
-    const std::pair<Campo, const QString *> testi[] = {{Parola, &carta.Parola},
-                                                       {Settore, &carta.Settore},
-                                                       {Creatore, &carta.Creatore},
-                                                       {Anno, &carta.Anno},
-                                                       {Spiegazione, &carta.Spiegazione},
-                                                       {Definizione, &carta.Definizione},
-                                                       {Note, &carta.Note}};
-    quint8 mancanti = 0;
-    for (const auto &[campo, testo] : testi)
-        mancanti |= ::Testo::Rifilato(*testo).isEmpty() ? campo : 0;
-    return mancanti;
+    const QString *testi[quantiTesti] = {&carta.Parola, &carta.Settore,     &carta.Creatore,
+                                         &carta.Anno,   &carta.Spiegazione, &carta.Definizione,
+                                         &carta.Note};
+    bool vuoti[quantiTesti];
+    for (std::size_t i = 0; i < quantiTesti; ++i)
+        vuoti[i] = ::Testo::Rifilato(*testi[i]).isEmpty();
+    return Bits(vuoti);
 }
 
 QString Testo(quint8 mancanti)
@@ -53,9 +55,9 @@ QString Testo(quint8 mancanti)
     if (mancanti == Tutti)
         return QStringLiteral("Mancano tutti i campi");
     QStringList elenco;
-    for (const auto &[campo, nome] : nomi)
-        if (mancanti & campo)
-            elenco << QString::fromLatin1(nome);
+    for (std::size_t i = 0; i < std::size(nomi); ++i)
+        if (mancanti & Bit(CampoScheda(i)))
+            elenco << QString::fromLatin1(nomi[i]);
     return (elenco.size() == 1 ? QStringLiteral("Manca: ") : QStringLiteral("Mancano: ")) +
            elenco.join(QStringLiteral(", "));
 }

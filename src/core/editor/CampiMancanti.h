@@ -6,22 +6,17 @@
 #include <QString>
 #include <QtGlobal>
 
-// One bit for each field an entry may still lack, in the card's order: a list of thousands
-// of entries to complete keeps one byte per line, not a text.
+// One bit for each text an entry may still lack, bit n for CampoScheda n: a list of
+// thousands of entries to complete keeps one byte per line, not a text.
 namespace Mancanti {
 
-enum Campo : quint8
+constexpr quint8 Bit(CampoScheda campo)
 {
-    Parola = 1 << 0,
-    Settore = 1 << 1,
-    Creatore = 1 << 2,
-    Anno = 1 << 3,
-    Spiegazione = 1 << 4,
-    Definizione = 1 << 5,
-    Note = 1 << 6
-};
+    return quint8(1u << int(campo));
+}
 
-constexpr quint8 Tutti = 0x7F;
+// The seven texts; the completed mark is never missing.
+constexpr quint8 Tutti = Bit(CampoScheda::Completato) - 1;
 
 // A field is missing when it holds nothing but blanks and control characters, the same
 // trimming that Save applies to the word and the definition.

@@ -67,12 +67,11 @@ void TOrtografia::AggiungiInMemoria(const QString &parola)
         aggiunte.insert(chiave);
 }
 
-void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
+void TOrtografia::ImpostaDizionario(const TDizionario &dizionario)
 {
     aggiunte.clear();
     esiti.clear();
     // A server's dictionary has no folder for a words file: its added words last the session.
-    const TDizionario dizionario(percorsoDiz);
     fileParole = dizionario.Accanto(QStringLiteral(".parole"));
     const bool server = fileParole.isEmpty();
     if (!hunspell)
@@ -83,7 +82,7 @@ void TOrtografia::ImpostaDizionario(const QString &percorsoDiz)
             AggiungiInMemoria(QString::fromUtf8(riga).trimmed());
     }
     // The dictionary's own headwords are its vocabulary; a missing one is not made here.
-    if (!server && !QFileInfo::exists(percorsoDiz))
+    if (!server && !dizionario.Presente())
         return;
     try {
         const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);

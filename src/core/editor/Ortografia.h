@@ -10,6 +10,7 @@
 #include <utility>
 
 class Hunspell;
+class TDizionario;
 
 // Italian spelling with Hunspell's Italian word list, plus the words of one dictionary: its
 // headwords and the words the user added, kept beside it in "<name>.parole" (UTF-8, one word
@@ -28,7 +29,7 @@ public:
     bool Disponibile() const { return bool(hunspell); }
 
     // The dictionary whose headwords and added words count as known.
-    void ImpostaDizionario(const QString &percorsoDiz);
+    void ImpostaDizionario(const TDizionario &dizionario);
 
     bool Corretta(const QString &parola) const;
     QStringList Suggerimenti(const QString &parola) const;

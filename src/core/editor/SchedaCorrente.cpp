@@ -1,33 +1,10 @@
 #include "core/editor/SchedaCorrente.h"
 
 #include "core/common/Cp1252.h"
-#include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
-#include "core/data/Dizionario.h"
 #include "core/data/Doppioni.h"
 
 #include <cstring>
-
-namespace {
-
-void Informa(const QString &testo)
-{
-    Messaggio(testo, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
-}
-
-void ArchivioVuoto()
-{
-    Informa(QStringLiteral("L'archivio non contiene nessuna scheda."));
-}
-
-// A server's failure says what it is; a file's keeps the one message it always had.
-void ErroreAccesso(const ErroreArchivio &errore)
-{
-    Messaggio(TestoErrore(errore, TSchedaCorrente::TestoErroreAccesso()), TipoMessaggio::Errore,
-              PulsantiMessaggio::OkAnnulla);
-}
-
-} // namespace
 
 bool StessoContenuto(const TCarta &a, const TCarta &b)
 {
@@ -53,15 +30,27 @@ const QString &TSchedaCorrente::TestoBloccato()
     return testo;
 }
 
-void TSchedaCorrente::Fuoco(CampoEditor campo)
+void TSchedaCorrente::Fuoco(TFuoco campo)
 {
     if (SpostaFuoco)
         SpostaFuoco(campo);
 }
 
-QString TSchedaCorrente::Percorso() const
+RispostaMessaggio TSchedaCorrente::Avvisa(const QString &testo, TipoMessaggio tipo,
+                                          PulsantiMessaggio pulsanti) const
 {
-    return Testo::Rifila(File);
+    return Chiedi ? Chiedi(testo, tipo, pulsanti) : RispostaPredefinita(pulsanti);
+}
+
+void TSchedaCorrente::Informa(const QString &testo) const
+{
+    Avvisa(testo, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+}
+
+void TSchedaCorrente::ErroreAccesso(const ErroreArchivio &errore, TipoMessaggio tipo,
+                                    PulsantiMessaggio pulsanti) const
+{
+    Avvisa(TestoErrore(errore, TestoErroreAccesso()), tipo, pulsanti);
 }
 
 qint64 TSchedaCorrente::PosizioneCorrente() const
@@ -83,7 +72,7 @@ void TSchedaCorrente::PulisciScheda()
     Carta.Completato = completato;
     Mostrata = Carta;
     Versione = 0;
-    Fuoco(CampoEditor::Parola);
+    Fuoco(CampoScheda::Parola);
 }
 
 void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
@@ -130,8 +119,8 @@ bool TSchedaCorrente::LasciaScheda(bool controllaDoppioni)
 {
     if (!Modificata())
         return true;
-    switch (Messaggio(QStringLiteral("Salvare le modifiche alla scheda?"), TipoMessaggio::Conferma,
-                      PulsantiMessaggio::SiNoAnnulla)) {
+    switch (Avvisa(QStringLiteral("Salvare le modifiche alla scheda?"), TipoMessaggio::Conferma,
+                   PulsantiMessaggio::SiNoAnnulla)) {
     case RispostaMessaggio::Si:
         return Registra(controllaDoppioni, false);
     case RispostaMessaggio::No: {
@@ -150,137 +139,101 @@ void TSchedaCorrente::Nuovo()
     PulisciScheda();
 }
 
-void TSchedaCorrente::Primo()
+void TSchedaCorrente::Sposta(const std::function<TMeta(qint64 numero)> &dove)
 {
     try {
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
-        if (archivio->NumeroSchede() == 0) {
+        const auto archivio = Dizionario.Apri(TDeposito::Uso::Lettura);
+        const TMeta meta = dove(archivio->NumeroSchede());
+        if (meta.esito != TMeta::Esito::Scheda) {
             archivio->Chiudi();
-            ArchivioVuoto();
+            if (meta.esito == TMeta::Esito::Vuoto)
+                Informa(QStringLiteral("L'archivio non contiene nessuna scheda."));
             return;
         }
-        archivio->Posiziona(0);
+        archivio->Posiziona(meta.indice);
         archivio->Leggi(buffer);
-        archivio->Chiudi();
-        MostraScheda(buffer, 1, archivio->Versione());
-    } catch (const ErroreArchivio &errore) {
-        ErroreAccesso(errore);
-    }
-}
-
-void TSchedaCorrente::Rileggi()
-{
-    try {
-        const qint64 posizione = PosizioneCorrente();
-        if (posizione <= 0 || Modificata())
-            return;
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
-        if (posizione > archivio->NumeroSchede())
-            return;
-        archivio->Posiziona(posizione - 1);
-        archivio->Leggi(buffer);
+        const qint64 posizione = archivio->Posizione();
         archivio->Chiudi();
         MostraScheda(buffer, posizione, archivio->Versione());
     } catch (const ErroreArchivio &errore) {
-        ErroreAccesso(errore);
+        ErroreAccesso(errore, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
     }
+}
+
+void TSchedaCorrente::Primo()
+{
+    Sposta([](qint64 n) {
+        return n == 0 ? TMeta{TMeta::Esito::Vuoto} : TMeta{TMeta::Esito::Scheda, 0};
+    });
 }
 
 void TSchedaCorrente::Ultimo()
 {
-    try {
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
-        const qint64 n = archivio->NumeroSchede();
-        if (n == 0) {
-            archivio->Chiudi();
-            ArchivioVuoto();
-            return;
-        }
-        archivio->Posiziona(n - 1);
-        archivio->Leggi(buffer);
-        const qint64 posizione = archivio->Posizione();
-        archivio->Chiudi();
-        MostraScheda(buffer, posizione, archivio->Versione());
-    } catch (const ErroreArchivio &errore) {
-        ErroreAccesso(errore);
-    }
+    Sposta([](qint64 n) {
+        return n == 0 ? TMeta{TMeta::Esito::Vuoto} : TMeta{TMeta::Esito::Scheda, n - 1};
+    });
 }
 
 void TSchedaCorrente::Avanti()
 {
-    try {
+    Sposta([this](qint64 n) {
         const qint64 q = PosizioneCorrente();
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
-        const qint64 n = archivio->NumeroSchede();
         if (n == 0) {
             Carta.Posizione.clear();
-            archivio->Chiudi();
-            ArchivioVuoto();
-            return;
+            return TMeta{TMeta::Esito::Vuoto};
         }
-        if (q >= n) {
-            archivio->Chiudi();
-            return;
-        }
-        archivio->Posiziona(q);
-        archivio->Leggi(buffer);
-        const qint64 posizione = archivio->Posizione();
-        archivio->Chiudi();
-        MostraScheda(buffer, posizione, archivio->Versione());
-    } catch (const ErroreArchivio &errore) {
-        ErroreAccesso(errore);
-    }
+        // At the last entry, or past the end, Next stays where it is.
+        return q >= n ? TMeta{TMeta::Esito::Resta} : TMeta{TMeta::Esito::Scheda, q};
+    });
 }
 
 void TSchedaCorrente::Indietro()
 {
-    try {
+    Sposta([this](qint64 n) {
         const qint64 q = PosizioneCorrente();
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
-        if (q == 1) {
-            archivio->Chiudi();
-            return;
-        }
-        if (archivio->NumeroSchede() == 0) {
-            archivio->Chiudi();
-            ArchivioVuoto();
-            return;
-        }
-        if (q >= 2)
-            archivio->Posiziona(q - 2);
-        if (archivio->Posizione() == 0)
-            archivio->Posiziona(0);
-        archivio->Leggi(buffer);
-        const qint64 posizione = archivio->Posizione();
-        archivio->Chiudi();
-        MostraScheda(buffer, posizione, archivio->Versione());
-    } catch (const ErroreArchivio &errore) {
-        ErroreAccesso(errore);
-    }
+        if (q == 1)
+            return TMeta{TMeta::Esito::Resta};
+        if (n == 0)
+            return TMeta{TMeta::Esito::Vuoto};
+        // A new card goes to the first entry, as Next does.
+        return TMeta{TMeta::Esito::Scheda, q >= 2 ? q - 2 : 0};
+    });
+}
+
+void TSchedaCorrente::Rileggi()
+{
+    // A new card or the user's changes stay; the store is not even opened for them.
+    if (Testo::Rifila(Carta.Posizione).isEmpty() || Modificata())
+        return;
+    Sposta([this](qint64 n) {
+        const qint64 posizione = PosizioneCorrente();
+        return posizione > n ? TMeta{TMeta::Esito::Resta}
+                             : TMeta{TMeta::Esito::Scheda, posizione - 1};
+    });
 }
 
 bool TSchedaCorrente::ConfermaCaratteriMancanti()
 {
-    const std::pair<CampoEditor, const QString *> campi[] = {
-        {CampoEditor::Parola, &Carta.Parola},
-        {CampoEditor::Settore, &Carta.Settore},
-        {CampoEditor::Creatore, &Carta.Creatore},
-        {CampoEditor::Anno, &Carta.Anno},
-        {CampoEditor::Spiegazione, &Carta.Spiegazione},
-        {CampoEditor::Definizione, &Carta.Definizione},
-        {CampoEditor::Note, &Carta.Note}};
+    const std::pair<CampoScheda, const QString *> campi[] = {
+        {CampoScheda::Parola, &Carta.Parola},
+        {CampoScheda::Settore, &Carta.Settore},
+        {CampoScheda::Creatore, &Carta.Creatore},
+        {CampoScheda::Anno, &Carta.Anno},
+        {CampoScheda::Spiegazione, &Carta.Spiegazione},
+        {CampoScheda::Definizione, &Carta.Definizione},
+        {CampoScheda::Note, &Carta.Note}};
     QStringList mancanti;
-    CampoEditor primo = CampoEditor::BtnFocus;
+    TFuoco primo = fuocoNascosto;
     for (const auto &[campo, testo] : campi) {
         const qsizetype prima = mancanti.size();
         Cp1252::AggiungiCaratteriMancanti(*testo, mancanti);
-        if (primo == CampoEditor::BtnFocus && mancanti.size() > prima)
+        if (!primo && mancanti.size() > prima)
             primo = campo;
     }
     if (mancanti.isEmpty())
         return true;
-    if (Messaggio(TestoCaratteriMancanti(mancanti), TipoMessaggio::Conferma,
-                  PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
+    if (Avvisa(TestoCaratteriMancanti(mancanti), TipoMessaggio::Conferma,
+               PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
         return true;
     Fuoco(primo);
     return false;
@@ -348,22 +301,12 @@ bool TSchedaCorrente::Conflitto(qint64 posizione)
                        "(le modifiche digitate andranno perse), sovrascriverla con la scheda "
                        "corrente o annullare e tenere la scheda sullo schermo.")
             .arg(posizione);
-    switch (Messaggio(testo, TipoMessaggio::Avvertimento,
-                      PulsantiMessaggio::MostraSovrascriviAnnulla)) {
+    switch (
+        Avvisa(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::MostraSovrascriviAnnulla)) {
     case RispostaMessaggio::Sovrascrivi:
         return Registra(false, true);
     case RispostaMessaggio::Mostra:
-        try {
-            const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
-            archivio->Posiziona(posizione - 1);
-            archivio->Leggi(buffer);
-            const qint64 versione = archivio->Versione();
-            archivio->Chiudi();
-            MostraScheda(buffer, posizione, versione);
-        } catch (const ErroreArchivio &errore) {
-            Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Errore,
-                      PulsantiMessaggio::OkAnnulla);
-        }
+        Sposta([posizione](qint64) { return TMeta{TMeta::Esito::Scheda, posizione - 1}; });
         return false;
     default:
         return false;
@@ -375,7 +318,7 @@ bool TSchedaCorrente::SalvaDoppione()
     qint64 posizione = 0;
     TScheda trovata;
     try {
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Lettura);
+        const auto archivio = Dizionario.Apri(TDeposito::Uso::Lettura);
         posizione = Doppioni::Cerca(*archivio, buffer.Parola, trovata, ControlloDoppioni);
         archivio->Chiudi();
     } catch (const ErroreArchivio &errore) {
@@ -392,7 +335,7 @@ bool TSchedaCorrente::SalvaDoppione()
                        "scheda o annullare.")
             .arg(Testo::Rifila(LeggiCampo(trovata.Parola)))
             .arg(posizione);
-    switch (Messaggio(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::MostraSalvaAnnulla)) {
+    switch (Avvisa(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::MostraSalvaAnnulla)) {
     case RispostaMessaggio::SalvaComunque:
         return true;
     case RispostaMessaggio::Mostra:
@@ -405,21 +348,52 @@ bool TSchedaCorrente::SalvaDoppione()
     }
 }
 
+bool TSchedaCorrente::ScriviCarta(qint64 p, bool forza)
+{
+    const auto archivio = Dizionario.Apri(TDeposito::Uso::Scrittura);
+    // A file's entry saved in its place is one whole record that needs no lock, so a folder
+    // with no room for one still takes it; an append, or a server's save with its version
+    // check, is a change.
+    const bool soloUnRecord = p > 0 && Dizionario.Genere() == TDizionario::Tipo::File;
+    const auto modifica = soloUnRecord ? nullptr : archivio->Modifica(AttesaBlocco);
+    qint64 posizione = 0;
+    if (p == 0) {
+        posizione = archivio->Accoda(buffer, AttesaBlocco);
+    } else {
+        archivio->Posiziona(p - 1);
+        if (forza) {
+            archivio->Scrivi(buffer);
+        } else {
+            if (!Invariata(*archivio, p))
+                return false;
+            archivio->Posiziona(p - 1);
+            // A store with versions refuses the write if the entry changed since the check.
+            archivio->ScriviSeVersione(buffer, archivio->Versione());
+        }
+        posizione = archivio->Posizione();
+    }
+    if (modifica)
+        modifica->Conferma();
+    archivio->Chiudi();
+    Ricorda(posizione, archivio->Versione());
+    return true;
+}
+
 bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
 {
-    Fuoco(CampoEditor::BtnFocus);
+    Fuoco(fuocoNascosto);
     if (Testo::Rifila(Carta.Parola).isEmpty()) {
-        Messaggio(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la "
-                                 "parola o locuzione."),
-                  TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
-        Fuoco(CampoEditor::Parola);
+        Avvisa(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la "
+                              "parola o locuzione."),
+               TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+        Fuoco(CampoScheda::Parola);
         return false;
     }
     if (Testo::Rifila(Carta.Definizione).isEmpty()) {
-        Messaggio(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario immettere "
-                                 "una definizione concisa della parola o locuzione."),
-                  TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
-        Fuoco(CampoEditor::Definizione);
+        Avvisa(QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario immettere "
+                              "una definizione concisa della parola o locuzione."),
+               TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+        Fuoco(CampoScheda::Definizione);
         return false;
     }
     if (!ConfermaCaratteriMancanti())
@@ -430,29 +404,12 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
         // Saving over itself is no duplicate.
         if (p == 0 && controllaDoppioni && !SalvaDoppione())
             return false;
-        const auto archivio = TDizionario(Percorso()).Apri(TDeposito::Uso::Scrittura);
-        if (p > 0) {
-            archivio->Posiziona(p - 1);
-            if (forza) {
-                archivio->Scrivi(buffer);
-            } else {
-                if (!Invariata(*archivio, p))
-                    return Conflitto(p);
-                archivio->Posiziona(p - 1);
-                // A store with versions refuses the write if the entry changed since the check.
-                archivio->ScriviSeVersione(buffer, archivio->Versione());
-            }
-            const qint64 posizione = archivio->Posizione();
-            archivio->Chiudi();
-            Ricorda(posizione, archivio->Versione());
-            Informa(QStringLiteral(
-                "Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
-        } else {
-            const qint64 posizione = archivio->Accoda(buffer, AttesaBlocco);
-            archivio->Chiudi();
-            Ricorda(posizione, archivio->Versione());
-            Informa(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
-        }
+        // Asked once the change is over: no other workstation waits on the user's answer.
+        if (!ScriviCarta(p, forza))
+            return Conflitto(p);
+        Informa(p > 0 ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state "
+                                       "salvate in archivio.")
+                      : QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
         return true;
     } catch (const ErroreArchivio &errore) {
         switch (errore.motivo) {
@@ -460,11 +417,7 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
             // The user chose to stop waiting; the card stays on screen, unsaved.
             break;
         case ErroreArchivio::Motivo::Bloccato:
-            Messaggio(TestoBloccato(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
-            break;
-        case ErroreArchivio::Motivo::Accesso:
-            Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Semplice,
-                      PulsantiMessaggio::Ok);
+            Avvisa(TestoBloccato(), TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
             break;
         case ErroreArchivio::Motivo::Conflitto:
             return Conflitto(PosizioneCorrente());
@@ -477,11 +430,11 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
                 QStringLiteral("\r\n\r\nLa scheda resta sullo schermo. Ricollegarsi al server "
                                "e riprovare il salvataggio?");
             if (ricollegamenti >= massimoRicollegamenti) {
-                Messaggio(testo.left(testo.lastIndexOf(QStringLiteral("\r\n\r\n"))),
-                          TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
+                Avvisa(testo.left(testo.lastIndexOf(QStringLiteral("\r\n\r\n"))),
+                       TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
                 break;
             }
-            if (Messaggio(testo, TipoMessaggio::Errore, PulsantiMessaggio::SiNo) ==
+            if (Avvisa(testo, TipoMessaggio::Errore, PulsantiMessaggio::SiNo) ==
                 RispostaMessaggio::Si) {
                 ++ricollegamenti;
                 const bool nuova = Testo::Rifila(Carta.Posizione).isEmpty();
@@ -492,8 +445,7 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
             break;
         }
         default:
-            Messaggio(TestoErrore(errore, TestoErroreAccesso()), TipoMessaggio::Semplice,
-                      PulsantiMessaggio::Ok);
+            ErroreAccesso(errore, TipoMessaggio::Semplice, PulsantiMessaggio::Ok);
             break;
         }
     }

@@ -1,28 +1,20 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/common/Messaggi.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
-
-class TDeposito;
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
-// The items of the editor that can take the input focus.
-enum class CampoEditor
-{
-    Parola,
-    Settore,
-    Creatore,
-    Anno,
-    Spiegazione,
-    Definizione,
-    Note,
-    Completato,
-    BtnFocus
-};
+// Where the editor puts the input focus: a field of the card, or none for the hidden button
+// that takes it at the start of Save.
+using TFuoco = std::optional<CampoScheda>;
+inline constexpr TFuoco fuocoNascosto = std::nullopt;
 
 // The card as the editor shows it: texts as on screen (the explanation with "\n" line
 // breaks), the completed flag and the position text ("" for a new entry).
@@ -47,13 +39,17 @@ bool StessoContenuto(const TCarta &a, const TCarta &b);
 class TSchedaCorrente
 {
 public:
-    QString File;
+    // Made once when the editor is given its dictionary; every command opens it anew.
+    TDizionario Dizionario;
     QString Nome = QStringLiteral("Nome Dizionario");
     TCarta Carta;
     // The card as last shown or saved: a change is measured against it, never against
     // whether a control was written.
     TCarta Mostrata;
-    std::function<void(CampoEditor)> SpostaFuoco;
+    std::function<void(TFuoco)> SpostaFuoco;
+    // Every notice and question of the editor: the screen shows a message box, a test answers
+    // from its script. Unset, each gets the answer of nobody there to ask.
+    GestoreMessaggi Chiedi;
     // Hears of the wait while another workstation saves into the dictionary.
     TAvanzamento AttesaBlocco;
     // Hears of the pass that looks for the new entry's word in the dictionary.
@@ -87,13 +83,39 @@ public:
     static QString TestoCaratteriMancanti(const QStringList &caratteri);
 
 private:
-    void Fuoco(CampoEditor campo);
-    QString Percorso() const;
+    // Where a move goes once the number of entries is known.
+    struct TMeta
+    {
+        enum class Esito
+        {
+            Scheda,
+            // The card stays as it is, unannounced.
+            Resta,
+            // The dictionary holds no entry: the user is told.
+            Vuoto
+        };
+        Esito esito;
+        qint64 indice = 0;
+    };
+
+    void Fuoco(TFuoco campo);
+    RispostaMessaggio Avvisa(const QString &testo, TipoMessaggio tipo,
+                             PulsantiMessaggio pulsanti) const;
+    void Informa(const QString &testo) const;
+    // A server's failure says what it is; a file's keeps the one message it always had.
+    void ErroreAccesso(const ErroreArchivio &errore, TipoMessaggio tipo,
+                       PulsantiMessaggio pulsanti) const;
+    // One move, with the store open for this command alone: dove picks the entry from the
+    // number of entries. Any failure is the access error and leaves the card as it was.
+    void Sposta(const std::function<TMeta(qint64 numero)> &dove);
     // 0 for no position; throws ErroreArchivio for a text that is no position.
     qint64 PosizioneCorrente() const;
     void CompilaScheda();
     // False when the user chose not to save characters that would become "?".
     bool ConfermaCaratteriMancanti();
+    // The card written at position p (0: appended), as a change, and remembered there; false,
+    // with nothing written, when another workstation saved the entry since it was shown.
+    bool ScriviCarta(qint64 p, bool forza);
     // Save; true once the card is in the file. The duplicate check is skipped when the user
     // has already been told of the duplicate.
     bool Registra(bool controllaDoppioni, bool forza);

@@ -29,7 +29,7 @@ public:
     bool Vuoto() const { return voci.empty(); }
     QString Riga(qsizetype i) const;
     qint64 Posizione(qsizetype i) const { return voci[std::size_t(i)].posizione; }
-    // The fields the entry of line i still lacks (Mancanti::Campo bits).
+    // The fields the entry of line i still lacks (Mancanti::Bit of each CampoScheda).
     quint8 Mancanti(qsizetype i) const { return voci[std::size_t(i)].mancanti; }
 
     // The list order; equal lines in the order of their positions, which is the file's.

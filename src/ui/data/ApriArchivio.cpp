@@ -414,12 +414,13 @@ void TfrmApriArchivio::FormClose()
         emit chiusa();
     } else if (intento == intentoApri && !sceltoSulServer.isEmpty()) {
         ui->lblFile->setText(sceltoSulServer);
-        emit dizionarioScelto(sceltoSulServer, Connessioni::NomeVisualizzato(sceltoSulServer));
+        const TDizionario scelto(sceltoSulServer);
+        emit dizionarioScelto(scelto, scelto.Visualizzato());
     } else if (intento == intentoApri) {
         const QString voce = Selezionato();
         const QString percorso = CartellaProgramma() + Testo::Rifila(voce);
         ui->lblFile->setText(percorso);
-        emit dizionarioScelto(percorso, Catalogo::NomeVisualizzato(voce));
+        emit dizionarioScelto(TDizionario(percorso), Catalogo::NomeVisualizzato(voce));
     }
 }
 

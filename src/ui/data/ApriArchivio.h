@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/Dizionario.h"
 #include "ui/common/Schermata.h"
 
 #include <memory>
@@ -19,9 +20,9 @@ public:
 signals:
     // Closed to return to the start screen.
     void chiusa();
-    // Closed to open the chosen dictionary: its full path (or its server name, see
-    // Connessioni::NomeServer) and display name.
-    void dizionarioScelto(const QString &percorso, const QString &nome);
+    // Closed to open the chosen dictionary (a file's full path, or a server's dictionary) with
+    // its display name.
+    void dizionarioScelto(const TDizionario &dizionario, const QString &nome);
     void guidaRichiesta();
     // F1 in a dialog of the server area: the help on team dictionaries, over the dialog.
     void guidaServerRichiesta(QWidget *sopra);

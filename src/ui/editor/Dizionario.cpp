@@ -72,7 +72,8 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     ui->txtSpiegazione->ImpostaLimite(int(sizeof TScheda::Spiegazione) - 1);
     ui->txtDefinizione->setMaxLength(int(sizeof TScheda::Definizione) - 1);
     ui->txtNote->setMaxLength(int(sizeof TScheda::Note) - 1);
-    scheda.SpostaFuoco = [this](CampoEditor campo) { DaiFuoco(campo); };
+    scheda.SpostaFuoco = [this](TFuoco campo) { DaiFuoco(campo); };
+    scheda.Chiedi = &Messaggio;
     ImpostaCampi();
     ImpostaTasti();
     ImpostaSuggerimenti();
@@ -302,8 +303,7 @@ bool TfrmDizionario::eventFilter(QObject *oggetto, QEvent *evento)
 
 TfrmDizionario::~TfrmDizionario() = default;
 
-bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
-                                    const QString &nomeDizionario)
+bool TfrmDizionario::ApriDizionario(const TDizionario &dizionario, const QString &nomeDizionario)
 {
     // A card on screen from the dictionary before is saved there, if the user wants it; a
     // hidden editor was left through its close, which has asked already.
@@ -312,11 +312,13 @@ bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
         Esegui([&] { avanti = scheda.LasciaScheda(); });
     if (!avanti)
         return false;
-    percorso = percorsoDizionario;
+    // Blanks around the name are no part of it; lblFile still shows it as given.
+    const QString rifilato = Testo::Rifila(dizionario.Nome());
+    scheda.Dizionario = rifilato == dizionario.Nome() ? dizionario : TDizionario(rifilato);
     nome = nomeDizionario;
-    ui->lblFile->setText(percorso);
+    ui->lblFile->setText(dizionario.Nome());
     ui->lblNome->setText(nome);
-    ortografia->ImpostaDizionario(PercorsoDizionario());
+    ortografia->ImpostaDizionario(scheda.Dizionario);
     guardia->Ricontrolla();
     NascondiAvviso();
     if (isVisible())
@@ -329,7 +331,7 @@ bool TfrmDizionario::ApriDizionario(const QString &percorsoDizionario,
 void TfrmDizionario::AscoltaServer()
 {
     // Unheard, the save still finds another workstation's change: only the notice is lost.
-    avvisi->Ascolta(TDizionario(PercorsoDizionario()));
+    avvisi->Ascolta(scheda.Dizionario);
 }
 
 void TfrmDizionario::SchedaSalvataAltrove(qint64 posizione, qint64 versione)
@@ -374,7 +376,7 @@ void TfrmDizionario::cmdRileggiClick()
 
 QString TfrmDizionario::PercorsoDizionario() const
 {
-    return Testo::Rifila(percorso);
+    return scheda.Dizionario.Nome();
 }
 
 QString TfrmDizionario::NomeDizionario() const
@@ -399,7 +401,6 @@ TCarta TfrmDizionario::CartaMostrata() const
 
 void TfrmDizionario::LeggiControlli()
 {
-    scheda.File = percorso;
     scheda.Nome = nome;
     scheda.Carta = CartaMostrata();
 }
@@ -432,39 +433,17 @@ void TfrmDizionario::ScriviControlli()
     AggiornaAvviso();
 }
 
-void TfrmDizionario::DaiFuoco(CampoEditor campo)
+void TfrmDizionario::DaiFuoco(TFuoco campo)
 {
-    QWidget *destinazione = nullptr;
-    switch (campo) {
-    case CampoEditor::Parola:
-        destinazione = ui->txtParola;
-        break;
-    case CampoEditor::Settore:
-        destinazione = ui->txtSettore;
-        break;
-    case CampoEditor::Creatore:
-        destinazione = ui->txtCreatore;
-        break;
-    case CampoEditor::Anno:
-        destinazione = ui->txtAnno;
-        break;
-    case CampoEditor::Spiegazione:
-        destinazione = ui->txtSpiegazione;
-        break;
-    case CampoEditor::Definizione:
-        destinazione = ui->txtDefinizione;
-        break;
-    case CampoEditor::Note:
-        destinazione = ui->txtNote;
-        break;
-    case CampoEditor::Completato:
-        destinazione = ui->chkCompletato;
-        break;
-    case CampoEditor::BtnFocus:
-        destinazione = ui->btnFocus;
-        break;
+    if (!campo) {
+        ui->btnFocus->setFocus();
+        return;
     }
-    destinazione->setFocus();
+    // In CampoScheda's order.
+    QWidget *const campi[] = {ui->txtParola, ui->txtSettore,     ui->txtCreatore,
+                              ui->txtAnno,   ui->txtSpiegazione, ui->txtDefinizione,
+                              ui->txtNote,   ui->chkCompletato};
+    campi[int(*campo)]->setFocus();
 }
 
 template <class Comando> void TfrmDizionario::Esegui(Comando comando)

@@ -26,9 +26,9 @@ public:
     explicit TfrmDizionario(QWidget *parent = nullptr);
     ~TfrmDizionario() override;
 
-    // Path and display name of the dictionary to work on, mirrored in lblFile and lblNome;
-    // the card is cleared when shown. False when the user chose to stay on an edited card.
-    bool ApriDizionario(const QString &percorso, const QString &nome);
+    // The dictionary to work on and its display name, mirrored in lblFile and lblNome; the
+    // card is cleared when shown. False when the user chose to stay on an edited card.
+    bool ApriDizionario(const TDizionario &dizionario, const QString &nome);
     // The search and the incomplete list hand a chosen entry back here; an edited card asks
     // first.
     void MostraScheda(const TScheda &scheda, qint64 posizione);
@@ -36,8 +36,8 @@ public:
     // holds edits of the user's.
     void RileggiScheda();
 
-    // What the screens opened from here are given: the path, trimmed, the name and the card
-    // as shown, unsaved edits included.
+    // What the screens opened from here are given: the dictionary's name as the user gave it,
+    // its display name and the card as shown, unsaved edits included.
     QString PercorsoDizionario() const;
     QString NomeDizionario() const;
     TCarta CartaMostrata() const;
@@ -89,7 +89,7 @@ private:
     void DisponiMancanti();
     void LeggiControlli();
     void ScriviControlli();
-    void DaiFuoco(CampoEditor campo);
+    void DaiFuoco(TFuoco campo);
     // Runs one command of the logic between a read and a write of the controls.
     template <class Comando> void Esegui(Comando comando);
     // Hears of the saves into the open dictionary while it is a server's and on screen.
@@ -102,7 +102,6 @@ private:
     std::unique_ptr<TOrtografia> ortografia;
     TGuardiaCaratteri *guardia = nullptr;
     TSchedaCorrente scheda;
-    QString percorso;
     QString nome;
     // The first key of each command, told in its hover hint.
     QHash<QWidget *, QKeySequence> tastiComandi;

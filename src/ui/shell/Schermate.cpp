@@ -106,8 +106,8 @@ void TSchermate::Collega()
             [this] { TfrmGuida::Mostra(frmCreaArchivio, ArgomentoGuida::Dizionari); });
     connect(frmApriArchivio, &TfrmApriArchivio::chiusa, frmAvvio, &QWidget::show);
     connect(frmApriArchivio, &TfrmApriArchivio::dizionarioScelto, this,
-            [this](const QString &percorso, const QString &nome) {
-                if (frmDizionario->ApriDizionario(percorso, nome))
+            [this](const TDizionario &dizionario, const QString &nome) {
+                if (frmDizionario->ApriDizionario(dizionario, nome))
                     frmDizionario->show();
             });
     connect(frmApriArchivio, &TfrmApriArchivio::guidaRichiesta, this,

@@ -70,7 +70,8 @@ void TestCampiMancanti::mancanti()
 void TestCampiMancanti::bitOltreICampi()
 {
     QCOMPARE(Mancanti::Testo(0x80), QString());
-    QCOMPARE(Mancanti::Testo(0x80 | Mancanti::Anno), QStringLiteral("Manca: anno"));
+    QCOMPARE(Mancanti::Testo(0x80 | Mancanti::Bit(CampoScheda::Anno)),
+             QStringLiteral("Manca: anno"));
 }
 
 QTEST_APPLESS_MAIN(TestCampiMancanti)

@@ -1,4 +1,5 @@
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/editor/Ortografia.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ void TestOrtografia::parole()
     QFETCH(TPosizioni, sconosciute);
     TOrtografia ortografia;
     QVERIFY2(ortografia.Disponibile(), "hunspell-it is missing: scripts/dipendenze installs it");
-    ortografia.ImpostaDizionario(Dizionario());
+    ortografia.ImpostaDizionario(TDizionario(Dizionario()));
     QCOMPARE(ortografia.Sconosciute(QString(testo).normalized(QString::NormalizationForm_C)),
              sconosciute);
 }
@@ -82,7 +83,7 @@ void TestOrtografia::paroleAggiunteConservate()
 {
     {
         TOrtografia ortografia;
-        ortografia.ImpostaDizionario(Dizionario());
+        ortografia.ImpostaDizionario(TDizionario(Dizionario()));
         QVERIFY(!ortografia.Corretta(QStringLiteral("glossoriano")));
         QVERIFY(ortografia.Aggiungi(QStringLiteral("glossoriano")));
         QVERIFY(ortografia.Aggiungi(QStringLiteral("perchéssimo")));
@@ -93,11 +94,11 @@ void TestOrtografia::paroleAggiunteConservate()
     QVERIFY(parole.open(QIODevice::ReadOnly));
     QCOMPARE(parole.readAll(), QByteArray("glossoriano\nperch\xC3\xA9ssimo\n"));
     TOrtografia ortografia;
-    ortografia.ImpostaDizionario(Dizionario());
+    ortografia.ImpostaDizionario(TDizionario(Dizionario()));
     QVERIFY(ortografia.Corretta(QStringLiteral("glossoriano")));
     QVERIFY(ortografia.Corretta(QStringLiteral("Perchéssimo")));
     // Another dictionary does not know them.
-    ortografia.ImpostaDizionario(cartella->filePath("Altro.diz"));
+    ortografia.ImpostaDizionario(TDizionario(cartella->filePath("Altro.diz")));
     QVERIFY(!ortografia.Corretta(QStringLiteral("glossoriano")));
 }
 
@@ -106,7 +107,7 @@ void TestOrtografia::elencoNonScrivibile()
     // A folder in the word list's place: the word counts for now, and the caller is told.
     QVERIFY(QDir(cartella->path()).mkdir(QStringLiteral("Medicina.parole")));
     TOrtografia ortografia;
-    ortografia.ImpostaDizionario(Dizionario());
+    ortografia.ImpostaDizionario(TDizionario(Dizionario()));
     QVERIFY(!ortografia.Aggiungi(QStringLiteral("glossoriano")));
     QVERIFY(ortografia.Corretta(QStringLiteral("glossoriano")));
 }
@@ -116,7 +117,7 @@ void TestOrtografia::senzaVocabolario()
     TOrtografia::ImpostaCartellaVocabolari(cartella->filePath("nessuno"));
     TOrtografia ortografia;
     QVERIFY(!ortografia.Disponibile());
-    ortografia.ImpostaDizionario(Dizionario());
+    ortografia.ImpostaDizionario(TDizionario(Dizionario()));
     QCOMPARE(ortografia.Sconosciute(QStringLiteral("memoira qwerty")), TPosizioni());
     QVERIFY(ortografia.Suggerimenti(QStringLiteral("memoira")).isEmpty());
 }

@@ -46,6 +46,7 @@ class TestSchedaCorrente : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void pulisciScheda();
     void archivioVuoto_data();
     void archivioVuoto();
@@ -76,7 +77,7 @@ private slots:
 
 private:
     void Sposta(const QString &comando);
-    // A server dictionary of three entries on the card's File, through a connection of the
+    // A server dictionary of three entries as the card's dictionary, through a connection of the
     // role; the entry's word as the server holds it, and its version, by readBack.
     void SuServer(const char *ruolo);
     QString ParolaSulServer(qint64 posizione, qint64 *versione = nullptr);
@@ -85,8 +86,11 @@ private:
     std::unique_ptr<QTemporaryDir> cartella;
     QString percorso;
     TSchedaCorrente scheda;
+    // Answers the card's questions, as the screen would.
     std::unique_ptr<TRegistratore> registratore;
-    QList<CampoEditor> fuochi;
+    // What reached the program-wide message seam, which the editor's core never uses.
+    QStringList fuoriDallaScheda;
+    QList<TFuoco> fuochi;
 };
 
 void TestSchedaCorrente::init()
@@ -94,14 +98,27 @@ void TestSchedaCorrente::init()
     cartella = std::make_unique<QTemporaryDir>();
     percorso = cartella->filePath("Medicina.diz");
     scheda = TSchedaCorrente();
-    scheda.File = QStringLiteral("  ") + percorso + QStringLiteral(" ");
-    scheda.SpostaFuoco = [this](CampoEditor c) { fuochi << c; };
+    scheda.Dizionario = TDizionario(percorso);
+    scheda.SpostaFuoco = [this](TFuoco c) { fuochi << c; };
     fuochi.clear();
     TArchivioServer::PrimaDiConfermare = nullptr;
     Connessioni::ChiudiTutte();
     dizionari.reset();
-    registratore.reset();
-    registratore = std::make_unique<TRegistratore>();
+    registratore = std::make_unique<TRegistratore>(false);
+    scheda.Chiedi = [this](const QString &testo, TipoMessaggio tipo, PulsantiMessaggio pulsanti) {
+        return registratore->Rispondi(testo, tipo, pulsanti);
+    };
+    fuoriDallaScheda.clear();
+    ImpostaGestoreMessaggi([this](const QString &testo, TipoMessaggio, PulsantiMessaggio) {
+        fuoriDallaScheda << testo;
+        return RispostaMessaggio::Annulla;
+    });
+}
+
+void TestSchedaCorrente::cleanup()
+{
+    ImpostaGestoreMessaggi(nullptr);
+    QVERIFY2(fuoriDallaScheda.isEmpty(), qPrintable(fuoriDallaScheda.join(" | ")));
 }
 
 void TestSchedaCorrente::Sposta(const QString &comando)
@@ -129,9 +146,9 @@ void TestSchedaCorrente::pulisciScheda()
     QCOMPARE(scheda.Carta.Spiegazione, QString());
     QCOMPARE(scheda.Carta.Posizione, QString());
     QVERIFY(!scheda.Carta.Completato);
-    QCOMPARE(fuochi.last(), CampoEditor::Parola);
+    QCOMPARE(fuochi.last(), TFuoco(CampoScheda::Parola));
     QCOMPARE(scheda.Nome, QStringLiteral("Medicina"));
-    QVERIFY(scheda.File.contains(percorso));
+    QCOMPARE(scheda.Dizionario.Nome(), percorso);
 }
 
 void TestSchedaCorrente::archivioVuoto_data()
@@ -241,7 +258,7 @@ void TestSchedaCorrente::salvaNuovaPoiSovrascrive()
     QCOMPARE(registratore->avvisi[0].testo,
              QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
     QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Informazione);
-    QCOMPARE(fuochi.first(), CampoEditor::BtnFocus);
+    QCOMPARE(fuochi.first(), fuocoNascosto);
 
     scheda.Carta.Note = QStringLiteral("rivista");
     scheda.Salva();
@@ -268,13 +285,13 @@ void TestSchedaCorrente::salvaRifiutata_data()
                                     << "def"
                                     << "Attenzione: per salvare la scheda \u00E8 necessario "
                                        "indicare la parola o locuzione."
-                                    << int(CampoEditor::Parola);
+                                    << int(CampoScheda::Parola);
     QTest::newRow("blank definition") << "parola"
                                       << "   "
                                       << "Attenzione: per salvare la scheda \u00E8 necessario "
                                          "immettere una definizione concisa della parola o "
                                          "locuzione."
-                                      << int(CampoEditor::Definizione);
+                                      << int(CampoScheda::Definizione);
 }
 
 void TestSchedaCorrente::salvaRifiutata()
@@ -290,7 +307,7 @@ void TestSchedaCorrente::salvaRifiutata()
     QCOMPARE(registratore->avvisi[0].testo, messaggio);
     QCOMPARE(registratore->avvisi[0].tipo, TipoMessaggio::Avvertimento);
     QCOMPARE(registratore->avvisi[0].pulsanti, PulsantiMessaggio::OkAnnulla);
-    QCOMPARE(fuochi, (QList<CampoEditor>{CampoEditor::BtnFocus, CampoEditor(fuoco)}));
+    QCOMPARE(fuochi, (QList<TFuoco>{fuocoNascosto, CampoScheda(fuoco)}));
     QVERIFY(!QFile::exists(percorso));
     QCOMPARE(scheda.Carta.Posizione, QString());
 }
@@ -466,7 +483,7 @@ void TestSchedaCorrente::caratteriFuoriDalCodice()
     QCOMPARE(QFileInfo(percorso).size(), (salvata ? 2 : 1) * 5734);
     // Not saved: the writer is taken to the first field that holds one.
     if (!salvata)
-        QCOMPARE(fuochi.last(), CampoEditor::Spiegazione);
+        QCOMPARE(fuochi.last(), TFuoco(CampoScheda::Spiegazione));
 }
 
 Q_DECLARE_METATYPE(QList<RispostaMessaggio>)
@@ -621,7 +638,7 @@ void TestSchedaCorrente::SuServer(const char *ruolo)
         schede.push_back(SchedaDiTesti({QStringLiteral("voce %1").arg(i), "", "", "", "",
                                         QStringLiteral("definizione %1").arg(i), "", "No"}));
     nomeServer = dizionari->Crea("altra", "editor", schede);
-    scheda.File = Connessioni::NomeServer("editor", nomeServer);
+    scheda.Dizionario = TDizionario::DelServer("editor", nomeServer);
 }
 
 QString TestSchedaCorrente::ParolaSulServer(qint64 posizione, qint64 *versione)
@@ -783,7 +800,7 @@ void TestSchedaCorrente::serverNuovaGiuntaNonRipetuta()
     QList<PulsantiMessaggio> chieste;
     QStringList testi;
     const QString nome = nomeServer;
-    ImpostaGestoreMessaggi([&](const QString &testo, TipoMessaggio, PulsantiMessaggio pulsanti) {
+    scheda.Chiedi = [&](const QString &testo, TipoMessaggio, PulsantiMessaggio pulsanti) {
         chieste << pulsanti;
         testi << testo;
         if (pulsanti == PulsantiMessaggio::SiNo) {
@@ -794,10 +811,8 @@ void TestSchedaCorrente::serverNuovaGiuntaNonRipetuta()
             return RispostaMessaggio::Si;
         }
         return RispostaMessaggio::Annulla;
-    });
+    };
     scheda.Salva();
-    registratore.reset();
-    registratore = std::make_unique<TRegistratore>();
     QCOMPARE(chieste, (QList<PulsantiMessaggio>{PulsantiMessaggio::SiNo,
                                                 PulsantiMessaggio::MostraSalvaAnnulla}));
     QVERIFY2(testi[1].contains(QStringLiteral("nella scheda 4")), qPrintable(testi[1]));

@@ -367,9 +367,8 @@ void TestSchermiServer::avvisoDelSalvataggioAltrui()
     const QString nome = SulServer(
         "Avvisi", {{"Rotula", "", "", "", "", "Osso"}, {"Femore", "", "", "", "", "Coscia"}});
     QVERIFY(!nome.isEmpty());
-    const QString server = Connessioni::NomeServer(connessione, nome);
-    QVERIFY(
-        programma->frmDizionario->ApriDizionario(server, Connessioni::NomeVisualizzato(server)));
+    const auto server = TDizionario::DelServer(connessione, nome);
+    QVERIFY(programma->frmDizionario->ApriDizionario(server, server.Visualizzato()));
     programma->frmDizionario->show();
     auto *avviso = Editor("panAvviso");
     auto *note = Editor<QLineEdit>("txtNote");
@@ -429,8 +428,8 @@ void TestSchermiServer::ricercaERichiamoDalServer()
                                                {"Bisturi", "Chirurgia", "", "", "", "Lama"},
                                                {"Femore", "Anatomia", "", "", "", "Coscia"}});
     QVERIFY(!nome.isEmpty());
-    const QString server = Connessioni::NomeServer(connessione, nome);
-    programma->frmDizionario->ApriDizionario(server, Connessioni::NomeVisualizzato(server));
+    const auto server = TDizionario::DelServer(connessione, nome);
+    programma->frmDizionario->ApriDizionario(server, server.Visualizzato());
     programma->frmDizionario->show();
     TfrmTrovaLemma trova(programma->frmDizionario, programma->frmDizionario->PercorsoDizionario());
     trova.ImpostaChiamante(QStringLiteral("dizionario"));

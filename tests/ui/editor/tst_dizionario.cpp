@@ -76,7 +76,7 @@ void TestDizionario::initTestCase()
     ImpostaCartellaProgramma(cartella.path());
     ImpostaGestoreTermina([] {});
     CreaSchermate();
-    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
 }
 
 void TestDizionario::init()
@@ -320,7 +320,7 @@ void TestDizionario::salvataggioSenzaModifiche()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
     }
-    programma->frmDizionario->ApriDizionario(percorso, "Intatto");
+    programma->frmDizionario->ApriDizionario(TDizionario(percorso), "Intatto");
     QTest::mouseClick(C("cmdPrimo"), Qt::LeftButton);
     QTest::mouseClick(C("cmdSalva"), Qt::LeftButton);
     QCOMPARE(registratore->Ultimo(), QStringLiteral("Le modifiche apportate alla scheda corrente "
@@ -330,7 +330,7 @@ void TestDizionario::salvataggioSenzaModifiche()
     const QByteArray dati = f.readAll();
     QCOMPARE(dati.size(), 5734);
     QCOMPARE(dati.mid(228, spiegazione.size() + 1), spiegazione + QByteArray(1, '\0'));
-    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
 }
 
 void TestDizionario::comandiApronoLeSchermate_data()
@@ -415,7 +415,7 @@ void TestDizionario::campiMostratiDallInizio()
         for (int i = 0; i < 2; ++i)
             f.write(reinterpret_cast<const char *>(&scheda), sizeof scheda);
     }
-    programma->frmDizionario->ApriDizionario(percorso, "Lunghe");
+    programma->frmDizionario->ApriDizionario(TDizionario(percorso), "Lunghe");
     if (comando.isEmpty())
         programma->frmDizionario->MostraScheda(scheda, 2);
     else
@@ -425,7 +425,7 @@ void TestDizionario::campiMostratiDallInizio()
         QVERIFY2(C<QLineEdit>(campo)->text().startsWith(u"Inizio"), campo);
         QVERIFY2(C<QLineEdit>(campo)->cursorPosition() == 0, campo);
     }
-    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
 }
 
 namespace {
@@ -532,7 +532,7 @@ void TestDizionario::tastiRapidi()
     const QString percorso = DizionarioDiTre(cartella.filePath("Tasti.diz"));
     QVERIFY(!percorso.isEmpty());
     TfrmDizionario *editor = programma->frmDizionario;
-    editor->ApriDizionario(percorso, "Tasti");
+    editor->ApriDizionario(TDizionario(percorso), "Tasti");
     QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
     QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
     QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("2"));
@@ -555,7 +555,7 @@ void TestDizionario::tastiRapidi()
         QVERIFY(programma->frmAvvio->isVisible());
         programma->frmAvvio->hide();
     }
-    editor->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    editor->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
 }
 
 void TestDizionario::spazioRimasto_data()
@@ -684,7 +684,7 @@ void TestDizionario::lasciaLaScheda()
             f.write(reinterpret_cast<const char *>(&voce), sizeof voce);
         }
     }
-    QVERIFY(editor->ApriDizionario(percorso, "Lascia"));
+    QVERIFY(editor->ApriDizionario(TDizionario(percorso), "Lascia"));
     const bool nuova = caso.startsWith("new card");
     if (!nuova) {
         QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
@@ -720,7 +720,7 @@ void TestDizionario::lasciaLaScheda()
     else if (via == "chiusura")
         editor->close();
     else if (via == "apertura")
-        aperto = editor->ApriDizionario(cartella.filePath("Altro.diz"), "Altro");
+        aperto = editor->ApriDizionario(TDizionario(cartella.filePath("Altro.diz")), "Altro");
     else
         QTest::mouseClick(C(qPrintable(via)), Qt::LeftButton);
 
@@ -756,7 +756,7 @@ void TestDizionario::lasciaLaScheda()
              caso == "Si" ? QStringLiteral("nota 2 rivista") : QStringLiteral("nota 2"));
     QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
     registratore->risposte = {RispostaMessaggio::No};
-    QVERIFY(editor->ApriDizionario(cartella.filePath("Prova.diz"), "Prova"));
+    QVERIFY(editor->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova"));
 }
 
 void TestDizionario::doppioneMostrato()
@@ -770,7 +770,7 @@ void TestDizionario::doppioneMostrato()
             f.write(reinterpret_cast<const char *>(&voce), sizeof voce);
         }
     }
-    programma->frmDizionario->ApriDizionario(percorso, "Doppi");
+    programma->frmDizionario->ApriDizionario(TDizionario(percorso), "Doppi");
     QTest::keyClicks(C("txtParola"), QStringLiteral(" VÒCE 2"));
     QTest::keyClicks(C("txtDefinizione"), "altra");
     registratore->risposte = {RispostaMessaggio::Mostra, RispostaMessaggio::No};
@@ -786,7 +786,7 @@ void TestDizionario::doppioneMostrato()
     QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
     QCOMPARE(registratore->avvisi.size(), 2);
     QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("3"));
-    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
 }
 
 QTEST_MAIN(TestDizionario)

@@ -38,7 +38,7 @@ void TestGuardia::initTestCase()
     ImpostaCartellaProgramma(cartella.path());
     ImpostaGestoreTermina([] {});
     CreaSchermate();
-    programma->frmDizionario->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
     programma->frmDizionario->show();
 }
 

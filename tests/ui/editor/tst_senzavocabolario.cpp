@@ -26,7 +26,7 @@ void TestSenzaVocabolario::unaVoltaSola()
     CreaSchermate();
     TRegistratore registratore;
     TfrmDizionario *editor = programma->frmDizionario;
-    editor->ApriDizionario(cartella.filePath("Prova.diz"), "Prova");
+    editor->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
     editor->show();
     editor->hide();
     editor->show();

@@ -68,7 +68,7 @@ private slots:
     // The editor's command opens the screen on its dictionary; the screen lists the sectors.
     void dallEditor()
     {
-        QVERIFY(programma->frmDizionario->ApriDizionario(Dizionario(), "Prova"));
+        QVERIFY(programma->frmDizionario->ApriDizionario(TDizionario(Dizionario()), "Prova"));
         QStringList settori;
         QString voci;
         QTimer::singleShot(0, qApp, [&] {
@@ -215,7 +215,7 @@ private slots:
     // F1 on the screen shows its own help topic.
     void guida()
     {
-        QVERIFY(programma->frmDizionario->ApriDizionario(Dizionario(), "Prova"));
+        QVERIFY(programma->frmDizionario->ApriDizionario(TDizionario(Dizionario()), "Prova"));
         QString titolo;
         QTimer::singleShot(0, qApp, [&] {
             QWidget *schermata = QApplication::activeModalWidget();

@@ -96,7 +96,7 @@ private slots:
     void dallEditor()
     {
         TRegistratore registratore;
-        QVERIFY(programma->frmDizionario->ApriDizionario(Dizionario(), "Prova"));
+        QVERIFY(programma->frmDizionario->ApriDizionario(TDizionario(Dizionario()), "Prova"));
         scelto = lavoro->filePath("righe.csv");
         QString titolo;
         QString riepilogo;

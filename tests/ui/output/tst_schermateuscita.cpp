@@ -127,7 +127,8 @@ void TestSchermateUscita::init()
     }
     archivio.Chiudi();
     programma->frmDizionario->ApriDizionario(
-        QStringLiteral("  ") + Dizionario() + QStringLiteral(" \t"), QStringLiteral("Prova"));
+        TDizionario(QStringLiteral("  ") + Dizionario() + QStringLiteral(" \t")),
+        QStringLiteral("Prova"));
     programma->frmDizionario->show();
     QApplication::setActiveWindow(programma->frmDizionario);
     QVERIFY(QTest::qWaitForWindowActive(programma->frmDizionario));

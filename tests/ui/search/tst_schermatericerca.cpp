@@ -99,7 +99,7 @@ void TestSchermateRicerca::init()
                    // Two entries that give the same line.
                    {"Sutura", "Chirurgia", "Primo", "", "Cucitura", "", "No"},
                    {"Sutura", "Chirurgia", "Secondo", "", "Cucitura", "", "no"}}));
-    programma->frmDizionario->ApriDizionario(percorso, "Medicina");
+    programma->frmDizionario->ApriDizionario(TDizionario(percorso), "Medicina");
     programma->frmDizionario->show();
     registratore.reset();
     registratore = std::make_unique<TRegistratore>();
@@ -199,7 +199,8 @@ void TestSchermateRicerca::trovaNellElenco()
 void TestSchermateRicerca::ricercaNonRiuscita()
 {
     QVERIFY(QDir(cartella.path()).mkdir("Cartella.diz"));
-    programma->frmDizionario->ApriDizionario(cartella.filePath("Cartella.diz"), "Cartella");
+    programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Cartella.diz")),
+                                             "Cartella");
     TfrmTrovaLemma trova(programma->frmDizionario, programma->frmDizionario->PercorsoDizionario());
     programma->Collega(trova);
     trova.show();

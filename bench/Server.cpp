@@ -6,6 +6,7 @@
 
 #include "core/common/Programma.h"
 #include "core/data/Connessioni.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Trasferimento.h"
 #include "core/search/Ricerca.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
         return 1;
     LeggiTutto(percorso);
     const QString dizionario = QStringLiteral("Banco %1").arg(QDateTime::currentMSecsSinceEpoch());
-    const QString suServer = Connessioni::NomeServer(connessione.nome, dizionario);
+    const QString suServer = TDizionario::DelServer(connessione.nome, dizionario).Nome();
     std::printf("Server benchmark on %lld entries (%.1f MB), file in the page cache, server on "
                 "%s:%d.\n",
                 static_cast<long long>(banco.quante), double(banco.quante * DimensioneScheda) / 1e6,

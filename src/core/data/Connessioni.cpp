@@ -17,7 +17,6 @@
 #include <atomic>
 
 namespace {
-const QString prefisso = QStringLiteral("server:");
 const QString chiaveHost = QStringLiteral("host");
 const QString chiavePorta = QStringLiteral("porta");
 const QString chiaveDatabase = QStringLiteral("database");
@@ -269,23 +268,6 @@ bool Salva(const TConnessione &connessione)
         if (!Profilo::ScriviValore(percorso, connessione.nome, chiave, valore))
             return false;
     }
-    return true;
-}
-
-QString NomeServer(const QString &connessione, const QString &dizionario)
-{
-    return prefisso + connessione + u'/' + dizionario;
-}
-
-bool Scomponi(const QString &nome, QString &connessione, QString &dizionario)
-{
-    if (!nome.startsWith(prefisso))
-        return false;
-    const qsizetype barra = nome.indexOf(u'/', prefisso.size());
-    if (barra <= prefisso.size() || barra + 1 >= nome.size())
-        return false;
-    connessione = nome.mid(prefisso.size(), barra - prefisso.size());
-    dizionario = nome.mid(barra + 1);
     return true;
 }
 

@@ -33,12 +33,6 @@ std::optional<TConnessione> Trova(const QString &nome);
 // for a name or value the file cannot hold.
 bool Salva(const TConnessione &connessione);
 
-// A server dictionary's name as the commands carry it, where a file's path would go:
-// "server:" + connection + "/" + dictionary.
-QString NomeServer(const QString &connessione, const QString &dizionario);
-// The two parts of such a name; false for a file's path.
-bool Scomponi(const QString &nome, QString &connessione, QString &dizionario);
-
 // The password held for the session, set after the user typed it and the server took it.
 void ImpostaPassword(const QString &connessione, const QString &password);
 void DimenticaPassword(const QString &connessione);

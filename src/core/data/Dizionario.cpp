@@ -3,26 +3,34 @@
 #include "core/common/Salvataggio.h"
 #include "core/data/Archivio.h"
 #include "core/data/ArchivioServer.h"
-#include "core/data/Connessioni.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
+
 TApertura apertura;
-}
+
+// A server dictionary's name as the commands carry it, where a file's path would go:
+// "server:" + connection + "/" + dictionary. A connection's name holds no slash.
+const QString prefisso = QStringLiteral("server:");
+
+} // namespace
 
 TDizionario::TDizionario(const QString &nomeDato) : nome(nomeDato)
 {
-    if (!Connessioni::Scomponi(nome, connessione, sulServer)) {
-        connessione.clear();
-        sulServer.clear();
-    }
+    if (!nome.startsWith(prefisso))
+        return;
+    const qsizetype barra = nome.indexOf(u'/', prefisso.size());
+    if (barra <= prefisso.size() || barra + 1 >= nome.size())
+        return;
+    connessione = nome.mid(prefisso.size(), barra - prefisso.size());
+    sulServer = nome.mid(barra + 1);
 }
 
 TDizionario TDizionario::DelServer(const QString &connessione, const QString &nome)
 {
-    return TDizionario(Connessioni::NomeServer(connessione, nome));
+    return TDizionario(prefisso + connessione + u'/' + nome);
 }
 
 QString TDizionario::Titolo() const

@@ -9,6 +9,7 @@
 #include "core/data/Catalogo.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Trasferimento.h"
 #include "ui/common/Attesa.h"
 #include "ui/common/Progresso.h"
@@ -393,7 +394,7 @@ bool TfrmApriArchivio::Scelta(const QString &vuoto, const QString &nessunaScelta
 void TfrmApriArchivio::btnApriClick()
 {
     if (const QString nome = SelezionatoServer(); !nome.isEmpty()) {
-        sceltoSulServer = Connessioni::NomeServer(ConnessioneScelta(), nome);
+        sceltoSulServer = TDizionario::DelServer(ConnessioneScelta(), nome).Nome();
         ui->lblFile->setText(sceltoSulServer);
         ImpostaIntento(intentoApri);
         close();

@@ -891,7 +891,7 @@ void TestArchivioServer::importazioneInterrotta()
     RICHIEDI_SERVER();
     const std::vector<TScheda> campione = Campione(4);
     const QString nome = dizionari->Crea("prova", "importa", campione);
-    const QString percorso = Connessioni::NomeServer("prova", nome);
+    const QString percorso = TDizionario::DelServer("prova", nome).Nome();
     Scambio::TTabella tabella;
     tabella.intestazioni = QStringList{"Parola", "Definizione"};
     tabella.righe.push_back({LeggiCampo(campione[0].Parola), "sostituita"});
@@ -935,7 +935,7 @@ void TestArchivioServer::importazioneSuSalvataggio()
     RICHIEDI_SERVER();
     const std::vector<TScheda> campione = Campione(3);
     const QString nome = dizionari->Crea("prova", "importa", campione);
-    const QString percorso = Connessioni::NomeServer("prova", nome);
+    const QString percorso = TDizionario::DelServer("prova", nome).Nome();
     Scambio::TTabella tabella;
     tabella.intestazioni = QStringList{"Parola", "Definizione"};
     tabella.righe.push_back({LeggiCampo(campione[1].Parola), "sostituita"});

@@ -164,7 +164,8 @@ void TestDoppioni::cerca()
     ServerProva::TDizionari dizionari;
     QString percorso = cartella.filePath("Nautica.diz");
     if (server) {
-        percorso = Connessioni::NomeServer("prova", dizionari.Crea("prova", "doppioni", schede));
+        percorso =
+            TDizionario::DelServer("prova", dizionari.Crea("prova", "doppioni", schede)).Nome();
     } else {
         QFile f(percorso);
         QVERIFY(f.open(QIODevice::WriteOnly));

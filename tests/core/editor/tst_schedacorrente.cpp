@@ -6,6 +6,7 @@
 #include "core/data/Archivio.h"
 #include "core/data/ArchivioServer.h"
 #include "core/data/Connessioni.h"
+#include "core/data/Dizionario.h"
 #include "core/editor/SchedaCorrente.h"
 
 #include <QDir>

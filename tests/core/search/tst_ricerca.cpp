@@ -4,6 +4,7 @@
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/Connessioni.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Trasferimento.h"
 #include "core/search/Fixture.h"
 #include "core/search/Ricerca.h"
@@ -217,7 +218,7 @@ void TestRicerca::cercaSulServer()
     QCOMPARE(Trasferimento::Carica(percorso, "autore", nome, rapporto),
              Trasferimento::Esito::Fatto);
 
-    for (const QString &dizionario : {percorso, Connessioni::NomeServer("prova", nome)}) {
+    for (const QString &dizionario : {percorso, TDizionario::DelServer("prova", nome).Nome()}) {
         TElencoVoci voci;
         if (filtri.isEmpty()) {
             Ricerca::DaCompletare(dizionario, voci);

@@ -82,6 +82,8 @@ private slots:
     void importazione();
     void server_data();
     void server();
+    void unaSolaApertura_data();
+    void unaSolaApertura();
     void programma_data();
     void programma();
     void terminale();
@@ -161,7 +163,7 @@ QStringList TestRigaDiComando::Percorsi(const QStringList &argomenti) const
         else if (argomento == u"NOME")
             percorsi << nomeServer;
         else if (argomento == u"SERVER")
-            percorsi << Connessioni::NomeServer("prova", nomeServer);
+            percorsi << TDizionario::DelServer("prova", nomeServer).Nome();
         else if (argomento == u"UNICO")
             percorsi << lavoro->filePath(nomeServer + ".diz");
         else
@@ -725,6 +727,42 @@ void TestRigaDiComando::server()
     if (argomenti.mid(0, 2) == QStringList{"server", "scarica"})
         QCOMPARE(Leggi(lavoro->filePath("uscita")), codice == 0 ? dizionario : QByteArray());
     QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
+}
+
+// Every command opens its dictionary once: the checks before it (the file to write, the
+// password, presence) and the work after it share that one store.
+void TestRigaDiComando::unaSolaApertura_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<TDeposito::Uso>("uso");
+    QTest::newRow("book") << QStringList{"pubblica", "libro", "DIZ", "PDF"}
+                          << TDeposito::Uso::Lettura;
+    QTest::newRow("website") << QStringList{"pubblica", "sito", "DIZ", "SITO"}
+                             << TDeposito::Uso::Lettura;
+    for (const char *tipo : {"tbx", "xlsx", "csv", "xls"})
+        QTest::newRow(tipo) << QStringList{"esporta", tipo, "DIZ", "USCITA"}
+                            << TDeposito::Uso::Lettura;
+    QTest::newRow("import") << QStringList{"importa", "DIZ", "RIGHE"} << TDeposito::Uso::Modifica;
+    QTest::newRow("import, dry run")
+        << QStringList{"importa", "DIZ", "RIGHE", "--prova"} << TDeposito::Uso::Lettura;
+}
+
+void TestRigaDiComando::unaSolaApertura()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(TDeposito::Uso, uso);
+    QList<TDeposito::Uso> aperture;
+    ImpostaApertura([&](const TDizionario &aperto, TDeposito::Uso come) {
+        aperture << come;
+        return AperturaReale(aperto, come);
+    });
+    const auto ripristina = qScopeGuard([] { ImpostaApertura({}); });
+    QByteArray password = giusta;
+    QBuffer buffer(&password);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const TRisposta risposta = Esegui(argomenti + QStringList{"--password-stdin"}, buffer);
+    QVERIFY2(risposta.codice == 0, qPrintable(risposta.errori));
+    QCOMPARE(aperture, QList<TDeposito::Uso>{uso});
 }
 
 void TestRigaDiComando::programma_data()

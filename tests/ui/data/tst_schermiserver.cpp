@@ -7,6 +7,7 @@
 #include "core/data/ArchivioServer.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
+#include "core/data/Dizionario.h"
 #include "core/data/Trasferimento.h"
 #include "ui/access/PasswordServer.h"
 #include "ui/common/EtichettaLink.h"
@@ -194,7 +195,7 @@ void TestSchermiServer::elencaEApreUnDizionarioDelServer()
     QTest::keyClick(server, Qt::Key_Return);
     QVERIFY(programma->frmDizionario->isVisible() && !programma->frmApriArchivio->isVisible());
     QCOMPARE(Editor<QLabel>("lblNome")->text(), nome + " (" + connessione + ")");
-    QCOMPARE(Editor<QLabel>("lblFile")->text(), Connessioni::NomeServer(connessione, nome));
+    QCOMPARE(Editor<QLabel>("lblFile")->text(), TDizionario::DelServer(connessione, nome).Nome());
     Clic(Editor("cmdUltimo"));
     QCOMPARE(Editor<QLineEdit>("txtParola")->text(), QStringLiteral("Femore"));
     QCOMPARE(Editor<QLabel>("lblPosizione")->text(), QStringLiteral("2"));

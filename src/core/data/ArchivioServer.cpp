@@ -196,8 +196,6 @@ void Conferma(TStatoServer &s, const void *io)
         Ripiega(s, io);
         throw ErroreArchivio(Motivo::Accesso);
     }
-    if (TArchivioServer::PrimaDiConfermare)
-        TArchivioServer::PrimaDiConfermare();
     std::optional<ErroreArchivio> errore;
     {
         QSqlDatabase db = Db(s, io);

@@ -49,9 +49,6 @@ public:
     qint64 Versione() const override;
     void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
 
-    // For tests only: called just before every COMMIT, so a test can cut the connection there.
-    static inline std::function<void()> PrimaDiConfermare;
-
 private:
     friend class TModificaServer;
     void Blocca(const TAvanzamento &attesa);

@@ -185,7 +185,6 @@ void TestArchivioServer::init()
 
 void TestArchivioServer::cleanup()
 {
-    TArchivioServer::PrimaDiConfermare = nullptr;
     Connessioni::ImpostaRichiestaPassword(nullptr);
     Connessioni::ChiudiTutte();
     dizionari.reset();
@@ -709,12 +708,17 @@ void TestArchivioServer::guasti()
     });
     switch (guasto) {
     case 0:
-        TArchivioServer::PrimaDiConfermare = [&] {
-            // The saving backend, from its own connection, is ended by the administrator.
+        fai = [&](TArchivioServer &a) {
+            const auto modifica = a.Modifica();
+            a.Posiziona(1);
+            a.Scrivi(nuova);
+            // Just before it is kept, the saving backend, from its own connection, is ended by
+            // the administrator.
             QSqlQuery pid(QSqlDatabase::database("glossora:prova", false));
             QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
             QVERIFY(ServerProva::Amministra("SELECT pg_terminate_backend(?, 5000)", {pid.value(0)})
                         .next());
+            modifica->Conferma();
         };
         break;
     case 1:
@@ -775,7 +779,6 @@ void TestArchivioServer::guasti()
                  qPrintable(testo));
         QCOMPARE(testo.startsWith("fisso"), motivo == Motivo::Bloccato);
     }
-    TArchivioServer::PrimaDiConfermare = nullptr;
     if (guasto == 7) {
         lascia.dismiss();
         QVERIFY(ServerProva::Amministratore().rollback());

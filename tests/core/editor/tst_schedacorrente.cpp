@@ -1,3 +1,4 @@
+#include "DepositoProva.h"
 #include "DizionariProva.h"
 #include "Registratore.h"
 #include "Schede.h"
@@ -89,6 +90,8 @@ private:
     TSchedaCorrente scheda;
     // Answers the card's questions, as the screen would.
     std::unique_ptr<TRegistratore> registratore;
+    // Run just before a save is kept on the server: where a test cuts the connection.
+    std::function<void()> primaDiConfermare;
     // What reached the program-wide message seam, which the editor's core never uses.
     QStringList fuoriDallaScheda;
     QList<TFuoco> fuochi;
@@ -102,7 +105,8 @@ void TestSchedaCorrente::init()
     scheda.Dizionario = TDizionario(percorso);
     scheda.SpostaFuoco = [this](TFuoco c) { fuochi << c; };
     fuochi.clear();
-    TArchivioServer::PrimaDiConfermare = nullptr;
+    primaDiConfermare = nullptr;
+    TDepositoProva::Installa(primaDiConfermare);
     Connessioni::ChiudiTutte();
     dizionari.reset();
     registratore = std::make_unique<TRegistratore>(false);
@@ -118,6 +122,7 @@ void TestSchedaCorrente::init()
 
 void TestSchedaCorrente::cleanup()
 {
+    ImpostaApertura({});
     ImpostaGestoreMessaggi(nullptr);
     QVERIFY2(fuoriDallaScheda.isEmpty(), qPrintable(fuoriDallaScheda.join(" | ")));
 }
@@ -735,8 +740,8 @@ void TestSchedaCorrente::serverGuasti()
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("2"));
     if (interrotta) {
         // Once: the save after reconnecting goes through.
-        TArchivioServer::PrimaDiConfermare = [] {
-            TArchivioServer::PrimaDiConfermare = nullptr;
+        primaDiConfermare = [this] {
+            primaDiConfermare = nullptr;
             QSqlQuery pid(QSqlDatabase::database("glossora:editor", false));
             QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
             QVERIFY(ServerProva::Amministra("SELECT pg_terminate_backend(?, 5000)", {pid.value(0)})
@@ -771,11 +776,11 @@ void TestSchedaCorrente::serverRicollegamentiLimitati()
     RICHIEDI_SERVER();
     SuServer("AUTORE");
     scheda.Avanti();
-    TArchivioServer::PrimaDiConfermare = [] { TagliaEditor(); };
+    primaDiConfermare = [] { TagliaEditor(); };
     scheda.Carta.Parola = QStringLiteral("la nostra");
     registratore->risposta = RispostaMessaggio::Si;
     scheda.Salva();
-    TArchivioServer::PrimaDiConfermare = nullptr;
+    primaDiConfermare = nullptr;
     int domande = 0;
     for (const auto &avviso : registratore->avvisi)
         domande += avviso.pulsanti == PulsantiMessaggio::SiNo;
@@ -794,8 +799,8 @@ void TestSchedaCorrente::serverNuovaGiuntaNonRipetuta()
     SuServer("AUTORE");
     scheda.Carta.Parola = QStringLiteral("giunta");
     scheda.Carta.Definizione = QStringLiteral("arrivata comunque");
-    TArchivioServer::PrimaDiConfermare = [] {
-        TArchivioServer::PrimaDiConfermare = nullptr;
+    primaDiConfermare = [this] {
+        primaDiConfermare = nullptr;
         TagliaEditor();
     };
     QList<PulsantiMessaggio> chieste;

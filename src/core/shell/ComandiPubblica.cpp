@@ -29,14 +29,6 @@ QList<TOpzione> OpzioniSelezione()
              QStringLiteral("Solo le voci con queste iniziali: una lettera o un intervallo")}};
 }
 
-TRichiestaDizionario Richiesta(const QCommandLineParser &analizzatore)
-{
-    TRichiestaDizionario richiesta;
-    richiesta.nome = analizzatore.positionalArguments().at(0);
-    richiesta.passwordDaIngresso = analizzatore.isSet(QStringLiteral("password-stdin"));
-    return richiesta;
-}
-
 std::optional<int> LeggiSelezione(const QCommandLineParser &analizzatore,
                                   Pubblicazione::TSelezione &selezione, TContesto &contesto)
 {

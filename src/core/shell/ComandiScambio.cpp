@@ -20,12 +20,9 @@ namespace {
 using namespace RigaDiComando;
 
 // The file to write must not be the dictionary it is made from, nor the one it reads.
-TRichiestaDizionario Richiesta(const QCommandLineParser &analizzatore, TDeposito::Uso uso)
+TRichiestaDizionario RichiestaScambio(const QCommandLineParser &analizzatore, TDeposito::Uso uso)
 {
-    TRichiestaDizionario richiesta;
-    richiesta.nome = analizzatore.positionalArguments().at(0);
-    richiesta.uso = uso;
-    richiesta.passwordDaIngresso = analizzatore.isSet(QStringLiteral("password-stdin"));
+    TRichiestaDizionario richiesta = Richiesta(analizzatore, uso);
     richiesta.daScrivere = analizzatore.positionalArguments().at(1);
     richiesta.stessoFile = [](const QString &file, const QString &) {
         return QStringLiteral("Attenzione: il file %1 \u00E8 il dizionario stesso.").arg(file);
@@ -75,8 +72,8 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     }
     const QString file = analizzatore.positionalArguments().at(1);
     TDizionarioAperto aperto;
-    if (const auto fine =
-            ApriDizionario(Richiesta(analizzatore, TDeposito::Uso::Lettura), contesto, aperto))
+    if (const auto fine = ApriDizionario(RichiestaScambio(analizzatore, TDeposito::Uso::Lettura),
+                                         contesto, aperto))
         return *fine;
     const TDizionario &dizionario = aperto.dizionario;
 
@@ -177,7 +174,7 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     const bool prova = analizzatore.isSet(QStringLiteral("prova"));
     // A dry run only reads: it works on a dictionary nobody may write too.
     TRichiestaDizionario richiesta =
-        Richiesta(analizzatore, prova ? TDeposito::Uso::Lettura : TDeposito::Uso::Modifica);
+        RichiestaScambio(analizzatore, prova ? TDeposito::Uso::Lettura : TDeposito::Uso::Modifica);
     richiesta.illeggibile = QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
                                            "dizionario %1 \u00E8 rimasto com'era.");
     TDizionarioAperto aperto;

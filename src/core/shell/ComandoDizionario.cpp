@@ -2,7 +2,18 @@
 
 #include "core/shell/PasswordTerminale.h"
 
+#include <QCommandLineParser>
+
 namespace RigaDiComando {
+
+TRichiestaDizionario Richiesta(const QCommandLineParser &analizzatore, TDeposito::Uso uso)
+{
+    TRichiestaDizionario richiesta;
+    richiesta.nome = analizzatore.positionalArguments().at(0);
+    richiesta.uso = uso;
+    richiesta.passwordDaIngresso = analizzatore.isSet(QStringLiteral("password-stdin"));
+    return richiesta;
+}
 
 std::optional<int> ApriDizionario(const TRichiestaDizionario &richiesta, TContesto &contesto,
                                   TDizionarioAperto &aperto)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QCommandLineParser;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,11 @@ struct TDizionarioAperto
     TDizionario dizionario;
     std::unique_ptr<TDeposito> deposito;
 };
+
+// The request of a command whose first argument is the dictionary and which takes
+// --password-stdin: reading, writing nothing of its own until the caller says so.
+TRichiestaDizionario Richiesta(const QCommandLineParser &analizzatore,
+                               TDeposito::Uso uso = TDeposito::Uso::Lettura);
 
 // An exit code, after the message, when a check fails or the dictionary cannot be opened;
 // none, with aperto filled, when the command may go on.

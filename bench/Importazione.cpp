@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
         Piattaforma::ScriviSulDisco();
         cronometro.restart();
         Importazione::TRapporto rapporto;
-        Importazione::Esito esito = Importazione::Esito::Errore;
+        Importazione::TEsitoImportazione esito = Importazione::Esito::Errore;
         try {
             const Scambio::TLettura letto = Lettura::Leggi(csv);
             const double letturaMs = Millisecondi(cronometro);

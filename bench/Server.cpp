@@ -66,12 +66,12 @@ int main(int argc, char *argv[])
     QElapsedTimer cronometro;
     cronometro.start();
     Trasferimento::TRapporto rapporto;
-    const Trasferimento::Esito esito =
+    const Trasferimento::TEsitoTrasferimento esito =
         Trasferimento::Carica(percorso, connessione.nome, dizionario, rapporto);
     const double caricamentoMs = Millisecondi(cronometro);
     if (esito != Trasferimento::Esito::Fatto || rapporto.schede != banco.quante) {
         std::printf("ERROR: the upload did not take every entry (%s)\n",
-                    qPrintable(rapporto.messaggio));
+                    qPrintable(esito.dettaglio));
         return 1;
     }
     std::printf("\nUpload (Trasferimento::Carica, one transaction): %.1f ms, %.0f entries/s\n",

@@ -10,6 +10,7 @@ namespace Accesso {
 
 QString PercorsoArchivio();
 
+// A plain answer, not a TEsito: the store's failure has no words of its own to pass on.
 enum class Esito
 {
     Corretta,

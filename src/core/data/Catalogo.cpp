@@ -30,7 +30,7 @@ bool CarattereFiltrato(QChar carattere)
     return filtrati.contains(carattere);
 }
 
-EsitoCreazione CreaFileDizionario(const QString &percorso, QString *errore)
+TEsitoCreazione CreaFileDizionario(const QString &percorso)
 {
     if (QFileInfo::exists(percorso))
         return EsitoCreazione::GiaEsistente;
@@ -38,9 +38,7 @@ EsitoCreazione CreaFileDizionario(const QString &percorso, QString *errore)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (QFileInfo::exists(percorso))
             return EsitoCreazione::GiaEsistente;
-        if (errore)
-            *errore = file.errorString();
-        return EsitoCreazione::Errore;
+        return {EsitoCreazione::Errore, file.errorString()};
     }
     file.close();
     return EsitoCreazione::Creato;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Esito.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +25,12 @@ enum class EsitoCreazione
     GiaEsistente,
     Errore
 };
+// On Errore, dettaglio holds the file system's reason.
+using TEsitoCreazione = TEsito<EsitoCreazione>;
 
 // Creates the file empty. Creation is exclusive, so a file that appeared meanwhile (another
-// workstation) is never emptied. On Errore, errore holds the file system's reason.
-EsitoCreazione CreaFileDizionario(const QString &percorso, QString *errore = nullptr);
+// workstation) is never emptied.
+TEsitoCreazione CreaFileDizionario(const QString &percorso);
 
 // The file names, in the list order; folders and subfolders are left out, hidden files are in.
 QStringList ElencoDizionari(const QString &cartella);

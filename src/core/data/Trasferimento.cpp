@@ -1,5 +1,6 @@
 #include "core/data/Trasferimento.h"
 
+#include "core/common/Formati.h"
 #include "core/common/Programma.h"
 #include "core/common/Salvataggio.h"
 #include "core/data/Archivio.h"
@@ -21,19 +22,38 @@ namespace {
 // The server's own limit on a dictionary's name.
 constexpr qsizetype lunghezzaMassimaNome = 250;
 
-Esito Fallito(TRapporto &rapporto, const QString &messaggio)
+TEsitoTrasferimento Fallito(const QString &messaggio)
 {
-    rapporto.messaggio = messaggio;
-    return Esito::Errore;
+    return {Esito::Errore, messaggio};
+}
+
+QString Citato(const QString &testo)
+{
+    return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
 }
 
 QString Nativo(const QString &percorso)
 {
-    return QStringLiteral("\u00AB") + QDir::toNativeSeparators(percorso) + QStringLiteral("\u00BB");
+    return Citato(QDir::toNativeSeparators(percorso));
+}
+
+// The download's failure to write the file; the old one stays.
+QString ScritturaFallita(const QString &percorso)
+{
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: quello di "
+                          "prima, se c'era, \u00E8 rimasto com'era.")
+        .arg(Nativo(percorso));
+}
+
+// "1 scheda", "12.345 schede": the count the command line gives.
+QString Schede(qint64 quante)
+{
+    return Formati::Numero(quante) +
+           (quante == 1 ? QStringLiteral(" scheda") : QStringLiteral(" schede"));
 }
 
 // A failure of the server, in its words; fisso for one of the file.
-Esito DalServer(const ErroreArchivio &errore, const QString &fisso, TRapporto &rapporto)
+TEsitoTrasferimento DalServer(const ErroreArchivio &errore, const QString &fisso)
 {
     switch (errore.motivo) {
     case ErroreArchivio::Motivo::Annullato:
@@ -41,7 +61,7 @@ Esito DalServer(const ErroreArchivio &errore, const QString &fisso, TRapporto &r
     case ErroreArchivio::Motivo::Assente:
         return Esito::DizionarioAssente;
     default:
-        return Fallito(rapporto, TestoErrore(errore, fisso));
+        return Fallito(TestoErrore(errore, fisso));
     }
 }
 
@@ -60,8 +80,9 @@ bool DizionarioDelProgramma(const QString &percorso)
 
 } // namespace
 
-Esito Carica(const QString &percorsoDiz, const QString &connessione, const QString &dizionario,
-             TRapporto &rapporto, const TAvanzamento &avanzamento)
+TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connessione,
+                           const QString &dizionario, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento)
 {
     rapporto = {};
     // Opening a missing file would create it.
@@ -69,11 +90,10 @@ Esito Carica(const QString &percorsoDiz, const QString &connessione, const QStri
         return Esito::FileAssente;
     if (!Catalogo::NomeAmmesso(dizionario) || dizionario.size() > lunghezzaMassimaNome ||
         dizionario != dizionario.trimmed())
-        return Fallito(rapporto,
-                       QStringLiteral("Attenzione: %1 non pu\u00F2 essere il nome di un dizionario "
+        return Fallito(QStringLiteral("Attenzione: %1 non pu\u00F2 essere il nome di un dizionario "
                                       "sul server: serve un nome di al massimo %2 caratteri, "
                                       "senza barre e senza spazi all'inizio o alla fine.")
-                           .arg(QStringLiteral("\u00AB") + dizionario + QStringLiteral("\u00BB"))
+                           .arg(Citato(dizionario))
                            .arg(lunghezzaMassimaNome));
     const QString letturaFallita =
         QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario %1.")
@@ -86,14 +106,14 @@ Esito Carica(const QString &percorsoDiz, const QString &connessione, const QStri
         quante = file.NumeroSchede();
         rapporto.byteScartati = QFileInfo(percorsoDiz).size() - quante * DimensioneScheda;
     } catch (const ErroreArchivio &) {
-        return Fallito(rapporto, letturaFallita);
+        return Fallito(letturaFallita);
     }
 
     try {
         if (Connessioni::Dizionari(connessione).contains(dizionario))
             return Esito::GiaPresente;
     } catch (const ErroreArchivio &errore) {
-        return DalServer(errore, letturaFallita, rapporto);
+        return DalServer(errore, letturaFallita);
     }
 
     // A read of the file that fails is told apart from the server's failures.
@@ -118,42 +138,39 @@ Esito Carica(const QString &percorsoDiz, const QString &connessione, const QStri
         server.Chiudi();
     } catch (const ErroreArchivio &errore) {
         if (fileIlleggibile)
-            return Fallito(rapporto, letturaFallita);
+            return Fallito(letturaFallita);
         // Someone created one of the same name meanwhile.
         if (errore.motivo == ErroreArchivio::Motivo::Conflitto)
             return Esito::GiaPresente;
-        return DalServer(errore, letturaFallita, rapporto);
+        return DalServer(errore, letturaFallita);
     }
     file.Chiudi();
     rapporto.schede = quante;
     return Esito::Fatto;
 }
 
-Esito Scarica(const QString &connessione, const QString &dizionario, const QString &percorsoDiz,
-              TRapporto &rapporto, const TAvanzamento &avanzamento)
+TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionario,
+                            const QString &percorsoDiz, TRapporto &rapporto,
+                            const TAvanzamento &avanzamento)
 {
     rapporto = {};
     if (DizionarioDelProgramma(percorsoDiz))
-        return Fallito(rapporto,
-                       QStringLiteral("Attenzione: il file %1 \u00E8 un dizionario del programma "
+        return Fallito(QStringLiteral("Attenzione: il file %1 \u00E8 un dizionario del programma "
                                       "e non viene sostituito: indicare un file nuovo.")
                            .arg(Nativo(percorsoDiz)));
-    const QString scritturaFallita =
-        QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: quello di "
-                       "prima, se c'era, \u00E8 rimasto com'era.")
-            .arg(Nativo(percorsoDiz));
+    const QString scritturaFallita = ScritturaFallita(percorsoDiz);
 
     std::unique_ptr<TDeposito> server;
     try {
         server = TDizionario::DelServer(connessione, dizionario).Apri(TDeposito::Uso::Lettura);
     } catch (const ErroreArchivio &errore) {
-        return DalServer(errore, scritturaFallita, rapporto);
+        return DalServer(errore, scritturaFallita);
     }
 
     // The old file stays until the new one is whole on the disk.
     QSaveFile file(percorsoDiz);
     if (!file.open(QIODevice::WriteOnly))
-        return Fallito(rapporto, scritturaFallita);
+        return Fallito(scritturaFallita);
     bool scritturaRiuscita = true;
     qint64 scritte = 0;
     try {
@@ -174,13 +191,97 @@ Esito Scarica(const QString &connessione, const QString &dizionario, const QStri
     } catch (const ErroreArchivio &errore) {
         file.cancelWriting();
         if (!scritturaRiuscita)
-            return Fallito(rapporto, scritturaFallita);
-        return DalServer(errore, scritturaFallita, rapporto);
+            return Fallito(scritturaFallita);
+        return DalServer(errore, scritturaFallita);
     }
     if (!scritturaRiuscita || !Salvataggio::Conferma(file))
-        return Fallito(rapporto, scritturaFallita);
+        return Fallito(scritturaFallita);
     rapporto.schede = scritte;
     return Esito::Fatto;
+}
+
+QString MessaggioCarica(const TEsitoTrasferimento &esito, const TRapporto &rapporto, bool finestra,
+                        const QString &percorsoDiz, const QString &connessione,
+                        const QString &dizionario)
+{
+    const QString scartati = QStringLiteral("Gli ultimi %1 byte del file non formano una scheda "
+                                            "intera e non sono stati caricati.")
+                                 .arg(rapporto.byteScartati);
+    switch (esito.codice) {
+    case Esito::Fatto:
+        if (finestra)
+            return QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato caricato sul server "
+                                  "%2 con %3 schede.")
+                       .arg(dizionario, connessione)
+                       .arg(rapporto.schede) +
+                   (rapporto.byteScartati > 0 ? QStringLiteral("\r\n\r\n") + scartati : QString());
+        return QStringLiteral("Dizionario %1 caricato sul server della connessione %2: %3.")
+                   .arg(Citato(dizionario), Citato(connessione), Schede(rapporto.schede)) +
+               (rapporto.byteScartati > 0 ? QStringLiteral(" ") + scartati : QString());
+    case Esito::FileAssente:
+        return finestra ? QStringLiteral("Attenzione: il file del dizionario non \u00E8 "
+                                         "pi\u00F9 nella cartella del programma.")
+                        : QStringLiteral("Attenzione: il dizionario %1 non esiste.")
+                              .arg(Nativo(percorsoDiz));
+    case Esito::GiaPresente:
+        return finestra ? QStringLiteral("Attenzione: sul server %1 c'\u00E8 gi\u00E0 un "
+                                         "dizionario di nome \u00AB%2\u00BB.\r\n\r\nPer "
+                                         "caricarlo, dare al file un nome diverso.")
+                              .arg(connessione, dizionario)
+                        : QStringLiteral("Attenzione: il dizionario %1 sul server della "
+                                         "connessione %2 esiste gi\u00E0: non \u00E8 stato "
+                                         "toccato. Indicare un altro nome.")
+                              .arg(Citato(dizionario), Citato(connessione));
+    case Esito::Annullato:
+        // A screen's user stopped it and needs no telling.
+        if (finestra)
+            return {};
+        break;
+    case Esito::DizionarioAssente:
+        if (finestra)
+            return esito.dettaglio;
+        break;
+    case Esito::Errore:
+        return finestra ? esito.dettaglio
+                        : esito.dettaglio +
+                              QStringLiteral("\nSul server non \u00E8 stato creato nulla.");
+    }
+    return QStringLiteral("Attenzione: il caricamento non \u00E8 riuscito: sul server non \u00E8 "
+                          "stato creato nulla.");
+}
+
+QString MessaggioScarica(const TEsitoTrasferimento &esito, const TRapporto &rapporto, bool finestra,
+                         const QString &connessione, const QString &dizionario,
+                         const QString &percorsoDiz)
+{
+    switch (esito.codice) {
+    case Esito::Fatto:
+        return finestra ? QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato "
+                                         "nella cartella del programma con %2 schede.")
+                              .arg(dizionario)
+                              .arg(rapporto.schede)
+                        : QStringLiteral("Dizionario %1 scaricato in %2: %3.")
+                              .arg(Citato(dizionario), QDir::toNativeSeparators(percorsoDiz),
+                                   Schede(rapporto.schede));
+    case Esito::DizionarioAssente:
+        return finestra ? QStringLiteral("Attenzione: il dizionario non \u00E8 pi\u00F9 presente "
+                                         "sul server.")
+                        : QStringLiteral("Attenzione: il dizionario %1 non esiste sul server della "
+                                         "connessione %2.")
+                              .arg(Citato(dizionario), Citato(connessione));
+    case Esito::Annullato:
+        if (finestra)
+            return {};
+        break;
+    case Esito::Errore:
+        return esito.dettaglio;
+    case Esito::FileAssente:
+    case Esito::GiaPresente:
+        if (finestra)
+            return esito.dettaglio;
+        break;
+    }
+    return ScritturaFallita(percorsoDiz);
 }
 
 } // namespace Trasferimento

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/common/Esito.h"
 
 #include <QString>
 
@@ -15,24 +16,37 @@ enum class Esito
     FileAssente,       // the .diz file to send is not there
     GiaPresente,       // the server already has a dictionary of that name
     DizionarioAssente, // the server has no dictionary of that name
-    Errore,            // see the report's message
+    Errore,            // see the outcome's dettaglio
 };
+// On Errore, dettaglio says what went wrong, in the program's words (a server's answer added).
+using TEsitoTrasferimento = TEsito<Esito>;
 
 struct TRapporto
 {
     qint64 schede = 0;
     // Bytes at the end of the file that make no whole record: not an entry, not sent.
     qint64 byteScartati = 0;
-    QString messaggio; // for Errore: what went wrong, in the program's words
 };
 
 // Creates the server dictionary `dizionario` with the file's entries, in one transaction.
-Esito Carica(const QString &percorsoDiz, const QString &connessione, const QString &dizionario,
-             TRapporto &rapporto, const TAvanzamento &avanzamento = {});
+TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connessione,
+                           const QString &dizionario, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento = {});
 
 // Writes the server dictionary into the file, whole or not at all (an existing file is
 // replaced only once the new one is complete). Never writes over a dictionary that is open.
-Esito Scarica(const QString &connessione, const QString &dizionario, const QString &percorsoDiz,
-              TRapporto &rapporto, const TAvanzamento &avanzamento = {});
+TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionario,
+                            const QString &percorsoDiz, TRapporto &rapporto,
+                            const TAvanzamento &avanzamento = {});
+
+// The user's message for how Carica and Scarica ended, for the screens (finestra) or the
+// command line, with the same arguments. A screen's upload goes from the program folder and
+// its download into it, so it names neither file. Empty when a screen's user stopped it.
+QString MessaggioCarica(const TEsitoTrasferimento &esito, const TRapporto &rapporto, bool finestra,
+                        const QString &percorsoDiz, const QString &connessione,
+                        const QString &dizionario);
+QString MessaggioScarica(const TEsitoTrasferimento &esito, const TRapporto &rapporto, bool finestra,
+                         const QString &connessione, const QString &dizionario,
+                         const QString &percorsoDiz);
 
 } // namespace Trasferimento

@@ -1,6 +1,7 @@
 #include "core/exchange/Importazione.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Formati.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
 #include "core/data/Dizionario.h"
@@ -8,6 +9,7 @@
 #include "core/data/Scheda.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -270,9 +272,9 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDepos
     return anteprima;
 }
 
-Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
-              Doppioni doppioni, TDeposito &archivio, TRapporto &rapporto,
-              const TAvanzamento &avanzamento)
+TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
+                           const TAnteprima &anteprima, Doppioni doppioni, TDeposito &archivio,
+                           TRapporto &rapporto, const TAvanzamento &avanzamento)
 {
     rapporto = TRapporto();
     if (anteprima.righe.size() != tabella.righe.size())
@@ -350,15 +352,15 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
         rapporto.copia = modifica->Copia();
         modifica->Conferma();
     } catch (const ErroreArchivio &errore) {
+        QString parole;
         if (errore.motivo == ErroreArchivio::Motivo::Conflitto && !sostituite.empty())
-            rapporto.erroreServer =
-                QStringLiteral("Un'altra postazione ha salvato la scheda %1 mentre "
-                               "l'importazione la sostituiva, e il suo salvataggio non "
-                               "\u00E8 stato sovrascritto. Controllare la scheda e ripetere "
-                               "l'importazione.")
-                    .arg(sostituite.back() + 1);
+            parole = QStringLiteral("Un'altra postazione ha salvato la scheda %1 mentre "
+                                    "l'importazione la sostituiva, e il suo salvataggio non "
+                                    "\u00E8 stato sovrascritto. Controllare la scheda e ripetere "
+                                    "l'importazione.")
+                         .arg(sostituite.back() + 1);
         else
-            rapporto.erroreServer = TestoErrore(errore, QString());
+            parole = TestoErrore(errore, QString());
         // Put back means the replaced entries rewritten and the appended ones gone; the copy
         // stays only when that failed.
         rapporto.copia.clear();
@@ -366,13 +368,13 @@ Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnte
             rapporto.copia = modifica->Copia();
         switch (errore.motivo) {
         case ErroreArchivio::Motivo::Annullato:
-            return Esito::Annullata;
+            return {Esito::Annullata, parole};
         case ErroreArchivio::Motivo::Bloccato:
-            return Esito::Bloccato;
+            return {Esito::Bloccato, parole};
         default:
             break;
         }
-        return Esito::Errore;
+        return {Esito::Errore, parole};
     }
     rapporto.aggiunte = qint64(daAccodare.size());
     rapporto.sostituite = qint64(daSostituire.size());
@@ -386,19 +388,86 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
     return Prepara(tabella, mappa, *dizionario.Apri(TDeposito::Uso::Lettura), avanzamento);
 }
 
-Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
-              Doppioni doppioni, const TDizionario &dizionario, TRapporto &rapporto,
-              const TAvanzamento &avanzamento)
+TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
+                           const TAnteprima &anteprima, Doppioni doppioni,
+                           const TDizionario &dizionario, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento)
 {
     std::unique_ptr<TDeposito> archivio;
     try {
         archivio = dizionario.Apri(TDeposito::Uso::Modifica);
     } catch (const ErroreArchivio &errore) {
         rapporto = TRapporto();
-        rapporto.erroreServer = TestoErrore(errore, QString());
-        return Esito::Errore;
+        return {Esito::Errore, TestoErrore(errore, QString())};
     }
     return Applica(tabella, mappa, anteprima, doppioni, *archivio, rapporto, avanzamento);
+}
+
+QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
+                  const TDizionario &dizionario, bool finestra)
+{
+    const QString copia = QDir::toNativeSeparators(rapporto.copia);
+    if (esito == Esito::Riuscita) {
+        if (!finestra)
+            return QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
+                       .arg(rapporto.aggiunte)
+                       .arg(rapporto.sostituite)
+                       .arg(rapporto.saltate) +
+                   (copia.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" Copia del dizionario di prima: %1").arg(copia));
+        return QStringLiteral("Importazione completata: schede aggiunte %1, sostituite %2, righe "
+                              "saltate %3.")
+                   .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
+                        Formati::Numero(rapporto.saltate)) +
+               (copia.isEmpty() ? QString()
+                                : QStringLiteral("\r\n\r\nLa copia del dizionario di prima "
+                                                 "\u00E8 nel file:\r\n\r\n") +
+                                      copia);
+    }
+    // A copy still named is the only whole one: the dictionary could not be put back.
+    if (!copia.isEmpty())
+        return finestra ? QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non "
+                                         "\u00E8 stato possibile rimettere il dizionario "
+                                         "com'era.\r\n\r\nLa copia fatta prima "
+                                         "dell'importazione \u00E8 nel file:\r\n\r\n") +
+                              copia
+                        : QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non "
+                                         "\u00E8 stato possibile rimettere il dizionario %1 "
+                                         "com'era: la copia fatta prima dell'importazione \u00E8 "
+                                         "%2.")
+                              .arg(dizionario.Citato(),
+                                   QStringLiteral("\u00AB") + copia + QStringLiteral("\u00BB"));
+    switch (esito.codice) {
+    case Esito::Riuscita:
+    case Esito::Annullata:
+        if (finestra)
+            return {};
+        break;
+    case Esito::Bloccato:
+        return finestra ? QStringLiteral("Attenzione: il dizionario \u00E8 in fase di salvataggio "
+                                         "da un'altra postazione. Riprovare tra qualche istante: "
+                                         "non \u00E8 stato scritto nulla.")
+                        : QStringLiteral("Attenzione: il dizionario %1 \u00E8 in fase di "
+                                         "salvataggio da un'altra postazione: riprovare tra "
+                                         "qualche istante. Non \u00E8 stato scritto nulla.")
+                              .arg(dizionario.Citato());
+    case Esito::Errore:
+        break;
+    }
+    if (!finestra)
+        return QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario %1 "
+                              "\u00E8 rimasto com'era.")
+            .arg(dizionario.Citato());
+    // A file's failure has no words of its own; a server's come after the fixed sentence.
+    const QString nonRiuscita = QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e "
+                                               "il dizionario \u00E8 rimasto com'era.");
+    if (dizionario.Genere() == TDizionario::Tipo::Server)
+        return nonRiuscita + (esito.dettaglio.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("\r\n\r\n") + esito.dettaglio);
+    return nonRiuscita + QStringLiteral("\r\n\r\nAccertarsi che il disco non sia pieno o "
+                                        "protetto e riprovare.");
 }
 
 } // namespace Importazione

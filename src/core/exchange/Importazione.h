@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/common/Esito.h"
 #include "core/exchange/Comune.h"
 
 #include <QString>
@@ -97,8 +98,6 @@ struct TRapporto
     // was to be written or the dictionary went back to its bytes after a stop or a failure. A
     // server's dictionary is never copied: the server keeps the writes all or none.
     QString copia;
-    // On Errore with a server's dictionary: what went wrong, in the program's words.
-    QString erroreServer;
 };
 
 enum class Esito
@@ -111,6 +110,9 @@ enum class Esito
     // Another workstation kept the dictionary locked for the whole wait; nothing was written.
     Bloccato,
 };
+// On Errore with a server's dictionary, its dettaglio says what went wrong: the server's words,
+// or which entry another workstation saved meanwhile.
+using TEsitoImportazione = TEsito<Esito>;
 
 // In one change of the store opened for writing (a file is copied beside itself first,
 // name.diz.copia-YYYYMMDD-HHMMSS), writes the replacements in place and appends the new
@@ -119,16 +121,22 @@ enum class Esito
 // and mapping. avanzamento hears of the rows written, and of the wait while another
 // workstation holds the lock (0 rows); its false stops.
 // On Riuscita the copy stays; otherwise rapporto's counts are zero.
-Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
-              Doppioni doppioni, TDeposito &archivio, TRapporto &rapporto,
-              const TAvanzamento &avanzamento = {});
+TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
+                           const TAnteprima &anteprima, Doppioni doppioni, TDeposito &archivio,
+                           TRapporto &rapporto, const TAvanzamento &avanzamento = {});
 
 // The same on the dictionary, opened for this alone: for a screen, whose store stays open no
 // longer than one command. Prepara throws ErroreArchivio; Applica reports its failure.
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
                    const TDizionario &dizionario, const TAvanzamento &avanzamento = {});
-Esito Applica(const Scambio::TTabella &tabella, const TMappa &mappa, const TAnteprima &anteprima,
-              Doppioni doppioni, const TDizionario &dizionario, TRapporto &rapporto,
-              const TAvanzamento &avanzamento = {});
+TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
+                           const TAnteprima &anteprima, Doppioni doppioni,
+                           const TDizionario &dizionario, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento = {});
+
+// The user's message for how Applica ended, for the screens (finestra) or the command line,
+// which names the dictionary. Empty when a screen's user stopped it and needs no telling.
+QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
+                  const TDizionario &dizionario, bool finestra);
 
 } // namespace Importazione

@@ -50,10 +50,7 @@ int Concludi(const Pubblicazione::TEsitoPubblicazione &esito, const TDizionario 
 {
     const QString testo = Pubblicazione::Messaggio(esito, false, riuscita, nonScritta, destinazione,
                                                    dizionario.Nome());
-    if (esito.codice != Pubblicazione::Esito::Riuscita)
-        return Errore(testo, contesto);
-    contesto.uscita << testo << u'\n' << Qt::flush;
-    return uscitaRiuscita;
+    return Riferisci(esito.codice == Pubblicazione::Esito::Riuscita, testo, contesto);
 }
 
 int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)

@@ -219,36 +219,10 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     }
 
     Importazione::TRapporto rapporto;
-    const Importazione::Esito esito = Importazione::Applica(letto.tabella, mappa, anteprima,
-                                                            doppioni, *aperto.deposito, rapporto);
-    if (esito == Importazione::Esito::Riuscita) {
-        contesto.uscita << QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
-                               .arg(rapporto.aggiunte)
-                               .arg(rapporto.sostituite)
-                               .arg(rapporto.saltate);
-        if (!rapporto.copia.isEmpty())
-            contesto.uscita << QStringLiteral(" Copia del dizionario di prima: %1")
-                                   .arg(QDir::toNativeSeparators(rapporto.copia));
-        contesto.uscita << u'\n' << Qt::flush;
-        return uscitaRiuscita;
-    }
-    // A copy still named is the only whole one: the dictionary could not be put back.
-    if (!rapporto.copia.isEmpty())
-        return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non \u00E8 "
-                                     "stato possibile rimettere il dizionario %1 com'era: la "
-                                     "copia fatta prima dell'importazione \u00E8 %2.")
-                          .arg(dizionario.Citato(), Nativo(rapporto.copia)),
-                      contesto);
-    if (esito == Importazione::Esito::Bloccato)
-        return Errore(QStringLiteral("Attenzione: il dizionario %1 \u00E8 in fase di salvataggio "
-                                     "da un'altra postazione: riprovare tra qualche istante. "
-                                     "Non \u00E8 stato scritto nulla.")
-                          .arg(dizionario.Citato()),
-                      contesto);
-    return Errore(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
-                                 "dizionario %1 \u00E8 rimasto com'era.")
-                      .arg(dizionario.Citato()),
-                  contesto);
+    const Importazione::TEsitoImportazione esito = Importazione::Applica(
+        letto.tabella, mappa, anteprima, doppioni, *aperto.deposito, rapporto);
+    return Riferisci(esito == Importazione::Esito::Riuscita,
+                     Importazione::Messaggio(esito, rapporto, dizionario, false), contesto);
 }
 
 } // namespace ComandiScambio

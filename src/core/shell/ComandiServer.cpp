@@ -2,7 +2,6 @@
 
 #include "core/shell/PasswordTerminale.h"
 
-#include "core/common/Formati.h"
 #include "core/common/Segreti.h"
 #include "core/data/Deposito.h"
 #include "core/data/Trasferimento.h"
@@ -37,18 +36,6 @@ std::optional<int> Prepara(const QCommandLineParser &analizzatore, const QString
     if (const auto fine = Accedi(analizzatore.isSet(QStringLiteral("password-stdin")), contesto))
         return fine;
     return ConnessioneNota(connessione, contesto);
-}
-
-QString Schede(qint64 quante)
-{
-    return Formati::Numero(quante) +
-           (quante == 1 ? QStringLiteral(" scheda") : QStringLiteral(" schede"));
-}
-
-QString Sul(const QString &dizionario, const QString &connessione)
-{
-    return QStringLiteral("il dizionario %1 sul server della connessione %2")
-        .arg(Citato(dizionario), Citato(connessione));
 }
 
 int Elenco(const QStringList &argomenti, TContesto &contesto)
@@ -106,36 +93,11 @@ int Carica(const QStringList &argomenti, TContesto &contesto)
         return *fine;
 
     Trasferimento::TRapporto rapporto;
-    switch (Trasferimento::Carica(file, connessione, nome, rapporto)) {
-    case Trasferimento::Esito::Fatto:
-        contesto.uscita << QStringLiteral("Dizionario %1 caricato sul server della connessione "
-                                          "%2: %3.")
-                               .arg(Citato(nome), Citato(connessione), Schede(rapporto.schede));
-        if (rapporto.byteScartati > 0)
-            contesto.uscita << QStringLiteral(" Gli ultimi %1 byte del file non formano una "
-                                              "scheda intera e non sono stati caricati.")
-                                   .arg(rapporto.byteScartati);
-        contesto.uscita << u'\n' << Qt::flush;
-        return uscitaRiuscita;
-    case Trasferimento::Esito::FileAssente:
-        return Errore(QStringLiteral("Attenzione: il dizionario %1 non esiste.").arg(Nativo(file)),
-                      contesto);
-    case Trasferimento::Esito::GiaPresente:
-        return Errore(QStringLiteral("Attenzione: %1 esiste gi\u00E0: non \u00E8 stato toccato. "
-                                     "Indicare un altro nome.")
-                          .arg(Sul(nome, connessione)),
-                      contesto);
-    case Trasferimento::Esito::Annullato:
-    case Trasferimento::Esito::DizionarioAssente:
-        break;
-    case Trasferimento::Esito::Errore:
-        return Errore(rapporto.messaggio + QStringLiteral("\nSul server non \u00E8 stato creato "
-                                                          "nulla."),
-                      contesto);
-    }
-    return Errore(QStringLiteral("Attenzione: il caricamento non \u00E8 riuscito: sul server non "
-                                 "\u00E8 stato creato nulla."),
-                  contesto);
+    const Trasferimento::TEsitoTrasferimento esito =
+        Trasferimento::Carica(file, connessione, nome, rapporto);
+    return Riferisci(
+        esito == Trasferimento::Esito::Fatto,
+        Trasferimento::MessaggioCarica(esito, rapporto, false, file, connessione, nome), contesto);
 }
 
 int Scarica(const QStringList &argomenti, TContesto &contesto)
@@ -161,29 +123,11 @@ int Scarica(const QStringList &argomenti, TContesto &contesto)
         return *fine;
 
     Trasferimento::TRapporto rapporto;
-    switch (Trasferimento::Scarica(connessione, nome, file, rapporto)) {
-    case Trasferimento::Esito::Fatto:
-        contesto.uscita << QStringLiteral("Dizionario %1 scaricato in %2: %3.")
-                               .arg(Citato(nome), QDir::toNativeSeparators(file),
-                                    Schede(rapporto.schede))
-                        << u'\n' << Qt::flush;
-        return uscitaRiuscita;
-    case Trasferimento::Esito::DizionarioAssente:
-        return Errore(QStringLiteral("Attenzione: il dizionario %1 non esiste sul server della "
-                                     "connessione %2.")
-                          .arg(Citato(nome), Citato(connessione)),
-                      contesto);
-    case Trasferimento::Esito::Errore:
-        return Errore(rapporto.messaggio, contesto);
-    case Trasferimento::Esito::Annullato:
-    case Trasferimento::Esito::FileAssente:
-    case Trasferimento::Esito::GiaPresente:
-        break;
-    }
-    return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: "
-                                 "quello di prima, se c'era, \u00E8 rimasto com'era.")
-                      .arg(Nativo(file)),
-                  contesto);
+    const Trasferimento::TEsitoTrasferimento esito =
+        Trasferimento::Scarica(connessione, nome, file, rapporto);
+    return Riferisci(
+        esito == Trasferimento::Esito::Fatto,
+        Trasferimento::MessaggioScarica(esito, rapporto, false, connessione, nome, file), contesto);
 }
 
 } // namespace

@@ -26,6 +26,14 @@ int Errore(const QString &messaggio, TContesto &contesto)
     return uscitaFallita;
 }
 
+int Riferisci(bool riuscito, const QString &messaggio, TContesto &contesto)
+{
+    if (!riuscito)
+        return Errore(messaggio, contesto);
+    contesto.uscita << messaggio << u'\n' << Qt::flush;
+    return uscitaRiuscita;
+}
+
 namespace {
 
 TOpzione OpzioneAiuto()

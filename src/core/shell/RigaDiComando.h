@@ -86,6 +86,8 @@ int ArgomentiErrati(const QString &messaggio, TContesto &contesto);
 
 // The message on standard error; returns the exit code of a command not done.
 int Errore(const QString &messaggio, TContesto &contesto);
+// The message of a command's end: on standard output when it is done, as Errore otherwise.
+int Riferisci(bool riuscito, const QString &messaggio, TContesto &contesto);
 
 // An exit code, after the message, when the connection is not in the settings file.
 std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto);

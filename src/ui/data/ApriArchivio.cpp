@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -45,6 +46,20 @@ bool Sostituisci(const QString &nuovo, const QString &vecchio)
                             std::filesystem::path(QFile::encodeName(vecchio).toStdString()),
                             errore);
     return !errore;
+}
+
+// A transfer behind the progress window; a store's failure it lets through is told in the
+// server's words, or with fisso for the file.
+Trasferimento::TEsitoTrasferimento
+Trasferisci(QWidget *finestra, const QString &attesa, const QString &fisso,
+            const std::function<Trasferimento::TEsitoTrasferimento(const TAvanzamento &)> &fai)
+{
+    TProgresso progresso(finestra, attesa);
+    try {
+        return fai(progresso.Avanzamento());
+    } catch (const ErroreArchivio &errore) {
+        return {Trasferimento::Esito::Errore, TestoErrore(errore, fisso)};
+    }
 }
 
 QString TestoServer(qsizetype quanti)
@@ -236,53 +251,36 @@ void TfrmApriArchivio::btnCaricaClick()
         return;
     }
     const QString nome = Catalogo::NomeVisualizzato(voce);
+    const QString percorso = CartellaProgramma() + Testo::Rifila(voce);
     Trasferimento::TRapporto rapporto;
-    Trasferimento::Esito esito = Trasferimento::Esito::Errore;
-    {
-        TProgresso progresso(this, QStringLiteral("Caricamento del dizionario sul server in "
-                                                  "corso..."));
-        try {
-            esito = Trasferimento::Carica(CartellaProgramma() + Testo::Rifila(voce), connessione,
-                                          nome, rapporto, progresso.Avanzamento());
-        } catch (const ErroreArchivio &errore) {
-            rapporto.messaggio = TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 "
-                                                                    "stato possibile leggere il "
-                                                                    "dizionario."));
-        }
-    }
-    switch (esito) {
-    case Trasferimento::Esito::Fatto: {
-        QString testo = QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato caricato sul "
-                                       "server %2 con %3 schede.")
-                            .arg(nome, connessione)
-                            .arg(rapporto.schede);
-        if (rapporto.byteScartati > 0)
-            testo += QStringLiteral("\r\n\r\nGli ultimi %1 byte del file non formano una "
-                                    "scheda intera e non sono stati caricati.")
-                         .arg(rapporto.byteScartati);
+    const Trasferimento::TEsitoTrasferimento esito = Trasferisci(
+        this, QStringLiteral("Caricamento del dizionario sul server in corso..."),
+        QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario."),
+        [&](const TAvanzamento &avanzamento) {
+            return Trasferimento::Carica(percorso, connessione, nome, rapporto, avanzamento);
+        });
+    const QString testo =
+        Trasferimento::MessaggioCarica(esito, rapporto, true, percorso, connessione, nome);
+    switch (esito.codice) {
+    case Trasferimento::Esito::Fatto:
         Informa(testo);
         CostruisciElencoServer();
         SelezionaVoce(ui->lstServer, nome);
         return;
-    }
     case Trasferimento::Esito::Annullato:
         return;
     case Trasferimento::Esito::FileAssente:
-        Avverti(QStringLiteral("Attenzione: il file del dizionario non \u00E8 pi\u00F9 nella "
-                               "cartella del programma."));
+        Avverti(testo);
         CostruisciElenco();
         return;
     case Trasferimento::Esito::GiaPresente:
-        Avverti(QStringLiteral("Attenzione: sul server %1 c'\u00E8 gi\u00E0 un dizionario di "
-                               "nome \u00AB%2\u00BB.\r\n\r\nPer caricarlo, dare al file un "
-                               "nome diverso.")
-                    .arg(connessione, nome));
+        Avverti(testo);
         return;
     case Trasferimento::Esito::DizionarioAssente:
     case Trasferimento::Esito::Errore:
         break;
     }
-    Messaggio(rapporto.messaggio, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
+    Messaggio(testo, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
 }
 
 void TfrmApriArchivio::btnScaricaClick()
@@ -315,41 +313,33 @@ void TfrmApriArchivio::btnScaricaClick()
     const QString scaricato = CartellaProgramma() + u'.' + file + QStringLiteral(".scaricato");
     QFile::remove(scaricato);
     Trasferimento::TRapporto rapporto;
-    Trasferimento::Esito esito = Trasferimento::Esito::Errore;
-    {
-        TProgresso progresso(this, QStringLiteral("Scaricamento del dizionario dal server in "
-                                                  "corso..."));
-        try {
-            esito = Trasferimento::Scarica(connessione, nome, presente ? scaricato : percorso,
-                                           rapporto, progresso.Avanzamento());
+    const Trasferimento::TEsitoTrasferimento esito = Trasferisci(
+        this, QStringLiteral("Scaricamento del dizionario dal server in corso..."),
+        QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file del dizionario."),
+        [&](const TAvanzamento &avanzamento) -> Trasferimento::TEsitoTrasferimento {
+            const auto esito = Trasferimento::Scarica(
+                connessione, nome, presente ? scaricato : percorso, rapporto, avanzamento);
             if (esito == Trasferimento::Esito::Fatto && presente &&
                 !Sostituisci(scaricato, percorso)) {
                 QFile::remove(scaricato);
-                esito = Trasferimento::Esito::Errore;
-                rapporto.messaggio = QStringLiteral("Attenzione: non \u00E8 stato possibile "
-                                                    "sostituire il file del dizionario, che "
-                                                    "\u00E8 rimasto com'era.");
+                return {Trasferimento::Esito::Errore,
+                        QStringLiteral("Attenzione: non \u00E8 stato possibile sostituire il "
+                                       "file del dizionario, che \u00E8 rimasto com'era.")};
             }
-        } catch (const ErroreArchivio &errore) {
-            rapporto.messaggio = TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 "
-                                                                    "stato possibile scrivere il "
-                                                                    "file del dizionario."));
-        }
-    }
-    switch (esito) {
+            return esito;
+        });
+    const QString testo =
+        Trasferimento::MessaggioScarica(esito, rapporto, true, connessione, nome, percorso);
+    switch (esito.codice) {
     case Trasferimento::Esito::Fatto:
-        Informa(QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato nella "
-                               "cartella del programma con %2 schede.")
-                    .arg(nome)
-                    .arg(rapporto.schede));
+        Informa(testo);
         CostruisciElenco();
         SelezionaVoce(ui->lstFiles, file);
         return;
     case Trasferimento::Esito::Annullato:
         return;
     case Trasferimento::Esito::DizionarioAssente:
-        Avverti(QStringLiteral("Attenzione: il dizionario non \u00E8 pi\u00F9 presente sul "
-                               "server."));
+        Avverti(testo);
         CostruisciElencoServer();
         return;
     case Trasferimento::Esito::FileAssente:
@@ -357,7 +347,7 @@ void TfrmApriArchivio::btnScaricaClick()
     case Trasferimento::Esito::Errore:
         break;
     }
-    Messaggio(rapporto.messaggio, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
+    Messaggio(testo, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
 }
 
 void TfrmApriArchivio::CostruisciElenco()

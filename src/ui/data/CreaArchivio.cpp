@@ -70,8 +70,8 @@ void TfrmCreaArchivio::btnApplicaClick()
     }
     const QString percorso = CartellaProgramma() + nome + QStringLiteral(".diz");
     ui->lblFile->setText(percorso);
-    QString errore;
-    switch (Catalogo::CreaFileDizionario(percorso, &errore)) {
+    const Catalogo::TEsitoCreazione esito = Catalogo::CreaFileDizionario(percorso);
+    switch (esito.codice) {
     case Catalogo::EsitoCreazione::GiaEsistente:
         Avverti(QStringLiteral(
             "Attenzione: il nome del dizionario indicato \u00E8 gi\u00E0 stato utilizzato in "
@@ -81,7 +81,7 @@ void TfrmCreaArchivio::btnApplicaClick()
     case Catalogo::EsitoCreazione::Errore:
         Messaggio(QStringLiteral("Attenzione: non \u00E8 stato possibile creare il file del "
                                  "dizionario.\r\n\r\n") +
-                      errore,
+                      esito.dettaglio,
                   TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
         return;
     case Catalogo::EsitoCreazione::Creato:

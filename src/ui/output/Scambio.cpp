@@ -214,7 +214,8 @@ void TfrmScambio::btnImportaClick()
 {
     if (anteprima.nuove + anteprima.doppioni == 0)
         return;
-    const bool server = TDizionario(percorso).Genere() == TDizionario::Tipo::Server;
+    const TDizionario dizionario(percorso);
+    const bool server = dizionario.Genere() == TDizionario::Tipo::Server;
     if (Messaggio(server ? QStringLiteral("Si vogliono importare le righe mostrate nel "
                                           "dizionario?\r\n\r\nIl server scrive le schede tutte "
                                           "insieme: un'importazione annullata o non riuscita "
@@ -228,60 +229,23 @@ void TfrmScambio::btnImportaClick()
     const auto doppioni = Importazione::Doppioni(ui->cboDoppioni->currentData().toInt());
     Importazione::TRapporto rapporto;
     TProgresso progresso(this, QStringLiteral("Importazione delle schede in corso..."));
-    const Importazione::Esito esito =
-        Importazione::Applica(tabella, mappa, anteprima, doppioni, TDizionario(percorso), rapporto,
-                              progresso.Avanzamento());
+    const Importazione::TEsitoImportazione esito = Importazione::Applica(
+        tabella, mappa, anteprima, doppioni, dizionario, rapporto, progresso.Avanzamento());
     progresso.Chiudi();
+    const QString testo = Importazione::Messaggio(esito, rapporto, dizionario, true);
     if (esito == Importazione::Esito::Riuscita) {
-        QString resoconto =
-            QStringLiteral("Importazione completata: schede aggiunte %1, "
-                           "sostituite %2, righe saltate %3.")
-                .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
-                     Formati::Numero(rapporto.saltate));
         if (rapporto.aggiunte + rapporto.sostituite > 0)
             emit dizionarioCambiato();
-        if (!rapporto.copia.isEmpty()) {
-            resoconto += QStringLiteral("\r\n\r\nLa copia del dizionario di prima \u00E8 nel "
-                                        "file:\r\n\r\n") +
-                         QDir::toNativeSeparators(rapporto.copia);
-        }
-        Messaggio(resoconto, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
+        Messaggio(testo, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
         // The same rows again would all be duplicates now.
         Prepara();
         return;
     }
-    if (!rapporto.copia.isEmpty()) {
-        // The dictionary could not be put back: the copy is the whole one.
+    // The dictionary could not be put back: the copy is the whole one.
+    if (!rapporto.copia.isEmpty())
         emit dizionarioCambiato();
-        Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non \u00E8 stato "
-                              "possibile rimettere il dizionario com'era.\r\n\r\nLa copia fatta "
-                              "prima dell'importazione \u00E8 nel file:\r\n\r\n") +
-               QDir::toNativeSeparators(rapporto.copia));
-        return;
-    }
-    switch (esito) {
-    case Importazione::Esito::Riuscita:
-    case Importazione::Esito::Annullata:
-        return;
-    case Importazione::Esito::Bloccato:
-        Avvisa(QStringLiteral("Attenzione: il dizionario \u00E8 in fase di salvataggio da "
-                              "un'altra postazione. Riprovare tra qualche istante: non \u00E8 "
-                              "stato scritto nulla."));
-        return;
-    case Importazione::Esito::Errore:
-        if (server) {
-            Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il "
-                                  "dizionario \u00E8 rimasto com'era.") +
-                   (rapporto.erroreServer.isEmpty()
-                        ? QString()
-                        : QStringLiteral("\r\n\r\n") + rapporto.erroreServer));
-            return;
-        }
-        Avvisa(QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario "
-                              "\u00E8 rimasto com'era.\r\n\r\nAccertarsi che il disco non sia "
-                              "pieno o protetto e riprovare."));
-        return;
-    }
+    if (!testo.isEmpty())
+        Avvisa(testo);
 }
 
 void TfrmScambio::btnChiudiClick()

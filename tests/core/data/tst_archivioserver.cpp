@@ -908,7 +908,8 @@ void TestArchivioServer::importazioneInterrotta()
     Importazione::TRapporto rapporto;
     QCOMPARE(Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
                                    TDizionario(percorso), rapporto,
-                                   [](qint64 fatte, qint64 totale) { return fatte < totale / 2; }),
+                                   [](qint64 fatte, qint64 totale) { return fatte < totale / 2; })
+                 .codice,
              Importazione::Esito::Annullata);
     QVERIFY(rapporto.copia.isEmpty());
     QVERIFY(QDir(programma.path()).entryList({"*copia*"}).isEmpty());
@@ -923,7 +924,8 @@ void TestArchivioServer::importazioneInterrotta()
 
     // The same import let run keeps everything.
     QCOMPARE(Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
-                                   TDizionario(percorso), rapporto),
+                                   TDizionario(percorso), rapporto)
+                 .codice,
              Importazione::Esito::Riuscita);
     QCOMPARE(rapporto.aggiunte, 300);
     QCOMPARE(rapporto.sostituite, 1);
@@ -989,14 +991,17 @@ void TestArchivioServer::importazioneSuSalvataggio()
     std::future<QString> pronta = iniziata.get_future();
     const QString errore = pronta.get();
     Importazione::TRapporto rapporto;
-    const Importazione::Esito esito =
+    const Importazione::TEsitoImportazione esito =
         Importazione::Applica(tabella, mappa, anteprima, Importazione::Doppioni::Sostituisci,
                               TDizionario(percorso), rapporto);
     altra.join();
     QVERIFY2(errore.isEmpty(), qPrintable(errore));
     QVERIFY2(fineAltra.isEmpty(), qPrintable(fineAltra));
-    QCOMPARE(esito, Importazione::Esito::Errore);
-    QVERIFY2(rapporto.erroreServer.contains("scheda 2"), qPrintable(rapporto.erroreServer));
+    QCOMPARE(esito.codice, Importazione::Esito::Errore);
+    QVERIFY2(esito.dettaglio.contains("scheda 2"), qPrintable(esito.dettaglio));
+    // The screen's message carries the server's sentence, not only its own.
+    const QString testo = Importazione::Messaggio(esito, rapporto, TDizionario(percorso), true);
+    QVERIFY2(testo.contains("scheda 2"), qPrintable(testo));
 
     TArchivioServer verifica;
     verifica.Apri("prova", nome, TDeposito::Uso::Lettura);

@@ -73,7 +73,7 @@ void TestCatalogo::creazione()
 {
     QTemporaryDir cartella;
     const QString percorso = cartella.filePath("Medicina.diz");
-    QCOMPARE(Catalogo::CreaFileDizionario(percorso), Catalogo::EsitoCreazione::Creato);
+    QCOMPARE(Catalogo::CreaFileDizionario(percorso).codice, Catalogo::EsitoCreazione::Creato);
     QCOMPARE(QFileInfo(percorso).size(), 0);
 
     {
@@ -81,13 +81,13 @@ void TestCatalogo::creazione()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("dati");
     }
-    QCOMPARE(Catalogo::CreaFileDizionario(percorso), Catalogo::EsitoCreazione::GiaEsistente);
+    QCOMPARE(Catalogo::CreaFileDizionario(percorso).codice, Catalogo::EsitoCreazione::GiaEsistente);
     QCOMPARE(QFileInfo(percorso).size(), 4);
 
-    QString errore;
-    QCOMPARE(Catalogo::CreaFileDizionario(cartella.filePath("manca/x.diz"), &errore),
-             Catalogo::EsitoCreazione::Errore);
-    QVERIFY(!errore.isEmpty());
+    const Catalogo::TEsitoCreazione esito =
+        Catalogo::CreaFileDizionario(cartella.filePath("manca/x.diz"));
+    QCOMPARE(esito.codice, Catalogo::EsitoCreazione::Errore);
+    QVERIFY(!esito.dettaglio.isEmpty());
 }
 
 void TestCatalogo::conteggioENome()

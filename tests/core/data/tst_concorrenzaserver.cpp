@@ -61,7 +61,8 @@ void TestConcorrenzaServer::salvataggiSimultanei()
     ScriviSchede(programma.filePath("condivise.diz"), testi);
     Trasferimento::TRapporto rapporto;
     QCOMPARE(
-        Trasferimento::Carica(programma.filePath("condivise.diz"), "prova", dizionario, rapporto),
+        Trasferimento::Carica(programma.filePath("condivise.diz"), "prova", dizionario, rapporto)
+            .codice,
         Trasferimento::Esito::Fatto);
 
     std::vector<std::unique_ptr<QProcess>> lavori;

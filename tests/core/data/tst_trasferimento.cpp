@@ -66,6 +66,8 @@ private slots:
     void caricamentoFermato();
     void scaricamentoMaiAMeta_data();
     void scaricamentoMaiAMeta();
+    void messaggi_data();
+    void messaggi();
 
 private:
     // A name no earlier test or run has taken.
@@ -115,7 +117,7 @@ void TestTrasferimento::andataERitorno()
     const QString nome = NuovoNome();
     Trasferimento::TRapporto rapporto;
 
-    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto).codice, Esito::Fatto);
     QCOMPARE(rapporto.schede, 3);
     QCOMPARE(rapporto.byteScartati, 0);
     QVERIFY(Connessioni::Dizionari("prova").contains(nome));
@@ -126,7 +128,7 @@ void TestTrasferimento::andataERitorno()
     server->Leggi(seconda);
     QCOMPARE(LeggiCampo(seconda.Parola), "parola 1");
 
-    QCOMPARE(Trasferimento::Scarica("prova", nome, ritorno, rapporto), Esito::Fatto);
+    QCOMPARE(Trasferimento::Scarica("prova", nome, ritorno, rapporto).codice, Esito::Fatto);
     QCOMPARE(rapporto.schede, 3);
     QCOMPARE(Leggi(ritorno), Leggi(origine));
 }
@@ -139,12 +141,13 @@ void TestTrasferimento::codaParziale()
     const QString nome = NuovoNome();
     Trasferimento::TRapporto rapporto;
 
-    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto).codice, Esito::Fatto);
     QCOMPARE(rapporto.schede, 3);
     QCOMPARE(rapporto.byteScartati, 1000);
     QCOMPARE(SchedeSulServer(nome), 3);
-    QCOMPARE(Trasferimento::Scarica("prova", nome, lavoro->filePath("ritorno.diz"), rapporto),
-             Esito::Fatto);
+    QCOMPARE(
+        Trasferimento::Scarica("prova", nome, lavoro->filePath("ritorno.diz"), rapporto).codice,
+        Esito::Fatto);
     QCOMPARE(Leggi(lavoro->filePath("ritorno.diz")), Fixture());
 }
 
@@ -152,7 +155,7 @@ void TestTrasferimento::esiti_data()
 {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<int>("esito");
-    // Found in the report's message.
+    // Found in the outcome's words.
     QTest::addColumn<QString>("messaggio");
 
     QTest::newRow("upload: name taken") << "gia presente" << int(Esito::GiaPresente) << "";
@@ -182,11 +185,12 @@ void TestTrasferimento::esiti()
     Trasferimento::TRapporto rapporto;
     if (caso == "gia presente") {
         ScriviSchede(lavoro->filePath("altro.diz"), {{"altro"}});
-        QCOMPARE(Trasferimento::Carica(lavoro->filePath("altro.diz"), "prova", nome, rapporto),
-                 Esito::Fatto);
+        QCOMPARE(
+            Trasferimento::Carica(lavoro->filePath("altro.diz"), "prova", nome, rapporto).codice,
+            Esito::Fatto);
     }
 
-    Esito ottenuto = Esito::Fatto;
+    Trasferimento::TEsitoTrasferimento ottenuto = Esito::Fatto;
     if (caso == "gia presente")
         ottenuto = Trasferimento::Carica(origine, "prova", nome, rapporto);
     else if (caso == "file assente")
@@ -202,8 +206,8 @@ void TestTrasferimento::esiti()
     else if (caso == "sopra un dizionario")
         ottenuto = Trasferimento::Scarica("prova", nome, programmaDiz, rapporto);
 
-    QCOMPARE(int(ottenuto), esito);
-    QVERIFY2(rapporto.messaggio.contains(messaggio), qPrintable(rapporto.messaggio));
+    QCOMPARE(int(ottenuto.codice), esito);
+    QVERIFY2(ottenuto.dettaglio.contains(messaggio), qPrintable(ottenuto.dettaglio));
     if (caso == "gia presente")
         QCOMPARE(SchedeSulServer(nome), 1);
     else
@@ -240,12 +244,13 @@ void TestTrasferimento::caricamentoFermato()
     int chiamate = 0;
 
     QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto,
-                                   [&](qint64, qint64) { return ++chiamate < fermata; }),
+                                   [&](qint64, qint64) { return ++chiamate < fermata; })
+                 .codice,
              Esito::Annullato);
 
     QCOMPARE(chiamate, fermata);
     QVERIFY(!Connessioni::Dizionari("prova").contains(nome));
-    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto).codice, Esito::Fatto);
     QCOMPARE(SchedeSulServer(nome), quante);
 }
 
@@ -267,22 +272,77 @@ void TestTrasferimento::scaricamentoMaiAMeta()
     ScriviSchede(origine, testi);
     const QString nome = NuovoNome();
     Trasferimento::TRapporto rapporto;
-    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto), Esito::Fatto);
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto).codice, Esito::Fatto);
     const QString destinazione = lavoro->filePath("giu.diz");
     if (esistente)
         Scrivi(destinazione, "di prima");
     const QStringList prima = QDir(lavoro->path()).entryList(QDir::Files);
 
     QCOMPARE(Trasferimento::Scarica("prova", nome, destinazione, rapporto,
-                                    [](qint64 fatte, qint64 totale) { return fatte < totale; }),
+                                    [](qint64 fatte, qint64 totale) { return fatte < totale; })
+                 .codice,
              Esito::Annullato);
 
     QCOMPARE(QFileInfo::exists(destinazione), esistente);
     if (esistente)
         QCOMPARE(Leggi(destinazione), "di prima");
     QCOMPARE(QDir(lavoro->path()).entryList(QDir::Files), prima);
-    QCOMPARE(Trasferimento::Scarica("prova", nome, destinazione, rapporto), Esito::Fatto);
+    QCOMPARE(Trasferimento::Scarica("prova", nome, destinazione, rapporto).codice, Esito::Fatto);
     QCOMPARE(Leggi(destinazione), Leggi(origine));
+}
+
+void TestTrasferimento::messaggi_data()
+{
+    QTest::addColumn<bool>("carica");
+    QTest::addColumn<int>("esito");
+    QTest::addColumn<bool>("finestra");
+    QTest::addColumn<qint64>("byteScartati");
+    // Found in the message; an empty one is no message at all.
+    QTest::addColumn<QString>("atteso");
+
+    const QString creato = "Sul server non \u00E8 stato creato nulla.";
+    QTest::newRow("upload failed, screen")
+        << true << int(Esito::Errore) << true << qint64(0) << "parole";
+    QTest::newRow("upload failed, command line")
+        << true << int(Esito::Errore) << false << qint64(0) << "parole\n" + creato;
+    QTest::newRow("upload stopped, screen")
+        << true << int(Esito::Annullato) << true << qint64(0) << "";
+    QTest::newRow("upload stopped, command line")
+        << true << int(Esito::Annullato) << false << qint64(0) << "non \u00E8 stato creato nulla";
+    QTest::newRow("upload, bytes left over, screen")
+        << true << int(Esito::Fatto) << true << qint64(5) << "\r\n\r\nGli ultimi 5 byte";
+    QTest::newRow("upload, bytes left over, command line")
+        << true << int(Esito::Fatto) << false << qint64(5) << ". Gli ultimi 5 byte";
+    QTest::newRow("download failed, screen")
+        << false << int(Esito::Errore) << true << qint64(0) << "parole";
+    QTest::newRow("download failed, command line")
+        << false << int(Esito::Errore) << false << qint64(0) << "parole";
+    QTest::newRow("download stopped, screen")
+        << false << int(Esito::Annullato) << true << qint64(0) << "";
+    QTest::newRow("download stopped, command line")
+        << false << int(Esito::Annullato) << false << qint64(0) << "\u00ABgi\u00F9.diz\u00BB";
+}
+
+// The words of a failure reach both surfaces, and only a screen's own stop goes untold.
+void TestTrasferimento::messaggi()
+{
+    QFETCH(bool, carica);
+    QFETCH(int, esito);
+    QFETCH(bool, finestra);
+    QFETCH(qint64, byteScartati);
+    QFETCH(QString, atteso);
+    const Trasferimento::TEsitoTrasferimento fine(Esito(esito), "parole");
+    Trasferimento::TRapporto rapporto;
+    rapporto.schede = 2;
+    rapporto.byteScartati = byteScartati;
+    const QString testo =
+        carica ? Trasferimento::MessaggioCarica(fine, rapporto, finestra, "su.diz", "prova", "Nome")
+               : Trasferimento::MessaggioScarica(fine, rapporto, finestra, "prova", "Nome",
+                                                 "gi\u00F9.diz");
+    if (atteso.isEmpty())
+        QVERIFY2(testo.isEmpty(), qPrintable(testo));
+    else
+        QVERIFY2(testo.contains(atteso), qPrintable(testo));
 }
 
 QTEST_MAIN(TestTrasferimento)

@@ -76,7 +76,8 @@ private slots:
             const auto tipo = formato == "tbx"    ? EsportaScambio::Formato::Tbx
                               : formato == "xlsx" ? EsportaScambio::Formato::Xlsx
                                                   : EsportaScambio::Formato::Csv;
-            QCOMPARE(EsportaScambio::Scrivi(tipo, file, TDizionario(origine), csv), EsitoScrittura::Riuscita);
+            QCOMPARE(EsportaScambio::Scrivi(tipo, file, TDizionario(origine), csv),
+                     EsitoScrittura::Riuscita);
         }
 
         const Scambio::TLettura letto = Lettura::Leggi(file);
@@ -90,7 +91,8 @@ private slots:
         Importazione::TRapporto rapporto;
         QCOMPARE(Importazione::Applica(letto.tabella, mappa, anteprima,
                                        Importazione::Doppioni::Aggiungi, TDizionario(arrivo),
-                                       rapporto),
+                                       rapporto)
+                     .codice,
                  Importazione::Esito::Riuscita);
 
         const QList<QByteArray> attesi = Record(origine);

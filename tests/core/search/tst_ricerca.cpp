@@ -215,7 +215,7 @@ void TestRicerca::cercaSulServer()
                              .arg(QDateTime::currentMSecsSinceEpoch())
                              .arg(QTest::currentDataTag());
     Trasferimento::TRapporto rapporto;
-    QCOMPARE(Trasferimento::Carica(percorso, "autore", nome, rapporto),
+    QCOMPARE(Trasferimento::Carica(percorso, "autore", nome, rapporto).codice,
              Trasferimento::Esito::Fatto);
 
     for (const QString &dizionario : {percorso, TDizionario::DelServer("prova", nome).Nome()}) {

@@ -153,7 +153,7 @@ QString TestSchermiServer::SulServer(const QString &base, const QList<QStringLis
     Trasferimento::TRapporto rapporto;
     const auto esito = Trasferimento::Carica(file, connessione, nome, rapporto);
     if (esito != Trasferimento::Esito::Fatto)
-        qWarning() << rapporto.messaggio;
+        qWarning() << esito.dettaglio;
     return esito == Trasferimento::Esito::Fatto ? nome : QString();
 }
 

@@ -81,7 +81,7 @@ private:
     void Sposta(const QString &comando);
     // A server dictionary of three entries as the card's dictionary, through a connection of the
     // role; the entry's word as the server holds it, and its version, by readBack.
-    void SuServer(const char *ruolo);
+    void ApriSulServer(const char *ruolo);
     QString ParolaSulServer(qint64 posizione, qint64 *versione = nullptr);
     std::unique_ptr<ServerProva::TDizionari> dizionari;
     QString nomeServer;
@@ -633,7 +633,7 @@ void TestSchedaCorrente::doppione()
     QCOMPARE(scheda.Carta.Parola, parolaMostrata);
 }
 
-void TestSchedaCorrente::SuServer(const char *ruolo)
+void TestSchedaCorrente::ApriSulServer(const char *ruolo)
 {
     ImpostaCartellaProgramma(cartella->path());
     QVERIFY(Connessioni::Salva(ServerProva::Connessione("editor", ruolo)));
@@ -682,7 +682,7 @@ void TestSchedaCorrente::serverConflitto()
     QFETCH(QString, sullaScheda);
     QFETCH(QString, sulServer);
     QFETCH(qint64, versione);
-    SuServer("AUTORE");
+    ApriSulServer("AUTORE");
     scheda.Avanti();
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("1"));
     QCOMPARE(scheda.Versione, qint64(1));
@@ -734,7 +734,7 @@ void TestSchedaCorrente::serverGuasti()
     QFETCH(RispostaMessaggio, risposta);
     QFETCH(QString, messaggio);
     QFETCH(QString, sulServer);
-    SuServer(ruolo.constData());
+    ApriSulServer(ruolo.constData());
     scheda.Avanti();
     scheda.Avanti();
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("2"));
@@ -774,7 +774,7 @@ void TagliaEditor()
 void TestSchedaCorrente::serverRicollegamentiLimitati()
 {
     RICHIEDI_SERVER();
-    SuServer("AUTORE");
+    ApriSulServer("AUTORE");
     scheda.Avanti();
     primaDiConfermare = [] { TagliaEditor(); };
     scheda.Carta.Parola = QStringLiteral("la nostra");
@@ -796,7 +796,7 @@ void TestSchedaCorrente::serverRicollegamentiLimitati()
 void TestSchedaCorrente::serverNuovaGiuntaNonRipetuta()
 {
     RICHIEDI_SERVER();
-    SuServer("AUTORE");
+    ApriSulServer("AUTORE");
     scheda.Carta.Parola = QStringLiteral("giunta");
     scheda.Carta.Definizione = QStringLiteral("arrivata comunque");
     primaDiConfermare = [this] {

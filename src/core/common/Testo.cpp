@@ -1,5 +1,7 @@
 #include "core/common/Testo.h"
 
+#include <QDir>
+
 namespace Testo {
 
 QStringView Rifilato(QStringView testo)
@@ -62,6 +64,16 @@ int ConfrontaElenco(QStringView a, QStringView b)
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
+}
+
+QString Citato(const QString &testo)
+{
+    return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
+}
+
+QString Nativo(const QString &percorso)
+{
+    return Citato(QDir::toNativeSeparators(percorso));
 }
 
 } // namespace Testo

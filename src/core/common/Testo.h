@@ -34,6 +34,11 @@ bool ContieneMinuscolo(QStringView testo, QStringView cercato);
 // case; a line that is a prefix of another sorts first. Returns <0, 0 or >0.
 int ConfrontaElenco(QStringView a, QStringView b);
 
+// «testo», as the messages quote names and paths.
+QString Citato(const QString &testo);
+// A path quoted, with the system's separators.
+QString Nativo(const QString &percorso);
+
 inline bool PrimaInElenco(QStringView a, QStringView b)
 {
     return ConfrontaElenco(a, b) < 0;

@@ -1,10 +1,10 @@
 #include "core/data/Dizionario.h"
 
 #include "core/common/Salvataggio.h"
+#include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/ArchivioServer.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -50,9 +50,7 @@ QString TDizionario::Visualizzato() const
 QString TDizionario::Citato() const
 {
     // A server dictionary's name is no path: its slash stays.
-    return QStringLiteral("\u00AB") +
-           (Genere() == Tipo::Server ? nome : QDir::toNativeSeparators(nome)) +
-           QStringLiteral("\u00BB");
+    return Genere() == Tipo::Server ? Testo::Citato(nome) : Testo::Nativo(nome);
 }
 
 QString TDizionario::Accanto(const QString &estensione) const

@@ -3,6 +3,7 @@
 #include "core/common/Formati.h"
 #include "core/common/Programma.h"
 #include "core/common/Salvataggio.h"
+#include "core/common/Testo.h"
 #include "core/data/Archivio.h"
 #include "core/data/ArchivioServer.h"
 #include "core/data/Catalogo.h"
@@ -27,15 +28,8 @@ TEsitoTrasferimento Fallito(const QString &messaggio)
     return {Esito::Errore, messaggio};
 }
 
-QString Citato(const QString &testo)
-{
-    return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
-}
-
-QString Nativo(const QString &percorso)
-{
-    return Citato(QDir::toNativeSeparators(percorso));
-}
+using Testo::Citato;
+using Testo::Nativo;
 
 // The download's failure to write the file; the old one stays.
 QString ScritturaFallita(const QString &percorso)

@@ -81,9 +81,7 @@ void TOrtografia::ImpostaDizionario(const TDizionario &dizionario)
         for (const QByteArray &riga : parole.readAll().split('\n'))
             AggiungiInMemoria(QString::fromUtf8(riga).trimmed());
     }
-    // The dictionary's own headwords are its vocabulary; a missing one is not made here.
-    if (!server && !dizionario.Presente())
-        return;
+    // The dictionary's own headwords are its vocabulary; reading never makes a missing one.
     try {
         const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
         // Only the headwords: a server sends the entries without their explanations.

@@ -436,8 +436,7 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
                                          "\u00E8 stato possibile rimettere il dizionario %1 "
                                          "com'era: la copia fatta prima dell'importazione \u00E8 "
                                          "%2.")
-                              .arg(dizionario.Citato(),
-                                   QStringLiteral("\u00AB") + copia + QStringLiteral("\u00BB"));
+                              .arg(dizionario.Citato(), Testo::Citato(copia));
     switch (esito.codice) {
     case Esito::Riuscita:
     case Esito::Annullata:

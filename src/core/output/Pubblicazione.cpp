@@ -206,12 +206,10 @@ QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento)
 }
 
 QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
-                  const QString &nonScritta, const QString &destinazione, const QString &dizionario)
+                  const QString &nonScritta, const QString &destinazione,
+                  const TDizionario &dizionario)
 {
     const QString percorso = QDir::toNativeSeparators(destinazione);
-    const auto citato = [](const QString &testo) {
-        return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
-    };
     switch (esito.codice) {
     case Esito::Riuscita:
         return riuscita.arg(percorso);
@@ -232,13 +230,13 @@ QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString
                                       "suo posto e riprovare.")
                      : QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                       "dizionario %1.")
-                           .arg(citato(dizionario)));
+                           .arg(dizionario.Citato()));
     case Esito::ErroreScrittura:
         return finestra ? QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere nella "
                                          "posizione scelta.\r\n\r\nQuanto c'era prima \u00E8 "
                                          "rimasto com'era: accertarsi che il disco non sia pieno "
                                          "o protetto e riprovare.")
-                        : nonScritta.arg(citato(percorso));
+                        : nonScritta.arg(Testo::Citato(percorso));
     case Esito::CartellaOccupata:
         return finestra
                    ? QStringLiteral("Attenzione: la cartella scelta contiene gi\u00E0 altri file "
@@ -248,7 +246,7 @@ QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString
                    : QStringLiteral("Attenzione: la cartella %1 contiene gi\u00E0 altri file: "
                                     "indicare una cartella nuova, vuota o con un sito creato dal "
                                     "programma.")
-                         .arg(citato(percorso));
+                         .arg(Testo::Citato(percorso));
     }
     return {};
 }

@@ -79,6 +79,6 @@ using TEsitoPubblicazione = TEsitoScrittura;
 // nonScritta are the command's own texts, with %1 for the destination.
 QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
                   const QString &nonScritta, const QString &destinazione,
-                  const QString &dizionario);
+                  const TDizionario &dizionario);
 
 } // namespace Pubblicazione

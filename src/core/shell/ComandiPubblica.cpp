@@ -48,8 +48,8 @@ int Concludi(const Pubblicazione::TEsitoPubblicazione &esito, const TDizionario 
              const QString &riuscita, const QString &nonScritta, const QString &destinazione,
              TContesto &contesto)
 {
-    const QString testo = Pubblicazione::Messaggio(esito, false, riuscita, nonScritta, destinazione,
-                                                   dizionario.Nome());
+    const QString testo =
+        Pubblicazione::Messaggio(esito, false, riuscita, nonScritta, destinazione, dizionario);
     return Riferisci(esito.codice == Pubblicazione::Esito::Riuscita, testo, contesto);
 }
 

@@ -3,22 +3,11 @@
 #include "core/data/Connessioni.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 #include <algorithm>
 
 namespace RigaDiComando {
-
-QString Citato(const QString &testo)
-{
-    return QStringLiteral("\u00AB") + testo + QStringLiteral("\u00BB");
-}
-
-QString Nativo(const QString &percorso)
-{
-    return Citato(QDir::toNativeSeparators(percorso));
-}
 
 int Errore(const QString &messaggio, TContesto &contesto)
 {

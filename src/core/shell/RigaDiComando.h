@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Testo.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -92,9 +94,7 @@ int Riferisci(bool riuscito, const QString &messaggio, TContesto &contesto);
 // An exit code, after the message, when the connection is not in the settings file.
 std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto);
 
-// «testo», as the messages quote names and paths.
-QString Citato(const QString &testo);
-// A path quoted, with the system's separators.
-QString Nativo(const QString &percorso);
+using Testo::Citato;
+using Testo::Nativo;
 
 } // namespace RigaDiComando

@@ -27,7 +27,7 @@ void Avvisa(const QString &testo)
 // A failure's message, as the screens give it.
 QString Testo(const Pubblicazione::TEsitoPubblicazione &esito)
 {
-    return Pubblicazione::Messaggio(esito, true, {}, {}, {}, {});
+    return Pubblicazione::Messaggio(esito, true, {}, {}, {}, TDizionario());
 }
 
 } // namespace
@@ -244,7 +244,7 @@ void TfrmPubblica::Riferisci(const Pubblicazione::TEsitoPubblicazione &esito, co
                              const QString &destinazione, const QString &daAprire)
 {
     const QString testo =
-        Pubblicazione::Messaggio(esito, true, fatto, {}, destinazione, dizionario.Nome());
+        Pubblicazione::Messaggio(esito, true, fatto, {}, destinazione, dizionario);
     if (esito.codice == Pubblicazione::Esito::Riuscita) {
         if (Messaggio(testo + QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
                       TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)

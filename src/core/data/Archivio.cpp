@@ -208,12 +208,7 @@ public:
         auto preso = archivio.PrendiBlocco(attesa);
         QFile &file = archivio.file;
         diario.dimensione = file.size();
-        const qint64 intere = diario.dimensione / DimensioneScheda * DimensioneScheda;
-        diario.coda.resize(diario.dimensione - intere);
-        if (!diario.coda.isEmpty() &&
-            (!file.seek(intere) ||
-             file.read(diario.coda.data(), diario.coda.size()) != diario.coda.size()))
-            throw ErroreArchivio();
+        diario.coda = archivio.Coda(diario.dimensione);
         if (conCopia) {
             diario.copia = NomeCopia(file.fileName());
             if (!QFile::copy(file.fileName(), diario.copia))
@@ -322,6 +317,16 @@ qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)
            1;
 }
 
+QByteArray TArchivio::Coda(qint64 dimensione)
+{
+    const qint64 intere = dimensione / DimensioneScheda * DimensioneScheda;
+    QByteArray coda(dimensione - intere, '\0');
+    if (!coda.isEmpty() &&
+        (!file.seek(intere) || file.read(coda.data(), coda.size()) != coda.size()))
+        throw ErroreArchivio();
+    return coda;
+}
+
 qint64 TArchivio::AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
                               const TAvanzamento &attesa, const TAvanzamento &avanzamento)
 {
@@ -331,10 +336,7 @@ qint64 TArchivio::AccodaTutte(qint64 quante, const std::function<void(TScheda &)
     const qint64 dimensione = file.size();
     const qint64 primo = NumeroSchede();
     // A trailing partial record is written over: its bytes go back too on a failure.
-    QByteArray coda(dimensione - primo * DimensioneScheda, '\0');
-    if (!coda.isEmpty() && (!file.seek(primo * DimensioneScheda) ||
-                            file.read(coda.data(), coda.size()) != coda.size()))
-        throw ErroreArchivio();
+    const QByteArray coda = Coda(dimensione);
     Posiziona(primo);
     try {
         QByteArray scrittura;

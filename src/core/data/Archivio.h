@@ -69,6 +69,9 @@ private:
     struct TDiario;
 
     void PortaCursore();
+    // The bytes of a trailing partial record of a file of that size, which an append writes
+    // over; empty for none.
+    QByteArray Coda(qint64 dimensione);
     std::unique_ptr<QLockFile> PrendiBlocco(const TAvanzamento &attesa) const;
 
     QFile file;

@@ -174,7 +174,6 @@ int main(int argc, char *argv[])
         riuscita = esito == Importazione::Esito::Riuscita &&
                    rapporto.aggiunte == qint64(tabella.righe.size()) &&
                    StessiByte(importato, riferimento) && riuscita;
-        QFile::remove(rapporto.copia);
     }
 
     const double riferimentoMs = Mediana(riferimenti);

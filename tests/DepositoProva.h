@@ -52,7 +52,7 @@ public:
         vero->ScriviSeVersione(scheda, versione);
     }
 
-    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa, bool conCopia) override
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa) override
     {
         class TModificaProva : public TModifica
         {
@@ -69,13 +69,12 @@ public:
                 vera->Conferma();
             }
             bool Annulla() override { return vera->Annulla(); }
-            QString Copia() const override { return vera->Copia(); }
 
         private:
             std::unique_ptr<TModifica> vera;
             std::function<void()> &prima;
         };
-        return std::make_unique<TModificaProva>(vero->Modifica(attesa, conCopia),
+        return std::make_unique<TModificaProva>(vero->Modifica(attesa),
                                                 primaDiConfermare);
     }
 

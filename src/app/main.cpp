@@ -10,8 +10,15 @@
 #include <QApplication>
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A file-size limit is then a write that fails, which every writer reports and undoes,
+    // not a death in the middle of one.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The name makes the user's data folder of an installed program (~/.local/share/Glossora);
     // no organisation name, which would add a folder level above it.
     QCoreApplication::setApplicationName(QStringLiteral("Glossora"));

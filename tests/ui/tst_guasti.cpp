@@ -45,6 +45,8 @@ enum class Guasto
     CartellaSolaLettura,
     CartellaAlPosto,
     Collegamento,
+    // A file of another kind has taken the dictionary's name.
+    AltroFile,
     BloccoAbbandonato,
     BloccoVivoAnnullato,
     BloccoVivoFinoAllaFine
@@ -220,13 +222,22 @@ void TestGuasti::scrittori_data()
          true);
     riga("save in place, a folder in its place", S::SalvaInPosto, G::CartellaAlPosto, accesso,
          false);
-    riga("save in place, through a link", S::SalvaInPosto, G::Collegamento, salvataInPosto, true);
+    // A link may lead to any file of the user's: it is never written through.
+    const QString collegamento =
+        TestoErrore(ErroreArchivio(ErroreArchivio::Motivo::Collegamento), accesso);
+    const QString altroFile =
+        TestoErrore(ErroreArchivio(ErroreArchivio::Motivo::NonDizionario), accesso);
+    riga("save in place, through a link", S::SalvaInPosto, G::Collegamento, collegamento, false);
+    riga("save in place, a text file in its place", S::SalvaInPosto, G::AltroFile, altroFile,
+         false);
 
     riga("new entry, full disk", S::SalvaNuova, G::DiscoPieno, accesso, false);
     riga("new entry, read-only file", S::SalvaNuova, G::FileSolaLettura, accesso, false);
     // No room for the lock that keeps two workstations apart.
     riga("new entry, read-only folder", S::SalvaNuova, G::CartellaSolaLettura, accesso, false);
     riga("new entry, a folder in its place", S::SalvaNuova, G::CartellaAlPosto, accesso, false);
+    riga("new entry, through a link", S::SalvaNuova, G::Collegamento, collegamento, false);
+    riga("new entry, a text file in its place", S::SalvaNuova, G::AltroFile, altroFile, false);
     riga("new entry, a lock left by a dead process", S::SalvaNuova, G::BloccoAbbandonato, inserita,
          true);
     riga("new entry, a live lock, the user stops waiting", S::SalvaNuova, G::BloccoVivoAnnullato,
@@ -281,6 +292,9 @@ void TestGuasti::scrittori()
         letto = Percorso("altrove/") + QFileInfo(bersaglio).fileName();
         QVERIFY(QFile::rename(bersaglio, letto));
         QVERIFY(QFile::link(letto, bersaglio));
+        break;
+    case Guasto::AltroFile:
+        Scrivi(bersaglio, QByteArray("[Impostazioni]\nLingua=it\n").repeated(300));
         break;
     case Guasto::BloccoAbbandonato:
         Scrivi(bersaglio + ".lock",

@@ -16,6 +16,16 @@ bool Conferma(QSaveFile &file);
 // program says "saved" cannot take it back.
 bool SuDisco(QFileDevice &file);
 
+// Whether the folder's list of names (a file made or removed in it) has reached the disk.
+bool CartellaSuDisco(const QString &percorsoFile);
+
+// Whether the open file is the one the path names, with no symbolic link on the way: a link
+// put in its place between a check and the opening is seen.
+bool ProprioQuelFile(const QFileDevice &file, const QString &percorso);
+
+// Sets the file's modification time to now.
+bool Tocca(const QString &percorso);
+
 // Whether both paths name one existing file, links and relative paths aside: a file written to
 // destinazione would then take origine's place.
 bool StessoFile(const QString &origine, const QString &destinazione);

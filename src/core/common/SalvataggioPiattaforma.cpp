@@ -1,7 +1,11 @@
 #include "core/common/Salvataggio.h"
 
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Salvataggio {
@@ -12,6 +16,31 @@ bool SuDisco(QFileDevice &file)
         return false;
     const int descrittore = file.handle();
     return descrittore >= 0 && ::fdatasync(descrittore) == 0;
+}
+
+bool CartellaSuDisco(const QString &percorsoFile)
+{
+    const QByteArray cartella = QFile::encodeName(QFileInfo(percorsoFile).absolutePath());
+    const int descrittore = ::open(cartella.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descrittore < 0)
+        return false;
+    const bool fatto = ::fsync(descrittore) == 0;
+    ::close(descrittore);
+    return fatto;
+}
+
+bool ProprioQuelFile(const QFileDevice &file, const QString &percorso)
+{
+    struct stat aperto = {};
+    struct stat nome = {};
+    return file.handle() >= 0 && ::fstat(file.handle(), &aperto) == 0 &&
+           ::lstat(QFile::encodeName(percorso).constData(), &nome) == 0 && S_ISREG(nome.st_mode) &&
+           aperto.st_dev == nome.st_dev && aperto.st_ino == nome.st_ino;
+}
+
+bool Tocca(const QString &percorso)
+{
+    return ::utimensat(AT_FDCWD, QFile::encodeName(percorso).constData(), nullptr, 0) == 0;
 }
 
 } // namespace Salvataggio

@@ -2,18 +2,23 @@
 
 #include "core/common/Salvataggio.h"
 
-#include <QDateTime>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QtEndian>
 
-#include <cstring>
+#include <cstddef>
 #include <map>
 #include <set>
 
 namespace {
 constexpr QIODevice::OpenMode modoApertura = QIODevice::ReadWrite | QIODevice::Unbuffered;
 constexpr int passoAttesaMs = 100;
+// Qt takes a lock untouched for 30 seconds for one a dead process left.
+constexpr int rinfrescoBloccoMs = 10000;
+// Writes in place wait for the journal in batches of about 1 MiB, not one sync each.
+constexpr std::size_t scrittureInAttesa = 183;
 
 // Root may write anywhere; a dictionary that nobody may write stays as it is all the same.
 bool SegnatoSolaLettura(const QString &percorso)
@@ -23,6 +28,101 @@ bool SegnatoSolaLettura(const QString &percorso)
            !(info.permissions() &
              (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
+
+// The journal: a header (signature, the file's length, the bytes of a trailing partial
+// record, a check), then one entry per record written over (its index, its old bytes, a
+// check). A torn or damaged entry ends it: its write in place never happened.
+const QByteArray firmaDiario = QByteArrayLiteral("GLSDIAR1");
+constexpr qsizetype lunghezzaControllo = 8;
+
+QByteArray Controllo(const QByteArray &byte)
+{
+    return QCryptographicHash::hash(byte, QCryptographicHash::Sha256).left(lunghezzaControllo);
+}
+
+template <typename T> void Aggiungi(QByteArray &byte, T valore)
+{
+    const T ordinato = qToLittleEndian(valore);
+    byte.append(reinterpret_cast<const char *>(&ordinato), sizeof ordinato);
+}
+
+template <typename T> bool Estrai(QFile &file, T &valore)
+{
+    T letto;
+    if (file.read(reinterpret_cast<char *>(&letto), sizeof letto) != qint64(sizeof letto))
+        return false;
+    valore = qFromLittleEndian(letto);
+    return true;
+}
+
+QByteArray IntestazioneDiario(qint64 dimensione, const QByteArray &coda)
+{
+    QByteArray byte = firmaDiario;
+    Aggiungi<qint64>(byte, dimensione);
+    Aggiungi<qint32>(byte, qint32(coda.size()));
+    byte += coda;
+    return byte + Controllo(byte);
+}
+
+QByteArray VoceDiario(qint64 indice, const QByteArray &vecchia)
+{
+    QByteArray byte;
+    Aggiungi<qint64>(byte, indice);
+    byte += vecchia;
+    return byte + Controllo(byte);
+}
+
+// Puts the file back as the journal says, then removes the journal; false when it could not.
+// A journal without a whole header stands for no write at all.
+bool Riavvolgi(QFile &file, const QString &percorsoDiario, TArchivio::TRipristino &esito)
+{
+    QFile diario(percorsoDiario);
+    if (!diario.open(QIODevice::ReadOnly))
+        return false;
+    const auto intestazione = [&](qint64 &dimensione, QByteArray &coda) {
+        QByteArray letta = diario.read(firmaDiario.size());
+        qint32 lunghezza = 0;
+        if (letta != firmaDiario || !Estrai(diario, dimensione) || !Estrai(diario, lunghezza) ||
+            dimensione < 0 || lunghezza < 0 || lunghezza >= DimensioneScheda)
+            return false;
+        coda = diario.read(lunghezza);
+        return coda.size() == lunghezza &&
+               diario.read(lunghezzaControllo) ==
+                   IntestazioneDiario(dimensione, coda).right(lunghezzaControllo);
+    };
+    qint64 dimensione = 0;
+    QByteArray coda;
+    bool fatto = true;
+    if (intestazione(dimensione, coda)) {
+        const qint64 intere = dimensione - coda.size();
+        const qsizetype lunghezzaVoce = 8 + DimensioneScheda + lunghezzaControllo;
+        for (QByteArray voce; (voce = diario.read(lunghezzaVoce)).size() == lunghezzaVoce;) {
+            const QByteArray dati = voce.left(lunghezzaVoce - lunghezzaControllo);
+            if (Controllo(dati) != voce.right(lunghezzaControllo))
+                break;
+            const qint64 indice = qFromLittleEndian<qint64>(dati.constData());
+            if (indice < 0 || (indice + 1) * DimensioneScheda > intere)
+                break;
+            fatto = fatto && file.seek(indice * DimensioneScheda) &&
+                    file.write(dati.constData() + 8, DimensioneScheda) == DimensioneScheda;
+            ++esito.rimesse;
+        }
+        const qint64 adesso = file.size();
+        esito.tolte = qMax<qint64>(0, adesso / DimensioneScheda - intere / DimensioneScheda);
+        if (adesso != dimensione) {
+            fatto = fatto && file.resize(intere);
+            if (!coda.isEmpty())
+                fatto = fatto && file.seek(intere) && file.write(coda) == coda.size();
+        }
+        fatto = fatto && Salvataggio::SuDisco(file);
+    }
+    diario.close();
+    // Only once the file is back on the disk may the journal go.
+    fatto = fatto && QFile::remove(percorsoDiario);
+    if (fatto)
+        Salvataggio::CartellaSuDisco(percorsoDiario);
+    return fatto;
+}
 } // namespace
 
 struct TArchivio::TDiario
@@ -30,10 +130,13 @@ struct TArchivio::TDiario
     qint64 dimensione = 0;
     // The bytes of a trailing partial record, which an append writes over.
     QByteArray coda;
-    QString copia;
-    // Records written over: their old bytes are in the copy, or here without one.
-    std::set<qint64> riscritte;
-    std::map<qint64, QByteArray> vecchie;
+    // Open from the change's first write on.
+    QFile registro;
+    // Records whose old bytes are in the journal.
+    std::set<qint64> salvate;
+    // Writes in place waiting for their old bytes to reach the disk.
+    std::map<qint64, QByteArray> inAttesa;
+    QElapsedTimer rinfrescato;
 };
 
 TArchivio::~TArchivio()
@@ -41,30 +144,101 @@ TArchivio::~TArchivio()
     file.close();
 }
 
-void TArchivio::Apri(const QString &percorso, Uso uso)
+QString TArchivio::Diario(const QString &percorso)
+{
+    return percorso + QStringLiteral(".diario");
+}
+
+bool TArchivio::Plausibile(QFile &file)
+{
+    constexpr qint64 larghezzaParola = sizeof(TScheda::Parola);
+    // Only the headword: the other fields of another installation's records may lack their end.
+    const auto parola = [&](qint64 inizio, qint64 lunghezza) {
+        QByteArray byte(qMin(lunghezza, larghezzaParola), '\0');
+        if (!file.seek(inizio) || file.read(byte.data(), byte.size()) != byte.size())
+            return false;
+        const qsizetype fine = byte.indexOf('\0');
+        if (fine < 0 && byte.size() == larghezzaParola)
+            return false;
+        // A headword is one line of text: a line break or another control byte in it is a
+        // file of another kind.
+        for (qsizetype i = 0; i < (fine < 0 ? byte.size() : fine); ++i)
+            if (static_cast<unsigned char>(byte[i]) < 32)
+                return false;
+        return true;
+    };
+    const qint64 dimensione = file.size();
+    const qint64 intere = dimensione / DimensioneScheda;
+    const qint64 coda = dimensione % DimensioneScheda;
+    return (intere == 0 || parola(0, DimensioneScheda)) &&
+           (intere < 2 || parola((intere - 1) * DimensioneScheda, DimensioneScheda)) &&
+           (coda == 0 || parola(intere * DimensioneScheda, coda));
+}
+
+void TArchivio::Apri(const QString &nuovo, Uso uso)
 {
     file.close();
     blocco.reset();
     indice = 0;
     scritto = false;
+    ripristino = {};
+    percorso = nuovo;
     file.setFileName(percorso);
+    const auto aperto = [&] {
+        if (uso != Uso::Lettura && !Salvataggio::ProprioQuelFile(file, percorso)) {
+            file.close();
+            throw ErroreArchivio(ErroreArchivio::Motivo::Collegamento);
+        }
+        RipristinaSeServe();
+        if (uso != Uso::Lettura && !Plausibile(file)) {
+            file.close();
+            throw ErroreArchivio(ErroreArchivio::Motivo::NonDizionario);
+        }
+    };
     // Reading holds no write handle, so a read-only share or file reads as any other.
     if (uso == Uso::Lettura &&
         file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
-        return;
+        return aperto();
+    // Whatever a link leads to, it is not written: it may be any file of the user's.
+    if (uso != Uso::Lettura && QFileInfo(percorso).isSymLink())
+        throw ErroreArchivio(ErroreArchivio::Motivo::Collegamento);
     if (uso != Uso::Scrittura && !QFileInfo(percorso).isFile())
         throw ErroreArchivio(ErroreArchivio::Motivo::Mancante);
     if (SegnatoSolaLettura(percorso))
         throw ErroreArchivio();
     if (file.open(modoApertura | QIODevice::ExistingOnly))
-        return;
-    // NewOnly: a file that appeared meanwhile is never truncated.
+        return aperto();
+    // NewOnly: a file that appeared meanwhile is never truncated, nor one a link leads to.
     if (!QFileInfo::exists(percorso) && file.open(modoApertura | QIODevice::NewOnly))
-        return;
+        return aperto();
     // Another workstation may have created it between the two attempts.
     if (file.open(modoApertura | QIODevice::ExistingOnly))
-        return;
+        return aperto();
     throw ErroreArchivio();
+}
+
+void TArchivio::RipristinaSeServe()
+{
+    const QString registro = Diario(percorso);
+    if (!QFileInfo::exists(registro))
+        return;
+    // A change still at work holds the lock: its journal is its own.
+    QLockFile preso(percorso + QStringLiteral(".lock"));
+    if (!preso.tryLock(0)) {
+        if (preso.error() != QLockFile::LockFailedError)
+            ripristino = {true, false, 0, 0};
+        return;
+    }
+    if (!QFileInfo::exists(registro))
+        return;
+    ripristino.trovato = true;
+    if (file.openMode() & QIODevice::WriteOnly) {
+        ripristino.riuscito = Riavvolgi(file, registro, ripristino);
+        return;
+    }
+    QFile scrivibile(percorso);
+    ripristino.riuscito = scrivibile.open(modoApertura | QIODevice::ExistingOnly) &&
+                          Riavvolgi(scrivibile, registro, ripristino);
 }
 
 qint64 TArchivio::NumeroSchede()
@@ -92,6 +266,7 @@ void TArchivio::Leggi(TScheda &scheda)
 {
     if (indice >= NumeroSchede())
         throw ErroreArchivio();
+    Scarica();
     PortaCursore();
     if (file.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) != DimensioneScheda)
         throw ErroreArchivio();
@@ -102,15 +277,26 @@ void TArchivio::Scrivi(const TScheda &scheda)
 {
     if (!file.isOpen())
         throw ErroreArchivio();
-    if (diario && (indice + 1) * DimensioneScheda <= diario->dimensione) {
-        if (!diario->copia.isEmpty()) {
-            diario->riscritte.insert(indice);
-        } else if (!diario->vecchie.count(indice)) {
-            QByteArray vecchia(DimensioneScheda, '\0');
-            PortaCursore();
-            if (file.read(vecchia.data(), vecchia.size()) != vecchia.size())
-                throw ErroreArchivio();
-            diario->vecchie.emplace(indice, std::move(vecchia));
+    if (diario) {
+        ApriDiario();
+        Rinfresca();
+        if ((indice + 1) * DimensioneScheda <= diario->dimensione) {
+            if (!diario->salvate.count(indice)) {
+                QByteArray vecchia(DimensioneScheda, '\0');
+                PortaCursore();
+                if (file.read(vecchia.data(), vecchia.size()) != vecchia.size())
+                    throw ErroreArchivio();
+                const QByteArray voce = VoceDiario(indice, vecchia);
+                if (diario->registro.write(voce) != voce.size())
+                    throw ErroreArchivio();
+                diario->salvate.insert(indice);
+            }
+            diario->inAttesa[indice] =
+                QByteArray(reinterpret_cast<const char *>(&scheda), DimensioneScheda);
+            ++indice;
+            if (diario->inAttesa.size() >= scrittureInAttesa)
+                Scarica();
+            return;
         }
     }
     PortaCursore();
@@ -120,11 +306,55 @@ void TArchivio::Scrivi(const TScheda &scheda)
     ++indice;
 }
 
+void TArchivio::ApriDiario()
+{
+    if (diario->registro.isOpen())
+        return;
+    diario->registro.setFileName(Diario(percorso));
+    // A journal already there belongs to nobody alive: the lock is ours. It was put back when
+    // the lock was taken.
+    const QByteArray intestazione = IntestazioneDiario(diario->dimensione, diario->coda);
+    if (!diario->registro.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw ErroreArchivio();
+    if (diario->registro.write(intestazione) != intestazione.size() ||
+        !Salvataggio::SuDisco(diario->registro) ||
+        !Salvataggio::CartellaSuDisco(diario->registro.fileName()))
+        throw ErroreArchivio();
+}
+
+void TArchivio::Scarica()
+{
+    if (!diario || diario->inAttesa.empty())
+        return;
+    if (!Salvataggio::SuDisco(diario->registro))
+        throw ErroreArchivio();
+    const qint64 torna = indice;
+    for (const auto &[dove, byte] : diario->inAttesa) {
+        indice = dove;
+        PortaCursore();
+        scritto = true;
+        if (file.write(byte) != byte.size())
+            throw ErroreArchivio();
+    }
+    diario->inAttesa.clear();
+    indice = torna;
+    Rinfresca();
+}
+
+void TArchivio::Rinfresca()
+{
+    if (diario && diario->rinfrescato.elapsed() >= rinfrescoBloccoMs) {
+        Salvataggio::Tocca(percorso + QStringLiteral(".lock"));
+        diario->rinfrescato.restart();
+    }
+}
+
 void TArchivio::Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
                        const TAvanzamento &avanzamento)
 {
     constexpr qint64 schedePerLettura = 183; // about 1 MiB
     const qint64 totale = NumeroSchede();
+    Scarica();
     QByteArray lettura;
     while (indice < totale) {
         const qint64 quante = qMin(schedePerLettura, totale - indice);
@@ -184,42 +414,25 @@ std::unique_ptr<QLockFile> TArchivio::PrendiBlocco(const TAvanzamento &attesa) c
     return preso;
 }
 
-namespace {
-QString NomeCopia(const QString &percorso)
-{
-    const QString base = percorso + QStringLiteral(".copia-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copia = base;
-    // Two changes within a second keep both copies.
-    for (int n = 2; QFileInfo::exists(copia); ++n)
-        copia = base + u'-' + QString::number(n);
-    return copia;
-}
-} // namespace
-
 class TModificaFile : public TModifica
 {
 public:
-    TModificaFile(TArchivio &archivio, const TAvanzamento &attesa, bool conCopia)
-        : archivio(archivio)
+    TModificaFile(TArchivio &archivio, const TAvanzamento &attesa) : archivio(archivio)
     {
         if (archivio.diario)
             throw ErroreArchivio();
         auto preso = archivio.PrendiBlocco(attesa);
-        QFile &file = archivio.file;
-        diario.dimensione = file.size();
-        diario.coda = archivio.Coda(diario.dimensione);
-        if (conCopia) {
-            diario.copia = NomeCopia(file.fileName());
-            if (!QFile::copy(file.fileName(), diario.copia))
+        // A journal left by a process that died before it could let the lock go.
+        const QString registro = TArchivio::Diario(archivio.percorso);
+        if (QFileInfo::exists(registro)) {
+            archivio.ripristino.trovato = true;
+            archivio.ripristino.riuscito = Riavvolgi(archivio.file, registro, archivio.ripristino);
+            if (!archivio.ripristino.riuscito)
                 throw ErroreArchivio();
-            QFile copia(diario.copia);
-            if (!copia.open(QIODevice::ReadWrite) || !Salvataggio::SuDisco(copia)) {
-                copia.close();
-                QFile::remove(diario.copia);
-                throw ErroreArchivio();
-            }
         }
+        diario.dimensione = archivio.file.size();
+        diario.coda = archivio.Coda(diario.dimensione);
+        diario.rinfrescato.start();
         archivio.blocco = std::move(preso);
         archivio.diario = &diario;
     }
@@ -236,6 +449,13 @@ public:
             throw ErroreArchivio();
         try {
             archivio.Sincronizza();
+            // The journal's removal keeps the change: up to it, a crash rolls it back.
+            if (diario.registro.isOpen()) {
+                diario.registro.close();
+                if (!QFile::remove(diario.registro.fileName()))
+                    throw ErroreArchivio();
+                Salvataggio::CartellaSuDisco(diario.registro.fileName());
+            }
         } catch (const ErroreArchivio &) {
             Annulla();
             throw;
@@ -247,41 +467,18 @@ public:
     {
         if (archivio.diario != &diario)
             return false;
+        // Writes still waiting never reached the file.
+        diario.inAttesa.clear();
         bool ripristinato = true;
-        QFile &file = archivio.file;
-        const auto riscrivi = [&](qint64 indice, const QByteArray &byte) {
-            ripristinato = ripristinato && file.seek(indice * DimensioneScheda) &&
-                           file.write(byte) == byte.size();
-        };
-        if (!diario.riscritte.empty()) {
-            QFile copia(diario.copia);
-            ripristinato = copia.open(QIODevice::ReadOnly);
-            QByteArray byte(DimensioneScheda, '\0');
-            for (const qint64 indice : diario.riscritte) {
-                ripristinato = ripristinato && copia.seek(indice * DimensioneScheda) &&
-                               copia.read(byte.data(), byte.size()) == byte.size();
-                riscrivi(indice, byte);
-            }
+        if (diario.registro.isOpen() || QFileInfo::exists(diario.registro.fileName())) {
+            diario.registro.close();
+            TArchivio::TRipristino esito;
+            ripristinato = Riavvolgi(archivio.file, diario.registro.fileName(), esito);
         }
-        for (const auto &[indice, byte] : diario.vecchie)
-            riscrivi(indice, byte);
-        const qint64 intere = diario.dimensione - diario.coda.size();
-        if (file.size() != diario.dimensione) {
-            ripristinato = ripristinato && file.resize(intere);
-            if (!diario.coda.isEmpty())
-                riscrivi(intere / DimensioneScheda, diario.coda);
-        }
-        ripristinato = ripristinato && Salvataggio::SuDisco(file);
         archivio.scritto = false;
-        if (ripristinato && !diario.copia.isEmpty()) {
-            QFile::remove(diario.copia);
-            diario.copia.clear();
-        }
         Fine();
         return ripristinato;
     }
-
-    QString Copia() const override { return diario.copia; }
 
 private:
     void Fine()
@@ -294,17 +491,18 @@ private:
     TArchivio::TDiario diario;
 };
 
-std::unique_ptr<TModifica> TArchivio::Modifica(const TAvanzamento &attesa, bool conCopia)
+std::unique_ptr<TModifica> TArchivio::Modifica(const TAvanzamento &attesa)
 {
     if (!file.isOpen())
         throw ErroreArchivio();
-    return std::make_unique<TModificaFile>(*this, attesa, conCopia);
+    return std::make_unique<TModificaFile>(*this, attesa);
 }
 
 void TArchivio::Sincronizza()
 {
     if (!file.isOpen())
         throw ErroreArchivio();
+    Scarica();
     if (scritto && !Salvataggio::SuDisco(file))
         throw ErroreArchivio();
     scritto = false;
@@ -333,6 +531,10 @@ qint64 TArchivio::AccodaTutte(qint64 quante, const std::function<void(TScheda &)
     constexpr qint64 schedePerScrittura = 183; // about 1 MiB, as Scorri reads
     // Under a lock this object holds already, no second one: QLockFile is not reentrant.
     const std::unique_ptr<QLockFile> proprio = blocco ? nullptr : PrendiBlocco(attesa);
+    if (diario) {
+        ApriDiario();
+        Scarica();
+    }
     const qint64 dimensione = file.size();
     const qint64 primo = NumeroSchede();
     // A trailing partial record is written over: its bytes go back too on a failure.
@@ -351,6 +553,7 @@ qint64 TArchivio::AccodaTutte(qint64 quante, const std::function<void(TScheda &)
                 throw ErroreArchivio();
             indice += parte;
             fatte += parte;
+            Rinfresca();
             if (avanzamento && !avanzamento(fatte, quante))
                 throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
         }

@@ -17,11 +17,36 @@ public:
     TArchivio() = default;
     ~TArchivio() override;
 
+    // What the opening found of a change that a crash or a kill left half done.
+    struct TRipristino
+    {
+        bool trovato = false;
+        // False when the file could not be put back: its journal stays for the next opening.
+        bool riuscito = true;
+        // Records the change had appended, now gone, and records it had written over, now
+        // back as they were.
+        qint64 tolte = 0;
+        qint64 rimesse = 0;
+    };
+
     // Opens the file, for reading only when only reading is asked, so a read-only file or
     // share reads as any other; a missing file is Motivo::Mancante, but for Uso::Scrittura,
     // which creates it empty. It never empties a file that exists and cannot be opened, and
-    // refuses writing to a file that nobody may write.
+    // refuses writing to a file that nobody may write, through a symbolic link
+    // (Motivo::Collegamento), or to a file that is not shaped as a dictionary
+    // (Motivo::NonDizionario, see Plausibile). A change left half done by a process that died
+    // is rolled back first, whatever the use (see Ripristino).
     void Apri(const QString &percorso, Uso uso = Uso::Scrittura);
+    const TRipristino &Ripristino() const { return ripristino; }
+
+    // Whether the bytes could be a dictionary's: the headword of the first and the last whole
+    // record, and of a trailing partial record, ends in its zero byte within the field and
+    // holds no control byte. A text file has line breaks and no zero bytes, and most binary
+    // files control bytes early on, so neither is taken for a dictionary with a torn last
+    // record.
+    static bool Plausibile(QFile &file);
+    // The journal of a change kept beside the file while the change lasts.
+    static QString Diario(const QString &percorso);
     qint64 NumeroSchede() override;
     void Posiziona(qint64 indice) override;
     qint64 Posizione() const override { return indice; }
@@ -56,11 +81,12 @@ public:
                        const TAvanzamento &avanzamento = {}) override;
 
     // Takes the lock Accoda takes and keeps it until the change ends, so that its appends
-    // and writes in place meet no other workstation's append in between; a rollback writes
-    // back the records written over (from the copy, or from memory without one) and cuts
-    // what was appended. The change must end before this object does.
-    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {},
-                                        bool conCopia = false) override;
+    // and writes in place meet no other workstation's append in between. Before its first
+    // write, the length of the file goes into a journal beside it, and before a record is
+    // written over, its old bytes: each on the disk before the write it undoes. A rollback,
+    // now or at the next opening after a crash, writes the old records back and cuts what was
+    // appended. The change must end before this object does.
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {}) override;
 
     static constexpr int attesaBloccoMs = 15000;
 
@@ -69,13 +95,22 @@ private:
     struct TDiario;
 
     void PortaCursore();
+    // Before the change's first write: the journal made, its header on the disk.
+    void ApriDiario();
+    // Writes of the open change waiting for the journal to reach the disk, written now.
+    void Scarica();
+    // Keeps a long change's lock from looking abandoned to other workstations.
+    void Rinfresca();
+    void RipristinaSeServe();
     // The bytes of a trailing partial record of a file of that size, which an append writes
     // over; empty for none.
     QByteArray Coda(qint64 dimensione);
     std::unique_ptr<QLockFile> PrendiBlocco(const TAvanzamento &attesa) const;
 
     QFile file;
+    QString percorso;
     std::unique_ptr<QLockFile> blocco;
+    TRipristino ripristino;
     qint64 indice = 0;
     bool scritto = false;
     // The open change's record of what it wrote over; null outside one.

@@ -458,7 +458,7 @@ private:
     bool aperta = true;
 };
 
-std::unique_ptr<TModifica> TArchivioServer::Modifica(const TAvanzamento &attesa, bool)
+std::unique_ptr<TModifica> TArchivioServer::Modifica(const TAvanzamento &attesa)
 {
     Blocca(attesa);
     return std::make_unique<TModificaServer>(*this);

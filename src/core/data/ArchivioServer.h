@@ -43,9 +43,8 @@ public:
                        const TAvanzamento &attesa = {},
                        const TAvanzamento &avanzamento = {}) override;
     // One transaction, which holds the dictionary's row so that other workstations' appends
-    // wait; conCopia has nothing to do here.
-    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {},
-                                        bool conCopia = false) override;
+    // wait.
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {}) override;
     qint64 Versione() const override;
     void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
 

@@ -22,9 +22,9 @@ struct TRestrizione
     bool senzaSpiegazione = false;
 };
 
-// A batch of writes to one store, all or none: for a file the lock and what puts the file
-// back; for a server one transaction. Ended without Conferma (an exception, a cancel), it
-// rolls back.
+// A batch of writes to one store, all or none: for a file the lock and a journal beside it that
+// puts the file back, even after a crash; for a server one transaction. Ended without Conferma
+// (an exception, a cancel), it rolls back.
 class TModifica
 {
 public:
@@ -36,10 +36,9 @@ public:
     // Keeps the writes for good. Throws ErroreArchivio when the store could not; they are then
     // rolled back.
     virtual void Conferma() = 0;
-    // Rolls back now; false when a file could not be put back whole (its copy then stays).
+    // Rolls back now; false when a file could not be put back whole (its journal then stays,
+    // and the next opening puts it back).
     virtual bool Annulla() = 0;
-    // The copy made beside a file; empty for a server or where none was asked.
-    virtual QString Copia() const { return {}; }
 };
 
 // One dictionary opened for one command: a .diz file (TArchivio) or a dictionary on a team's
@@ -95,10 +94,8 @@ public:
                                const TAvanzamento &avanzamento = {}) = 0;
 
     // Opens a batch of writes kept all or none (see TModifica): other workstations' appends
-    // wait until it ends. attesa hears of that wait as for Accoda. With conCopia a file is
-    // first copied beside itself, and the copy is kept once the writes are.
-    virtual std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {},
-                                                bool conCopia = false) = 0;
+    // wait until it ends. attesa hears of that wait as for Accoda.
+    virtual std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {}) = 0;
 
     // The version of the entry last read, written or appended: it grows by one at every save.
     // 0 where entries carry no version (a file).

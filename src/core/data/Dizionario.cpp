@@ -1,5 +1,7 @@
 #include "core/data/Dizionario.h"
 
+#include "core/common/Formati.h"
+#include "core/common/Messaggi.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
@@ -121,6 +123,21 @@ std::unique_ptr<TDeposito> AperturaReale(const TDizionario &dizionario, TDeposit
     }
     auto file = std::make_unique<TArchivio>();
     file->Apri(dizionario.Nome(), uso);
+    if (const auto &ripristino = file->Ripristino(); ripristino.trovato)
+        Messaggio(ripristino.riuscito
+                      ? QStringLiteral("Il dizionario %1 era rimasto a met\u00E0 di una modifica "
+                                       "interrotta (un'importazione o un salvataggio), ed \u00E8 "
+                                       "stato rimesso com'era prima: schede tolte %2, schede "
+                                       "riportate com'erano %3.")
+                            .arg(dizionario.Citato(), Formati::Numero(ripristino.tolte),
+                                 Formati::Numero(ripristino.rimesse))
+                      : QStringLiteral("Attenzione: il dizionario %1 \u00E8 rimasto a met\u00E0 di "
+                                       "una modifica interrotta e non \u00E8 stato possibile "
+                                       "rimetterlo com'era. Accertarsi di poter scrivere nella "
+                                       "sua cartella: il programma riprover\u00E0 alla prossima "
+                                       "apertura.")
+                            .arg(dizionario.Citato()),
+                  TipoMessaggio::Avvertimento, PulsantiMessaggio::Ok);
     return file;
 }
 

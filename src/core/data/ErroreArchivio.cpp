@@ -1,5 +1,12 @@
 #include "core/data/ErroreArchivio.h"
 
+namespace {
+QString Dopo(const QString &fisso, const QString &perche)
+{
+    return fisso.isEmpty() ? perche : fisso + QStringLiteral("\r\n\r\n") + perche;
+}
+} // namespace
+
 QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
 {
     QString testo;
@@ -10,6 +17,19 @@ QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
     case ErroreArchivio::Motivo::Mancante:
         // A file's failure has no words of its own; a server's are added.
         testo = fisso;
+        break;
+    case ErroreArchivio::Motivo::Collegamento:
+        testo = Dopo(fisso,
+                     QStringLiteral("Il nome del dizionario \u00E8 un collegamento simbolico: il "
+                                    "programma non scrive attraverso i collegamenti, che possono "
+                                    "portare a qualunque file. Aprire direttamente il file a cui "
+                                    "porta il collegamento."));
+        break;
+    case ErroreArchivio::Motivo::NonDizionario:
+        testo = Dopo(
+            fisso, QStringLiteral("Il file non ha la forma di un dizionario (schede di 5.734 byte "
+                                  "con i campi chiusi dal byte zero): per non rovinarlo, il "
+                                  "programma non vi scrive nulla."));
         break;
     case ErroreArchivio::Motivo::Connessione:
         testo = QStringLiteral(

@@ -16,6 +16,9 @@ public:
         Bloccato,  // another workstation kept the file locked for the whole wait
         Annullato, // the user stopped a long pass or the wait
         Mancante,  // there is no file to read: reading never makes one
+        // Writing is refused: the name is a symbolic link, or the file is no dictionary.
+        Collegamento,
+        NonDizionario,
         // The rest come only from a dictionary kept on a server.
         Connessione,    // the server cannot be reached, or the connection dropped
         Autenticazione, // the server refused the user or the password
@@ -34,5 +37,5 @@ public:
 };
 
 // The message for a failure that only a server dictionary has; fisso, the command's own
-// message, for the rest.
+// message, for the rest, followed by the reason when a file was refused for what it is.
 QString TestoErrore(const ErroreArchivio &errore, const QString &fisso);

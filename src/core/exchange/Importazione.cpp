@@ -193,35 +193,43 @@ bool Righe(Scambio::TTabella &tabella)
     return !tabella.righe.empty();
 }
 
+namespace {
+// Folded headword → its first entry among the records from the given index on.
+QHash<QByteArray, qint64> Prime(TDeposito &archivio, qint64 da, const TAvanzamento &avanzamento)
+{
+    QHash<QByteArray, qint64> prime;
+    archivio.Posiziona(da);
+    // Only the words: a server sends the entries without their explanations.
+    TRestrizione restrizione;
+    restrizione.senzaSpiegazione = true;
+    archivio.ScorriRistretto(
+        restrizione,
+        [&](const TScheda &scheda, qint64 posizione) {
+            QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
+            // An entry with no word is nobody's duplicate.
+            if (!chiave.isEmpty() && !prime.contains(chiave))
+                prime.insert(std::move(chiave), posizione - 1);
+        },
+        avanzamento);
+    return prime;
+}
+} // namespace
+
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDeposito &archivio,
                    const TAvanzamento &avanzamento)
 {
     const qint64 righe = qint64(tabella.righe.size());
     // Folded headword → its first entry, so each row costs a look-up, not a pass.
-    QHash<QByteArray, qint64> prime;
-    qint64 schede = 0;
-    {
-        archivio.Posiziona(0);
-        schede = archivio.NumeroSchede();
-        prime.reserve(schede);
-        // Only the words: a server sends the entries without their explanations.
-        TRestrizione restrizione;
-        restrizione.senzaSpiegazione = true;
-        archivio.ScorriRistretto(
-            restrizione,
-            [&](const TScheda &scheda, qint64 posizione) {
-                QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
-                // An entry with no word is nobody's duplicate.
-                if (!chiave.isEmpty() && !prime.contains(chiave))
-                    prime.insert(std::move(chiave), posizione - 1);
-            },
-            avanzamento ? TAvanzamento([&](qint64 fatte, qint64 totale) {
-                return avanzamento(fatte, totale + righe);
-            })
-                        : TAvanzamento());
-    }
+    const qint64 schede = archivio.NumeroSchede();
+    const QHash<QByteArray, qint64> prime =
+        Prime(archivio, 0,
+              avanzamento ? TAvanzamento([&](qint64 fatte, qint64 totale) {
+                  return avanzamento(fatte, totale + righe);
+              })
+                          : TAvanzamento());
 
     TAnteprima anteprima;
+    anteprima.schede = schede;
     anteprima.righe.reserve(std::size_t(righe));
     const int colonnaParola = mappa[std::size_t(Campo::Parola)];
     char parola[sizeof(TScheda::Parola)];
@@ -280,23 +288,22 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
     if (anteprima.righe.size() != tabella.righe.size())
         return Esito::Errore;
     // Only the rows' indices are kept: records are made again as they are written, since one
-    // for each of 100,000 rows would take 573 MB.
+    // for each of 100,000 rows would take 573 MB. A replacement keeps the entry it replaces.
     std::vector<std::size_t> daAccodare;
-    std::vector<std::size_t> daSostituire;
+    std::vector<std::pair<std::size_t, qint64>> daSostituire;
     qint64 saltate = 0;
     for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
-        const unsigned stati = anteprima.righe[r].stati;
-        if (stati & SenzaParola)
+        const TRiga &riga = anteprima.righe[r];
+        if (riga.stati & SenzaParola)
             ++saltate;
-        else if (!(stati & Doppione) || doppioni == Doppioni::Aggiungi)
+        else if (!(riga.stati & Doppione) || doppioni == Doppioni::Aggiungi)
             daAccodare.push_back(r);
         else if (doppioni == Doppioni::Sostituisci)
-            daSostituire.push_back(r);
+            daSostituire.emplace_back(r, riga.doppioneDi);
         else
             ++saltate;
     }
-    const qint64 totale = qint64(daAccodare.size() + daSostituire.size());
-    if (totale == 0) {
+    if (daAccodare.empty() && daSostituire.empty()) {
         rapporto.saltate = saltate;
         return Esito::Riuscita;
     }
@@ -304,19 +311,37 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
     std::unique_ptr<TModifica> modifica;
     // Those written to, the one a failure may have cut short among them.
     std::vector<qint64> sostituite;
+    qint64 totale = qint64(daAccodare.size() + daSostituire.size());
     try {
-        // The wait's end is not the user's to stop: the rows' own progress follows. A file is
-        // copied beside itself first; a server keeps the writes all or none by itself.
-        modifica = archivio.Modifica(
-            [&](qint64 atteso, qint64 massimo) {
-                return atteso >= massimo || !avanzamento || avanzamento(0, totale);
-            },
-            true);
+        // The wait's end is not the user's to stop: the rows' own progress follows.
+        modifica = archivio.Modifica([&](qint64 atteso, qint64 massimo) {
+            return atteso >= massimo || !avanzamento || avanzamento(0, totale);
+        });
         // Records are only ever appended by others: fewer than Prepara saw is another file.
         const qint64 presenti = archivio.NumeroSchede();
+        if (presenti < anteprima.schede)
+            throw ErroreArchivio();
+        // Entries another workstation appended since the preview are checked under the lock
+        // the appends below hold, so that two imports of one file never both add its rows.
+        if (presenti > anteprima.schede && doppioni != Doppioni::Aggiungi) {
+            const QHash<QByteArray, qint64> nuove = Prime(archivio, anteprima.schede, {});
+            char parola[sizeof(TScheda::Parola)];
+            std::vector<std::size_t> restano;
+            for (const std::size_t r : daAccodare) {
+                ScriviCampo(parola, Cella(tabella.righe[r], mappa[std::size_t(Campo::Parola)]));
+                const auto trovata = nuove.constFind(::Doppioni::Chiave(parola));
+                if (trovata == nuove.cend())
+                    restano.push_back(r);
+                else if (doppioni == Doppioni::Sostituisci)
+                    daSostituire.emplace_back(r, trovata.value());
+                else
+                    ++saltate;
+            }
+            daAccodare = std::move(restano);
+            totale = qint64(daAccodare.size() + daSostituire.size());
+        }
         TScheda scheda;
-        for (const std::size_t r : daSostituire) {
-            const qint64 indice = anteprima.righe[r].doppioneDi;
+        for (const auto &[r, indice] : daSostituire) {
             if (indice < 0 || indice >= presenti)
                 throw ErroreArchivio();
             archivio.Posiziona(indice);
@@ -349,7 +374,6 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
             [&](qint64 fatte, qint64) {
                 return !avanzamento || avanzamento(qint64(sostituite.size()) + fatte, totale);
             });
-        rapporto.copia = modifica->Copia();
         modifica->Conferma();
     } catch (const ErroreArchivio &errore) {
         QString parole;
@@ -361,11 +385,10 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
                          .arg(sostituite.back() + 1);
         else
             parole = TestoErrore(errore, QString());
-        // Put back means the replaced entries rewritten and the appended ones gone; the copy
-        // stays only when that failed.
-        rapporto.copia.clear();
-        if (modifica && !modifica->Annulla())
-            rapporto.copia = modifica->Copia();
+        // Put back means the replaced entries rewritten and the appended ones gone; when that
+        // fails, the journal left beside the file puts it back at its next opening.
+        if (modifica)
+            rapporto.daRiaprire = !modifica->Annulla();
         switch (errore.motivo) {
         case ErroreArchivio::Motivo::Annullato:
             return {Esito::Annullata, parole};
@@ -406,37 +429,29 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
 QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
                   const TDizionario &dizionario, bool finestra)
 {
-    const QString copia = QDir::toNativeSeparators(rapporto.copia);
     if (esito == Esito::Riuscita) {
         if (!finestra)
             return QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
-                       .arg(rapporto.aggiunte)
-                       .arg(rapporto.sostituite)
-                       .arg(rapporto.saltate) +
-                   (copia.isEmpty()
-                        ? QString()
-                        : QStringLiteral(" Copia del dizionario di prima: %1").arg(copia));
+                .arg(rapporto.aggiunte)
+                .arg(rapporto.sostituite)
+                .arg(rapporto.saltate);
         return QStringLiteral("Importazione completata: schede aggiunte %1, sostituite %2, righe "
                               "saltate %3.")
-                   .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
-                        Formati::Numero(rapporto.saltate)) +
-               (copia.isEmpty() ? QString()
-                                : QStringLiteral("\r\n\r\nLa copia del dizionario di prima "
-                                                 "\u00E8 nel file:\r\n\r\n") +
-                                      copia);
+            .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
+                 Formati::Numero(rapporto.saltate));
     }
-    // A copy still named is the only whole one: the dictionary could not be put back.
-    if (!copia.isEmpty())
+    if (rapporto.daRiaprire)
         return finestra ? QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non "
-                                         "\u00E8 stato possibile rimettere il dizionario "
-                                         "com'era.\r\n\r\nLa copia fatta prima "
-                                         "dell'importazione \u00E8 nel file:\r\n\r\n") +
-                              copia
+                                         "\u00E8 stato possibile rimettere subito il dizionario "
+                                         "com'era.\r\n\r\nVerr\u00E0 rimesso com'era alla "
+                                         "prossima apertura: accertarsi che il disco non sia "
+                                         "pieno o protetto.")
                         : QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non "
-                                         "\u00E8 stato possibile rimettere il dizionario %1 "
-                                         "com'era: la copia fatta prima dell'importazione \u00E8 "
-                                         "%2.")
-                              .arg(dizionario.Citato(), Testo::Citato(copia));
+                                         "\u00E8 stato possibile rimettere subito il dizionario "
+                                         "%1 com'era: verr\u00E0 rimesso com'era alla prossima "
+                                         "apertura. Accertarsi che il disco non sia pieno o "
+                                         "protetto.")
+                              .arg(dizionario.Citato());
     switch (esito.codice) {
     case Esito::Riuscita:
     case Esito::Annullata:

@@ -61,6 +61,8 @@ QString Descrizione(const TRiga &riga);
 
 struct TAnteprima
 {
+    // The dictionary's entries when the preview was made.
+    qint64 schede = 0;
     std::vector<TRiga> righe;
     qint64 nuove = 0;
     qint64 doppioni = 0;
@@ -94,18 +96,17 @@ struct TRapporto
     qint64 sostituite = 0;
     // Rows not written: duplicates left out by Salta and rows with no headword.
     qint64 saltate = 0;
-    // The copy of the dictionary made before writing; empty when none is left, because nothing
-    // was to be written or the dictionary went back to its bytes after a stop or a failure. A
-    // server's dictionary is never copied: the server keeps the writes all or none.
-    QString copia;
+    // A file that could not be put back after a stop or a failure: its journal puts it back
+    // at its next opening.
+    bool daRiaprire = false;
 };
 
 enum class Esito
 {
     Riuscita,
     Annullata,
-    // The dictionary could not be read, copied or written; it is as it was, unless it could
-    // not even be put back: then rapporto.copia names the copy that holds it as it was.
+    // The dictionary could not be read or written; it is as it was, unless it could not even
+    // be put back: then rapporto.daRiaprire.
     Errore,
     // Another workstation kept the dictionary locked for the whole wait; nothing was written.
     Bloccato,
@@ -114,13 +115,13 @@ enum class Esito
 // or which entry another workstation saved meanwhile.
 using TEsitoImportazione = TEsito<Esito>;
 
-// In one change of the store opened for writing (a file is copied beside itself first,
-// name.diz.copia-YYYYMMDD-HHMMSS), writes the replacements in place and appends the new
-// entries as one batch. A stop or a failure rolls the change back; a server's dictionary has
-// no copy and its transaction is dropped instead. anteprima is Prepara's for the same table
-// and mapping. avanzamento hears of the rows written, and of the wait while another
-// workstation holds the lock (0 rows); its false stops.
-// On Riuscita the copy stays; otherwise rapporto's counts are zero.
+// In one change of the store opened for writing, writes the replacements in place and appends
+// the new entries as one batch: all or nothing, for a file even across a crash. A stop or a
+// failure rolls the change back. anteprima is Prepara's for the same table and mapping; the
+// entries appended since it was made are checked again under the change's lock, so a row
+// another workstation's import has just added is a duplicate here too. avanzamento hears of
+// the rows written, and of the wait while another workstation holds the lock (0 rows); its
+// false stops. Unless it is Riuscita, rapporto's counts are zero.
 TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
                            const TAnteprima &anteprima, Doppioni doppioni, TDeposito &archivio,
                            TRapporto &rapporto, const TAvanzamento &avanzamento = {});

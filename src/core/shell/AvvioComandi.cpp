@@ -1,5 +1,6 @@
 #include "core/shell/AvvioComandi.h"
 
+#include "core/common/Messaggi.h"
 #include "core/common/Programma.h"
 #include "core/data/Connessioni.h"
 #include "core/shell/ComandiPubblica.h"
@@ -69,6 +70,15 @@ int Avvia(int argc, char *argv[])
     QGuiApplication applicazione(argc, argv);
     QTextStream uscita(stdout);
     QTextStream errori(stderr);
+    // What the store tells the user on its own (a dictionary put back after a crash) goes with
+    // the command's other words; nobody is there to answer a question.
+    ImpostaGestoreMessaggi(
+        [&errori](const QString &testo, TipoMessaggio, PulsantiMessaggio pulsanti) {
+            errori << QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << u'\n';
+            errori.flush();
+            return RispostaPredefinita(pulsanti);
+        });
+    const auto senzaGestore = qScopeGuard([] { ImpostaGestoreMessaggi({}); });
     // The password store is where the screens read it.
     if (!PreparaCartelle())
         errori << QStringLiteral("Attenzione: non \u00E8 stato possibile preparare la cartella "

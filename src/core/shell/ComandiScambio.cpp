@@ -144,8 +144,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     forma.numeroPosizionali = 2;
     forma.descrizione =
         QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, TBX o il "
-                       "Dizionario.xls del programma.\nPrima di scrivere copia il dizionario "
-                       "accanto a s\u00E9; un'importazione non riuscita lo lascia com'era.\n") +
+                       "Dizionario.xls del programma.\nLe schede vengono scritte tutte insieme; "
+                       "un'importazione non riuscita o interrotta lo lascia com'era.\n") +
         AvvisoPassword();
     forma.opzioni = {OpzionePassword(),
                      {{QStringLiteral("duplicati")},

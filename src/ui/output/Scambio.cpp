@@ -63,8 +63,8 @@ TfrmScambio::TfrmScambio(QWidget *parent, const QString &percorso, const QString
     ui->btnImporta->setToolTip(
         TDizionario(percorso).Genere() == TDizionario::Tipo::Server
             ? QStringLiteral("Aggiunge al dizionario le righe mostrate, tutte insieme.")
-            : QStringLiteral("Aggiunge al dizionario le righe mostrate, dopo averne fatto una "
-                             "copia."));
+            : QStringLiteral("Aggiunge al dizionario le righe mostrate, tutte insieme o "
+                             "nessuna."));
 }
 
 TfrmScambio::~TfrmScambio() = default;
@@ -221,9 +221,10 @@ void TfrmScambio::btnImportaClick()
                                           "insieme: un'importazione annullata o non riuscita "
                                           "lascia il dizionario com'era.")
                          : QStringLiteral("Si vogliono importare le righe mostrate nel "
-                                          "dizionario?\r\n\r\nPrima di scrivere, il dizionario "
-                                          "viene copiato accanto a s\u00E9: un'importazione "
-                                          "annullata o non riuscita lo lascia com'era."),
+                                          "dizionario?\r\n\r\nLe schede vengono scritte tutte "
+                                          "insieme: un'importazione annullata o non riuscita, "
+                                          "anche per un arresto del computer, lascia il "
+                                          "dizionario com'era."),
                   TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) == RispostaMessaggio::No)
         return;
     const auto doppioni = Importazione::Doppioni(ui->cboDoppioni->currentData().toInt());
@@ -241,8 +242,8 @@ void TfrmScambio::btnImportaClick()
         Prepara();
         return;
     }
-    // The dictionary could not be put back: the copy is the whole one.
-    if (!rapporto.copia.isEmpty())
+    // Not yet put back: what the editor shows may have changed until the next opening.
+    if (rapporto.daRiaprire)
         emit dizionarioCambiato();
     if (!testo.isEmpty())
         Avvisa(testo);

@@ -55,6 +55,12 @@ private slots:
     void fileMancante();
     void modificaTuttoONiente_data();
     void modificaTuttoONiente();
+    void ripristinoDopoUnArresto_data();
+    void ripristinoDopoUnArresto();
+    void diarioDiUnaModificaViva();
+    void soloDizionariPerScrivere_data();
+    void soloDizionariPerScrivere();
+    void collegamentoMaiScritto();
     void percorsoNonApribile();
     void recordParzialeSovrascritto();
     void letturaPerPosizione();
@@ -128,41 +134,35 @@ void TestArchivio::fileMancante()
 
 void TestArchivio::modificaTuttoONiente_data()
 {
-    QTest::addColumn<bool>("conCopia");
     QTest::addColumn<int>("fine"); // 0 Conferma, 1 Annulla, 2 the change's end
-    for (const bool copia : {false, true}) {
-        const QByteArray da = copia ? " from the copy" : " from memory";
-        QTest::newRow("kept" + da) << copia << 0;
-        QTest::newRow("rolled back" + da) << copia << 1;
-        QTest::newRow("ended unconfirmed" + da) << copia << 2;
-    }
+    QTest::newRow("kept") << 0;
+    QTest::newRow("rolled back") << 1;
+    QTest::newRow("ended unconfirmed") << 2;
 }
 
 // A change puts back the records it wrote over and cuts what it appended, a torn last record
-// included; kept, it leaves the copy beside the file.
+// included; either way its journal is gone once it ends.
 void TestArchivio::modificaTuttoONiente()
 {
-    QFETCH(bool, conCopia);
     QFETCH(int, fine);
     const QString percorso = Percorso("d.diz");
-    const QByteArray prima = RecordDi("uno") + RecordDi("due") + QByteArray("\x01\x02\x03", 3);
-    {
-        QFile f(percorso);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(prima);
-    }
-    QString copia;
+    const QByteArray prima = RecordDi("uno") + RecordDi("due") + QByteArray("Tor", 3);
+    Scrivi(percorso, prima);
     {
         TArchivio a;
         a.Apri(percorso, TDeposito::Uso::Modifica);
-        auto modifica = a.Modifica({}, conCopia);
-        copia = modifica->Copia();
-        QCOMPARE(copia.isEmpty(), !conCopia);
+        auto modifica = a.Modifica({});
         a.Posiziona(1);
         a.Scrivi(*reinterpret_cast<const TScheda *>(RecordDi("cambiata").constData()));
         a.Posiziona(1);
         a.Scrivi(*reinterpret_cast<const TScheda *>(RecordDi("ancora").constData()));
+        // A write in place waiting for the journal is what a read then sees.
+        a.Posiziona(1);
+        TScheda letta;
+        a.Leggi(letta);
+        QCOMPARE(LeggiCampo(letta.Parola), QStringLiteral("ancora"));
         a.AccodaTutte(3, [](TScheda &s) { ScriviCampo(s.Parola, "nuova"); });
+        QVERIFY(QFile::exists(TArchivio::Diario(percorso)));
         // Others' appends wait for the change.
         QLockFile altro(percorso + ".lock");
         QVERIFY(!altro.tryLock(0));
@@ -176,22 +176,173 @@ void TestArchivio::modificaTuttoONiente()
         altro.unlock();
         a.Chiudi();
     }
-    QFile f(percorso);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray dopo = f.readAll();
+    const QByteArray dopo = Leggi(percorso);
     if (fine == 0) {
         QCOMPARE(dopo.size(), 5 * DimensioneScheda);
         QCOMPARE(dopo.mid(DimensioneScheda, DimensioneScheda), RecordDi("ancora"));
-        // The copy stays, the dictionary as it was before.
-        if (conCopia) {
-            QFile c(copia);
-            QVERIFY(c.open(QIODevice::ReadOnly));
-            QCOMPARE(c.readAll(), prima);
-        }
     } else {
         QCOMPARE(dopo, prima);
-        QVERIFY(copia.isEmpty() || !QFile::exists(copia));
     }
+    QVERIFY(!QFile::exists(TArchivio::Diario(percorso)));
+}
+
+void TestArchivio::ripristinoDopoUnArresto_data()
+{
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<int>("troncato"); // bytes cut from the journal's end, as a crash may
+    QTest::newRow("journal begun, nothing written") << 0 << 0;
+    QTest::newRow("journal's header torn") << 0 << 9;
+    QTest::newRow("records written over") << 1 << 0;
+    QTest::newRow("records written over, last entry torn") << 1 << 100;
+    QTest::newRow("records appended") << 2 << 0;
+    QTest::newRow("all on the disk, the journal not yet removed") << 3 << 0;
+}
+
+// A process killed in the middle of a change leaves the file and its journal as they were at
+// that moment: the next opening, for reading as for writing, puts the file back and says so.
+void TestArchivio::ripristinoDopoUnArresto()
+{
+    QFETCH(int, passo);
+    QFETCH(int, troncato);
+    const QString percorso = Percorso("d.diz");
+    const QString diario = TArchivio::Diario(percorso);
+    const QByteArray prima =
+        RecordDi("uno") + RecordDi("due") + RecordDi("tre") + QByteArray("Tor", 3);
+    Scrivi(percorso, prima);
+    QByteArray fileAllArresto;
+    QByteArray diarioAllArresto;
+    {
+        TArchivio a;
+        a.Apri(percorso, TDeposito::Uso::Modifica);
+        auto modifica = a.Modifica({});
+        if (passo == 0) {
+            a.AccodaTutte(0, [](TScheda &) {});
+        } else {
+            a.Posiziona(2);
+            a.Scrivi(*reinterpret_cast<const TScheda *>(RecordDi("cambiata").constData()));
+            a.Posiziona(0);
+            a.Scrivi(*reinterpret_cast<const TScheda *>(RecordDi("anche").constData()));
+            if (passo >= 2)
+                a.AccodaTutte(2, [](TScheda &s) { ScriviCampo(s.Parola, "nuova"); });
+            a.Sincronizza();
+        }
+        fileAllArresto = Leggi(percorso);
+        diarioAllArresto = Leggi(diario);
+        QVERIFY(!diarioAllArresto.isEmpty());
+        if (passo >= 1)
+            QVERIFY(fileAllArresto != prima);
+    }
+    // What the disk held when the process died. A torn journal guards writes that never
+    // happened: they wait for it to be on the disk.
+    Scrivi(percorso, troncato > 0 ? prima : fileAllArresto);
+    Scrivi(diario, diarioAllArresto.chopped(troncato));
+
+    for (const auto uso : {TDeposito::Uso::Lettura, TDeposito::Uso::Modifica}) {
+        TArchivio a;
+        a.Apri(percorso, uso);
+        QCOMPARE(a.Ripristino().trovato, uso == TDeposito::Uso::Lettura);
+        QVERIFY(a.Ripristino().riuscito);
+        if (uso == TDeposito::Uso::Lettura && troncato == 0 && passo >= 1) {
+            QCOMPARE(a.Ripristino().rimesse, 2);
+            QCOMPARE(a.Ripristino().tolte, passo >= 2 ? 2 : 0);
+        }
+        QCOMPARE(a.NumeroSchede(), 3);
+        a.Chiudi();
+        QCOMPARE(Leggi(percorso), prima);
+        QVERIFY(!QFile::exists(diario));
+    }
+}
+
+// A change still at work holds the lock: its journal is not another opening's to undo.
+void TestArchivio::diarioDiUnaModificaViva()
+{
+    const QString percorso = Percorso("d.diz");
+    const QByteArray prima = RecordDi("uno");
+    Scrivi(percorso, prima);
+    TArchivio scrive;
+    scrive.Apri(percorso, TDeposito::Uso::Modifica);
+    auto modifica = scrive.Modifica({});
+    scrive.AccodaTutte(1, [](TScheda &s) { ScriviCampo(s.Parola, "due"); });
+    TArchivio legge;
+    legge.Apri(percorso, TDeposito::Uso::Lettura);
+    QVERIFY(!legge.Ripristino().trovato);
+    QCOMPARE(legge.NumeroSchede(), 2);
+    modifica->Conferma();
+    QCOMPARE(Leggi(percorso).size(), 2 * DimensioneScheda);
+    QVERIFY(!QFile::exists(TArchivio::Diario(percorso)));
+}
+
+void TestArchivio::soloDizionariPerScrivere_data()
+{
+    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<bool>("dizionario");
+    const QByteArray testo =
+        QByteArray("root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin\n")
+            .repeated(200);
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("two entries") << RecordDi("uno") + RecordDi("due") << true;
+    QTest::newRow("a torn last record") << RecordDi("uno") + QByteArray("Tor", 3) << true;
+    QTest::newRow("a torn record alone") << RecordDi("uno").left(3000) << true;
+    QTest::newRow("a text file") << testo << false;
+    QTest::newRow("a short text file") << QByteArray("una riga\naltra riga\n") << false;
+    QTest::newRow("entries, then text") << RecordDi("uno") + testo.left(400) << false;
+    QTest::newRow("text, then entries") << testo.left(DimensioneScheda) + RecordDi("uno") << false;
+    QByteArray senzaFine = RecordDi("uno") + RecordDi("due");
+    senzaFine.replace(DimensioneScheda, sizeof(TScheda::Parola),
+                      QByteArray(sizeof(TScheda::Parola), 'x'));
+    QTest::newRow("a headword with no end") << senzaFine << false;
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16).repeated(500)
+                               << false;
+}
+
+// A file of another kind is never written as a dictionary, by any use that writes; reading
+// it harms nothing.
+void TestArchivio::soloDizionariPerScrivere()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(bool, dizionario);
+    const QString percorso = Percorso("d.diz");
+    Scrivi(percorso, contenuto);
+    for (const auto uso : {TDeposito::Uso::Scrittura, TDeposito::Uso::Modifica}) {
+        TArchivio a;
+        try {
+            a.Apri(percorso, uso);
+            QVERIFY(dizionario);
+        } catch (const ErroreArchivio &errore) {
+            QVERIFY(!dizionario);
+            QCOMPARE(errore.motivo, ErroreArchivio::Motivo::NonDizionario);
+        }
+    }
+    TArchivio a;
+    a.Apri(percorso, TDeposito::Uso::Lettura);
+    QCOMPARE(Leggi(percorso), contenuto);
+}
+
+// Whatever a link leads to, a dictionary or not, it is read through but never written.
+void TestArchivio::collegamentoMaiScritto()
+{
+    const QString vero = Percorso("vero.diz");
+    const QString collegamento = Percorso("collegamento.diz");
+    const QByteArray prima = RecordDi("uno");
+    Scrivi(vero, prima);
+    QVERIFY(QFile::link(vero, collegamento));
+    for (const auto uso : {TDeposito::Uso::Scrittura, TDeposito::Uso::Modifica}) {
+        TArchivio a;
+        try {
+            a.Apri(collegamento, uso);
+            QFAIL("opened through a link for writing");
+        } catch (const ErroreArchivio &errore) {
+            QCOMPARE(errore.motivo, ErroreArchivio::Motivo::Collegamento);
+        }
+    }
+    // Nor is a link to a file not yet there made into one.
+    QVERIFY(QFile::link(Percorso("mai.diz"), Percorso("penzolante.diz")));
+    TArchivio a;
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri(Percorso("penzolante.diz")));
+    QVERIFY(!QFile::exists(Percorso("mai.diz")));
+    a.Apri(collegamento, TDeposito::Uso::Lettura);
+    QCOMPARE(a.NumeroSchede(), 1);
+    QCOMPARE(Leggi(vero), prima);
 }
 
 void TestArchivio::percorsoNonApribile()
@@ -392,7 +543,7 @@ void TestArchivio::accodaTutteTornaIndietro()
     QFETCH(bool, pieno);
     // A partial record at the end is written over by the first new one: it comes back too.
     const QString percorso = Percorso("parziale.diz");
-    const QByteArray dati = RecordDi("unica") + QByteArray(1000, 'z');
+    const QByteArray dati = RecordDi("unica") + RecordDi("parziale", 'z').left(1000);
     Scrivi(percorso, dati);
     TArchivio a;
     a.Apri(percorso);

@@ -911,7 +911,7 @@ void TestArchivioServer::importazioneInterrotta()
                                    [](qint64 fatte, qint64 totale) { return fatte < totale / 2; })
                  .codice,
              Importazione::Esito::Annullata);
-    QVERIFY(rapporto.copia.isEmpty());
+    QVERIFY(!rapporto.daRiaprire);
     QVERIFY(QDir(programma.path()).entryList({"*copia*"}).isEmpty());
     QVERIFY(QDir::current().entryList({"*copia*"}).isEmpty());
     TArchivioServer verifica;
@@ -929,7 +929,7 @@ void TestArchivioServer::importazioneInterrotta()
              Importazione::Esito::Riuscita);
     QCOMPARE(rapporto.aggiunte, 300);
     QCOMPARE(rapporto.sostituite, 1);
-    QVERIFY(rapporto.copia.isEmpty());
+    QVERIFY(!rapporto.daRiaprire);
     QCOMPARE(verifica.NumeroSchede(), qint64(campione.size() + 300));
 }
 

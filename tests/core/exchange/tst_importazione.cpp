@@ -51,10 +51,14 @@ QByteArray Record(const QString &percorso, qint64 indice)
     return Leggi(percorso).mid(indice * DimensioneScheda, DimensioneScheda);
 }
 
-QStringList Copie(const QString &percorso)
+// What an import may leave beside the dictionary: nothing, once it has ended. A lock is
+// whoever holds it.
+QStringList Resti(const QString &percorso)
 {
     const QFileInfo info(percorso);
-    return info.dir().entryList({info.fileName() + ".copia-*"}, QDir::Files);
+    QStringList resti = info.dir().entryList({info.fileName() + ".*"}, QDir::Files | QDir::Hidden);
+    resti.removeAll(info.fileName() + ".lock");
+    return resti;
 }
 
 Scambio::TTabella Tabella(const QList<QStringList> &righe)
@@ -98,6 +102,8 @@ private slots:
     void bloccoDiUnAltro_data();
     void bloccoDiUnAltro();
     void insiemeAUnAltroProcesso();
+    void dueImportazioniDelloStessoFile_data();
+    void dueImportazioniDelloStessoFile();
     void dizionarioSolaLettura();
 
 private:
@@ -269,7 +275,6 @@ void TestImportazione::politiche()
     QFETCH(Doppioni, doppioni);
     QFETCH(QList<QStringList>, attese);
     QFETCH(QList<qint64>, conti);
-    const QByteArray prima = Leggi(percorso);
     const Scambio::TTabella tabella = Tabella({
         {"\u00C0ncora", " marina ", "Rossi", "2024", "riga uno\nriga due", "nuova", "", "s\u00EC"},
         {"barca", "nautica", "Rossi", "", "", "", "", "no"},
@@ -284,9 +289,7 @@ void TestImportazione::politiche()
     QCOMPARE(Schede(percorso), attese);
     QCOMPARE((QList<qint64>{rapporto.aggiunte, rapporto.sostituite, rapporto.saltate}), conti);
     QCOMPARE(Leggi(percorso).size(), attese.size() * DimensioneScheda);
-    QVERIFY(rapporto.copia.startsWith(percorso + ".copia-"));
-    QCOMPARE(Leggi(rapporto.copia), prima);
-    QCOMPARE(Copie(percorso).size(), 1);
+    QCOMPARE(Resti(percorso), QStringList());
 
     // The word's bytes in Windows-1252; the explanation's break is CR LF, the mark "Sì".
     const QByteArray record = Record(percorso, doppioni == Doppioni::Aggiungi ? 5 : 0);
@@ -327,15 +330,15 @@ void TestImportazione::annullataAMeta()
     QCOMPARE(esito, Esito::Annullata);
     QCOMPARE(totali, QList<qint64>(fermata, 402));
     QCOMPARE(Leggi(percorso), prima);
-    QVERIFY(rapporto.copia.isEmpty());
-    QCOMPARE(Copie(percorso), QStringList());
+    QVERIFY(!rapporto.daRiaprire);
+    QCOMPARE(Resti(percorso), QStringList());
     QCOMPARE(rapporto.aggiunte + rapporto.sostituite, 0);
 }
 
 void TestImportazione::discoPieno_data()
 {
     QTest::addColumn<qint64>("limite");
-    QTest::newRow("no room for the copy") << qint64(2 * DimensioneScheda);
+    QTest::newRow("no room for the journal's first record") << qint64(1000);
     QTest::newRow("room for part of the new entries")
         << qint64(dizionario.size() * DimensioneScheda + 2 * DimensioneScheda + 1000);
 }
@@ -358,7 +361,7 @@ void TestImportazione::discoPieno()
     }
     QCOMPARE(esito, Esito::Errore);
     QCOMPARE(Leggi(percorso), prima);
-    QCOMPARE(Copie(percorso), QStringList());
+    QCOMPARE(Resti(percorso), QStringList());
 }
 
 void TestImportazione::bloccoDiUnAltro_data()
@@ -393,7 +396,7 @@ void TestImportazione::bloccoDiUnAltro()
         QCOMPARE(esito, Esito::Annullata);
         QCOMPARE(fatte, QList<qint64>(3, 0));
         QCOMPARE(Leggi(percorso), prima);
-        QCOMPARE(Copie(percorso), QStringList());
+        QCOMPARE(Resti(percorso), QStringList());
     } else {
         QCOMPARE(esito, Esito::Riuscita);
         QCOMPARE(Schede(percorso).size(), dizionario.size() + 1);
@@ -401,8 +404,7 @@ void TestImportazione::bloccoDiUnAltro()
     }
 }
 
-// A dictionary nobody may write is refused before anything is written: the copy made for the
-// import goes, and the report names none, since the dictionary is whole.
+// A dictionary nobody may write is refused before anything is written.
 void TestImportazione::dizionarioSolaLettura()
 {
     const QByteArray prima = Leggi(percorso);
@@ -415,8 +417,8 @@ void TestImportazione::dizionarioSolaLettura()
                                 TDizionario(percorso), rapporto);
     QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(esito, Esito::Errore);
-    QCOMPARE(rapporto.copia, QString());
-    QCOMPARE(Copie(percorso), QStringList());
+    QVERIFY(!rapporto.daRiaprire);
+    QCOMPARE(Resti(percorso), QStringList());
     QCOMPARE(Leggi(percorso), prima);
 }
 
@@ -452,6 +454,40 @@ void TestImportazione::insiemeAUnAltroProcesso()
         QCOMPARE(parole[prima + i], "importata " + QString::number(i));
     for (int i = 0; i < altre; ++i)
         QVERIFY(parole.contains("altra " + QString::number(i)));
+}
+
+void TestImportazione::dueImportazioniDelloStessoFile_data()
+{
+    QTest::addColumn<Doppioni>("doppioni");
+    QTest::addColumn<qint64>("schedeInPiu");
+    QTest::addColumn<QList<qint64>>("secondoConto"); // added, replaced, skipped
+    QTest::newRow("skip") << Doppioni::Salta << qint64(3) << QList<qint64>{0, 0, 3};
+    QTest::newRow("replace") << Doppioni::Sostituisci << qint64(3) << QList<qint64>{0, 3, 0};
+    QTest::newRow("add") << Doppioni::Aggiungi << qint64(6) << QList<qint64>{3, 0, 0};
+}
+
+// Two workstations preview one file before either imports it: the second import finds the
+// first one's entries under the lock it writes with, and treats them as duplicates.
+void TestImportazione::dueImportazioniDelloStessoFile()
+{
+    QFETCH(Doppioni, doppioni);
+    QFETCH(qint64, schedeInPiu);
+    QFETCH(QList<qint64>, secondoConto);
+    const qint64 prima = qint64(dizionario.size());
+    const Scambio::TTabella tabella =
+        Tabella({{"primo nuovo", "a"}, {"secondo nuovo", "b"}, {"terzo nuovo", "c"}});
+    const TAnteprima una = Prepara(tabella, ordineScheda, TDizionario(percorso));
+    const TAnteprima altra = Prepara(tabella, ordineScheda, TDizionario(percorso));
+    QCOMPARE(altra.nuove, 3);
+    TRapporto rapporto;
+    QCOMPARE(Applica(tabella, ordineScheda, una, doppioni, TDizionario(percorso), rapporto),
+             Esito::Riuscita);
+    QCOMPARE(rapporto.aggiunte, 3);
+    QCOMPARE(Applica(tabella, ordineScheda, altra, doppioni, TDizionario(percorso), rapporto),
+             Esito::Riuscita);
+    QCOMPARE((QList<qint64>{rapporto.aggiunte, rapporto.sostituite, rapporto.saltate}),
+             secondoConto);
+    QCOMPARE(qint64(Schede(percorso).size()), prima + schedeInPiu);
 }
 
 QTEST_APPLESS_MAIN(TestImportazione)

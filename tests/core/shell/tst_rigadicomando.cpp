@@ -382,7 +382,7 @@ void TestRigaDiComando::esiti()
         QVERIFY(!QFileInfo::exists(lavoro->filePath("sito")));
         QVERIFY(!QFileInfo::exists(lavoro->filePath("uscita")));
     }
-    QCOMPARE(QDir(lavoro->path()).entryList({"*.copia-*"}), QStringList());
+    QCOMPARE(QDir(lavoro->path()).entryList({"*.diario"}), QStringList());
     if (codice == 2)
         QVERIFY2(risposta.errori.contains("--help"), qPrintable(risposta.errori));
     QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
@@ -631,17 +631,15 @@ void TestRigaDiComando::importazione()
     QVERIFY2(risposta.codice == 0, qPrintable(risposta.errori));
     QCOMPARE(risposta.errori, QString());
     QCOMPARE(Schede(lavoro->filePath("Medicina.diz")), schede);
-    const QStringList copie = QDir(lavoro->path()).entryList({"Medicina.diz.copia-*"});
+    // Nothing stays beside the dictionary once the import has ended.
+    QCOMPARE(QDir(lavoro->path()).entryList({"Medicina.diz.*"}, QDir::Files | QDir::Hidden),
+             QStringList());
     if (opzioni.contains("--prova")) {
         QCOMPARE(risposta.uscita, uscita);
         QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
-        QCOMPARE(copie, QStringList());
         return;
     }
-    QCOMPARE(copie.size(), 1);
-    QCOMPARE(risposta.uscita, uscita + " Copia del dizionario di prima: " +
-                                  QDir::toNativeSeparators(lavoro->filePath(copie[0])) + '\n');
-    QCOMPARE(Leggi(lavoro->filePath(copie[0])), dizionario);
+    QCOMPARE(risposta.uscita, uscita + '\n');
 }
 
 // The server commands and a server dictionary in place of a file, against the test server.

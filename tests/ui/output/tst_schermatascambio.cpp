@@ -341,7 +341,6 @@ private slots:
         QFETCH(QList<QStringList>, schede);
         TRegistratore registratore;
         scelto = lavoro->filePath("righe.csv");
-        const QByteArray prima = Leggi(Dizionario());
         TfrmScambio schermata(nullptr, Dizionario(), "Prova");
         schermata.show();
         bool cambiato = false;
@@ -358,11 +357,8 @@ private slots:
         QCOMPARE(registratore.avvisi.size(), 2);
         const QString fine = registratore.Ultimo();
         QVERIFY2(fine.startsWith("Importazione completata: " + conteggi), qPrintable(fine));
-        const QStringList copie = QDir(lavoro->path()).entryList({"Prova.diz.copia-*"});
-        QCOMPARE(copie.size(), 1);
-        QVERIFY2(fine.endsWith(QDir::toNativeSeparators(lavoro->filePath(copie[0]))),
-                 qPrintable(fine));
-        QCOMPARE(Leggi(lavoro->filePath(copie[0])), prima);
+        QCOMPARE(QDir(lavoro->path()).entryList({"Prova.diz.*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
         // Against the dictionary as it is now, what was written is there already.
         QVERIFY2(C<QLabel>(&schermata, "lblRiepilogo")->text().contains("nuove 0"),
                  qPrintable(C<QLabel>(&schermata, "lblRiepilogo")->text()));

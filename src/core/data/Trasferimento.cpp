@@ -153,12 +153,25 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
                                       "e non viene sostituito: indicare un file nuovo.")
                            .arg(Nativo(percorsoDiz)));
     const QString scritturaFallita = ScritturaFallita(percorsoDiz);
+    // The server's words, when it has any, say why; this says what was not done.
+    const auto letturaFallita = [&](const ErroreArchivio &errore) {
+        if (errore.motivo == ErroreArchivio::Motivo::Annullato ||
+            errore.motivo == ErroreArchivio::Motivo::Assente)
+            return DalServer(errore, {});
+        const QString parole = TestoErrore(errore, QString());
+        return Fallito(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                      "dizionario %1 dal server della connessione %2: il file "
+                                      "%3 non \u00E8 stato scritto e quello di prima, se c'era, "
+                                      "\u00E8 rimasto com'era.")
+                           .arg(Citato(dizionario), Citato(connessione), Nativo(percorsoDiz)) +
+                       (parole.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + parole));
+    };
 
     std::unique_ptr<TDeposito> server;
     try {
         server = TDizionario::DelServer(connessione, dizionario).Apri(TDeposito::Uso::Lettura);
     } catch (const ErroreArchivio &errore) {
-        return DalServer(errore, scritturaFallita);
+        return letturaFallita(errore);
     }
 
     // The old file stays until the new one is whole on the disk.
@@ -186,7 +199,7 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
         file.cancelWriting();
         if (!scritturaRiuscita)
             return Fallito(scritturaFallita);
-        return DalServer(errore, scritturaFallita);
+        return letturaFallita(errore);
     }
     if (!scritturaRiuscita || !Salvataggio::Conferma(file))
         return Fallito(scritturaFallita);

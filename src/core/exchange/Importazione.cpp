@@ -410,9 +410,9 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
     if (esito == Esito::Riuscita) {
         if (!finestra)
             return QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
-                       .arg(rapporto.aggiunte)
-                       .arg(rapporto.sostituite)
-                       .arg(rapporto.saltate) +
+                       .arg(QString::number(rapporto.aggiunte),
+                            QString::number(rapporto.sostituite),
+                            QString::number(rapporto.saltate)) +
                    (copia.isEmpty()
                         ? QString()
                         : QStringLiteral(" Copia del dizionario di prima: %1").arg(copia));
@@ -425,6 +425,8 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
                                                  "\u00E8 nel file:\r\n\r\n") +
                                       copia);
     }
+    // The failing part's words, after the command line's sentence, which names the dictionary.
+    const QString motivo = esito.dettaglio.isEmpty() ? QString() : u'\n' + esito.dettaglio;
     // A copy still named is the only whole one: the dictionary could not be put back.
     if (!copia.isEmpty())
         return finestra ? QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non "
@@ -436,7 +438,8 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
                                          "\u00E8 stato possibile rimettere il dizionario %1 "
                                          "com'era: la copia fatta prima dell'importazione \u00E8 "
                                          "%2.")
-                              .arg(dizionario.Citato(), Testo::Citato(copia));
+                                  .arg(dizionario.Citato(), Testo::Citato(copia)) +
+                              motivo;
     switch (esito.codice) {
     case Esito::Riuscita:
     case Esito::Annullata:
@@ -457,7 +460,8 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
     if (!finestra)
         return QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario %1 "
                               "\u00E8 rimasto com'era.")
-            .arg(dizionario.Citato());
+                   .arg(dizionario.Citato()) +
+               motivo;
     // A file's failure has no words of its own; a server's come after the fixed sentence.
     const QString nonRiuscita = QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e "
                                                "il dizionario \u00E8 rimasto com'era.");

@@ -87,8 +87,7 @@ TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connession
         return Fallito(QStringLiteral("Attenzione: %1 non pu\u00F2 essere il nome di un dizionario "
                                       "sul server: serve un nome di al massimo %2 caratteri, "
                                       "senza barre e senza spazi all'inizio o alla fine.")
-                           .arg(Citato(dizionario))
-                           .arg(lunghezzaMassimaNome));
+                           .arg(Citato(dizionario), QString::number(lunghezzaMassimaNome)));
     const QString letturaFallita =
         QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario %1.")
             .arg(Nativo(percorsoDiz));
@@ -219,8 +218,7 @@ QString MessaggioCarica(const TEsitoTrasferimento &esito, const TRapporto &rappo
         if (finestra)
             return QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato caricato sul server "
                                   "%2 con %3 schede.")
-                       .arg(dizionario, connessione)
-                       .arg(rapporto.schede) +
+                       .arg(dizionario, connessione, QString::number(rapporto.schede)) +
                    (rapporto.byteScartati > 0 ? QStringLiteral("\r\n\r\n") + scartati : QString());
         return QStringLiteral("Dizionario %1 caricato sul server della connessione %2: %3.")
                    .arg(Citato(dizionario), Citato(connessione), Schede(rapporto.schede)) +
@@ -265,8 +263,7 @@ QString MessaggioScarica(const TEsitoTrasferimento &esito, const TRapporto &rapp
     case Esito::Fatto:
         return finestra ? QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato "
                                          "nella cartella del programma con %2 schede.")
-                              .arg(dizionario)
-                              .arg(rapporto.schede)
+                              .arg(dizionario, QString::number(rapporto.schede))
                         : QStringLiteral("Dizionario %1 scaricato in %2: %3.")
                               .arg(Citato(dizionario), QDir::toNativeSeparators(percorsoDiz),
                                    Schede(rapporto.schede));

@@ -91,3 +91,79 @@ private:
     std::unique_ptr<TDeposito> vero;
     std::function<void()> &primaDiConfermare;
 };
+
+// A store that hands over conta entries of a real one (read, or filled to be appended), then
+// fails as a store does halfway: a file that cannot be read on, a server that drops the
+// connection. For the writers: what they made of the entries before must not pass for the
+// dictionary.
+class TDepositoGuasto : public TDeposito
+{
+public:
+    TDepositoGuasto(std::unique_ptr<TDeposito> vero, qint64 conta, ErroreArchivio guasto)
+        : vero(std::move(vero)), restano(conta), guasto(std::move(guasto))
+    {
+    }
+
+    qint64 NumeroSchede() override { return vero->NumeroSchede(); }
+    void Posiziona(qint64 indice) override { vero->Posiziona(indice); }
+    qint64 Posizione() const override { return vero->Posizione(); }
+    void Leggi(TScheda &scheda) override
+    {
+        Conta();
+        vero->Leggi(scheda);
+    }
+    void Scrivi(const TScheda &scheda) override { vero->Scrivi(scheda); }
+    bool FineArchivio() override { return vero->FineArchivio(); }
+    void Chiudi() override { vero->Chiudi(); }
+    void Sincronizza() override { vero->Sincronizza(); }
+    void Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
+                const TAvanzamento &avanzamento) override
+    {
+        vero->Scorri(Contata(funzione), avanzamento);
+    }
+    void ScorriRistretto(const TRestrizione &restrizione,
+                         const std::function<void(const TScheda &, qint64)> &funzione,
+                         const TAvanzamento &avanzamento) override
+    {
+        vero->ScorriRistretto(restrizione, Contata(funzione), avanzamento);
+    }
+    qint64 Accoda(const TScheda &scheda, const TAvanzamento &attesa) override
+    {
+        Conta();
+        return vero->Accoda(scheda, attesa);
+    }
+    qint64 AccodaTutte(qint64 quante, const std::function<void(TScheda &)> &riempi,
+                       const TAvanzamento &attesa, const TAvanzamento &avanzamento) override
+    {
+        return vero->AccodaTutte(
+            quante,
+            [&](TScheda &scheda) {
+                Conta();
+                riempi(scheda);
+            },
+            attesa, avanzamento);
+    }
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa, bool conCopia) override
+    {
+        return vero->Modifica(attesa, conCopia);
+    }
+
+private:
+    void Conta()
+    {
+        if (restano-- <= 0)
+            throw guasto;
+    }
+    std::function<void(const TScheda &, qint64)>
+    Contata(const std::function<void(const TScheda &, qint64)> &funzione)
+    {
+        return [this, &funzione](const TScheda &scheda, qint64 posizione) {
+            Conta();
+            funzione(scheda, posizione);
+        };
+    }
+
+    std::unique_ptr<TDeposito> vero;
+    qint64 restano;
+    ErroreArchivio guasto;
+};

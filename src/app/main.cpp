@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Glossora"));
     QStringList argomenti;
     for (int k = 1; k < argc; ++k)
-        argomenti << QString::fromLocal8Bit(argv[k]);
+        argomenti << QFile::decodeName(argv[k]);
     if (RigaDiComando::ERigaDiComando(argomenti))
         return RigaDiComando::Avvia(argc, argv);
     QApplication applicazione(argc, argv);

@@ -87,8 +87,7 @@ TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connession
         return Fallito(QStringLiteral("Attenzione: %1 non pu\u00F2 essere il nome di un dizionario "
                                       "sul server: serve un nome di al massimo %2 caratteri, "
                                       "senza barre e senza spazi all'inizio o alla fine.")
-                           .arg(Citato(dizionario))
-                           .arg(lunghezzaMassimaNome));
+                           .arg(Citato(dizionario), QString::number(lunghezzaMassimaNome)));
     const QString letturaFallita =
         QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario %1.")
             .arg(Nativo(percorsoDiz));
@@ -153,12 +152,25 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
                                       "e non viene sostituito: indicare un file nuovo.")
                            .arg(Nativo(percorsoDiz)));
     const QString scritturaFallita = ScritturaFallita(percorsoDiz);
+    // The server's words, when it has any, say why; this says what was not done.
+    const auto letturaFallita = [&](const ErroreArchivio &errore) {
+        if (errore.motivo == ErroreArchivio::Motivo::Annullato ||
+            errore.motivo == ErroreArchivio::Motivo::Assente)
+            return DalServer(errore, {});
+        const QString parole = TestoErrore(errore, QString());
+        return Fallito(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                      "dizionario %1 dal server della connessione %2: il file "
+                                      "%3 non \u00E8 stato scritto e quello di prima, se c'era, "
+                                      "\u00E8 rimasto com'era.")
+                           .arg(Citato(dizionario), Citato(connessione), Nativo(percorsoDiz)) +
+                       (parole.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + parole));
+    };
 
     std::unique_ptr<TDeposito> server;
     try {
         server = TDizionario::DelServer(connessione, dizionario).Apri(TDeposito::Uso::Lettura);
     } catch (const ErroreArchivio &errore) {
-        return DalServer(errore, scritturaFallita);
+        return letturaFallita(errore);
     }
 
     // The old file stays until the new one is whole on the disk.
@@ -186,7 +198,7 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
         file.cancelWriting();
         if (!scritturaRiuscita)
             return Fallito(scritturaFallita);
-        return DalServer(errore, scritturaFallita);
+        return letturaFallita(errore);
     }
     if (!scritturaRiuscita || !Salvataggio::Conferma(file))
         return Fallito(scritturaFallita);
@@ -206,8 +218,7 @@ QString MessaggioCarica(const TEsitoTrasferimento &esito, const TRapporto &rappo
         if (finestra)
             return QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato caricato sul server "
                                   "%2 con %3 schede.")
-                       .arg(dizionario, connessione)
-                       .arg(rapporto.schede) +
+                       .arg(dizionario, connessione, QString::number(rapporto.schede)) +
                    (rapporto.byteScartati > 0 ? QStringLiteral("\r\n\r\n") + scartati : QString());
         return QStringLiteral("Dizionario %1 caricato sul server della connessione %2: %3.")
                    .arg(Citato(dizionario), Citato(connessione), Schede(rapporto.schede)) +
@@ -252,8 +263,7 @@ QString MessaggioScarica(const TEsitoTrasferimento &esito, const TRapporto &rapp
     case Esito::Fatto:
         return finestra ? QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato "
                                          "nella cartella del programma con %2 schede.")
-                              .arg(dizionario)
-                              .arg(rapporto.schede)
+                              .arg(dizionario, QString::number(rapporto.schede))
                         : QStringLiteral("Dizionario %1 scaricato in %2: %3.")
                               .arg(Citato(dizionario), QDir::toNativeSeparators(percorsoDiz),
                                    Schede(rapporto.schede));

@@ -333,8 +333,7 @@ bool TSchedaCorrente::SalvaDoppione()
                        "in archivio, nella scheda %2.\r\n\r\n"
                        "\u00C8 possibile mostrare la scheda esistente, salvare comunque la nuova "
                        "scheda o annullare.")
-            .arg(Testo::Rifila(LeggiCampo(trovata.Parola)))
-            .arg(posizione);
+            .arg(Testo::Rifila(LeggiCampo(trovata.Parola)), QString::number(posizione));
     switch (Avvisa(testo, TipoMessaggio::Avvertimento, PulsantiMessaggio::MostraSalvaAnnulla)) {
     case RispostaMessaggio::SalvaComunque:
         return true;

@@ -432,14 +432,15 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
     if (esito == Esito::Riuscita) {
         if (!finestra)
             return QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
-                .arg(rapporto.aggiunte)
-                .arg(rapporto.sostituite)
-                .arg(rapporto.saltate);
+                .arg(QString::number(rapporto.aggiunte), QString::number(rapporto.sostituite),
+                     QString::number(rapporto.saltate));
         return QStringLiteral("Importazione completata: schede aggiunte %1, sostituite %2, righe "
                               "saltate %3.")
             .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
                  Formati::Numero(rapporto.saltate));
     }
+    // The failing part's words, after the command line's sentence, which names the dictionary.
+    const QString motivo = esito.dettaglio.isEmpty() ? QString() : u'\n' + esito.dettaglio;
     if (rapporto.daRiaprire)
         return finestra ? QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e non "
                                          "\u00E8 stato possibile rimettere subito il dizionario "
@@ -451,7 +452,8 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
                                          "%1 com'era: verr\u00E0 rimesso com'era alla prossima "
                                          "apertura. Accertarsi che il disco non sia pieno o "
                                          "protetto.")
-                              .arg(dizionario.Citato());
+                                  .arg(dizionario.Citato()) +
+                              motivo;
     switch (esito.codice) {
     case Esito::Riuscita:
     case Esito::Annullata:
@@ -472,7 +474,8 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
     if (!finestra)
         return QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario %1 "
                               "\u00E8 rimasto com'era.")
-            .arg(dizionario.Citato());
+                   .arg(dizionario.Citato()) +
+               motivo;
     // A file's failure has no words of its own; a server's come after the fixed sentence.
     const QString nonRiuscita = QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e "
                                                "il dizionario \u00E8 rimasto com'era.");

@@ -1,5 +1,6 @@
 #include "core/exchange/Lettura.h"
 
+#include "core/common/Testo.h"
 #include "core/exchange/Csv.h"
 #include "core/exchange/Tbx.h"
 #include "core/exchange/Xls.h"
@@ -51,6 +52,20 @@ Formato FormatoDeiByte(std::string_view testa, const QString &percorso)
 
 constexpr qint64 dimensioneTesta = 4096;
 
+// Which file, and why when the system says.
+QString Illeggibile(const QString &percorso)
+{
+    const QFileInfo info(percorso);
+    const QString file = Testo::Nativo(percorso);
+    if (!info.exists())
+        return QStringLiteral("Attenzione: il file %1 non esiste.").arg(file);
+    if (info.isDir())
+        return QStringLiteral("Attenzione: %1 \u00E8 una cartella, non un file.").arg(file);
+    if (!info.isReadable())
+        return QStringLiteral("Attenzione: non si ha il permesso di leggere il file %1.").arg(file);
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il file %1.").arg(file);
+}
+
 } // namespace
 
 Formato FormatoDi(const QString &percorso)
@@ -64,11 +79,9 @@ Formato FormatoDi(const QString &percorso)
 
 Scambio::TLettura Leggi(const QString &percorso, const TAvanzamento &avanzamento)
 {
-    const QString illeggibile =
-        QStringLiteral("Attenzione: non è stato possibile leggere il file.");
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        return Errore(illeggibile);
+        return Errore(Illeggibile(percorso));
     const qint64 dimensione = file.size();
     if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
         return Errore(errore);
@@ -79,7 +92,7 @@ Scambio::TLettura Leggi(const QString &percorso, const TAvanzamento &avanzamento
     while (letti < dimensione) {
         const qint64 n = file.read(dati.data() + letti, std::min(pezzo, dimensione - letti));
         if (n < 0)
-            return Errore(illeggibile);
+            return Errore(Illeggibile(percorso));
         if (n == 0)
             break;
         letti += n;

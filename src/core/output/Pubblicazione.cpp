@@ -224,13 +224,15 @@ QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString
                         : QStringLiteral("Attenzione: nessuna voce del dizionario corrisponde "
                                          "alla scelta fatta: non \u00E8 stato scritto nulla.");
     case Esito::ErroreDizionario:
-        return esito.Testo(
-            finestra ? QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
-                                      "dizionario.\r\n\r\nAccertarsi che il file sia ancora al "
-                                      "suo posto e riprovare.")
-                     : QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
-                                      "dizionario %1.")
-                           .arg(dizionario.Citato()));
+        if (finestra)
+            return esito.Testo(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                              "dizionario.\r\n\r\nAccertarsi che il file sia "
+                                              "ancora al suo posto e riprovare."));
+        // A server's words do not say which dictionary, nor that nothing was written.
+        return QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il dizionario %1: "
+                              "non \u00E8 stato scritto nulla.")
+                   .arg(dizionario.Citato()) +
+               (esito.dettaglio.isEmpty() ? QString() : u'\n' + esito.dettaglio);
     case Esito::ErroreScrittura:
         return finestra ? QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere nella "
                                          "posizione scelta.\r\n\r\nQuanto c'era prima \u00E8 "

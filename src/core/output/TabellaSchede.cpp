@@ -43,12 +43,14 @@ bool TTabellaSchede::Riempi(const std::function<TDeposito *()> &apri,
     testo.clear();
     modifiche.clear();
     erroreServer.clear();
+    intera = false;
     bool annullato = false;
     try {
         TDeposito &archivio = *apri();
         archivio.Posiziona(0);
         // Nothing reserved from the file's size: a huge file would claim it all up front.
         archivio.Scorri([this](const TScheda &scheda, qint64) { Aggiungi(scheda); }, avanzamento);
+        intera = true;
     } catch (const ErroreArchivio &errore) {
         // Filling the grid reports nothing; the rows read so far are shown.
         annullato = errore.motivo == ErroreArchivio::Motivo::Annullato;

@@ -48,6 +48,9 @@ public:
     // What a server's failure said during the last Carica, for the screen to tell; empty for
     // none and for a file's, which stays silent.
     QString ErroreServer() const { return erroreServer; }
+    // Whether the last Carica read every entry: false when the store failed on the way, a
+    // file's failure too. A file made from the rows must not pass for the dictionary.
+    bool Intera() const { return intera; }
 
     // The text of a cell, as shown.
     QString Cella(int riga, int colonna) const;
@@ -69,6 +72,7 @@ private:
     // Carica on the store apri gives, opened inside the reading's failure handling.
     bool Riempi(const std::function<TDeposito *()> &apri, const TAvanzamento &avanzamento);
     QString erroreServer;
+    bool intera = false;
     // A row's seven fields one after the other in testo, as the file's bytes: decoded only
     // when shown. fine[c] is where field c ends and field c + 1 begins; fine[colNum] is 0.
     struct TRiga

@@ -39,7 +39,39 @@ const QList<TComando> &Comandi()
     return comandi;
 }
 
+// The bytes as text: UTF-8 where they are, the others as \xE8, so the user can tell which.
+QString ByteVisibili(const QByteArray &byte)
+{
+    QString testo;
+    for (qsizetype k = 0; k < byte.size();) {
+        const auto b = static_cast<unsigned char>(byte[k]);
+        const qsizetype lunghezza = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        const QByteArray pezzo = byte.mid(k, lunghezza);
+        const QString decodificato = QString::fromUtf8(pezzo);
+        if (decodificato.toUtf8() == pezzo) {
+            testo += decodificato;
+            k += lunghezza;
+        } else {
+            testo += QStringLiteral("\\x") + QString::number(b, 16).toUpper();
+            ++k;
+        }
+    }
+    return testo;
+}
+
 } // namespace
+
+std::optional<QString> Intraducibile(const QByteArray &argomento)
+{
+    // Qt reads and writes every file name in the system's encoding, UTF-8 on Unix whatever the
+    // locale, and has no way round it: bytes it cannot decode would name another file, or none.
+    if (QFile::encodeName(QFile::decodeName(argomento)) == argomento)
+        return std::nullopt;
+    return QStringLiteral("Attenzione: l'argomento %1 non \u00E8 un testo UTF-8, e il programma "
+                          "non potrebbe riprodurne i byte. Se \u00E8 il nome di un file, "
+                          "rinominarlo in UTF-8 (per esempio con convmv) e riprovare.")
+        .arg(Citato(ByteVisibili(argomento)));
+}
 
 int Esegui(const QStringList &argomenti, QIODevice &ingresso, QTextStream &uscita,
            QTextStream &errori, const TEco &eco)
@@ -91,6 +123,13 @@ int Avvia(int argc, char *argv[])
     TEco eco;
     if (Terminale::IngressoInterattivo())
         eco = Terminale::Eco;
+    // Qt's own options are gone from argv by now, as from the arguments.
+    for (int k = 1; k < argc; ++k) {
+        if (const auto messaggio = Intraducibile(QByteArray(argv[k]))) {
+            TContesto contesto{ingresso, uscita, errori, eco, nomeProgramma};
+            return ArgomentiErrati(*messaggio, contesto);
+        }
+    }
     return Esegui(QCoreApplication::arguments().mid(1), ingresso, uscita, errori, eco);
 }
 

@@ -77,18 +77,17 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         return *fine;
     const TDizionario &dizionario = aperto.dizionario;
 
-    EsitoScrittura esito = EsitoScrittura::ErroreScrittura;
+    TEsitoScrittura esito = EsitoScrittura::ErroreScrittura;
     if (tipo == u"xls") {
         // The same file the export screen writes, byte for byte.
         TTabellaSchede tabella;
-        const bool letta = tabella.Carica(*aperto.deposito);
-        // The grid reads what it can and says nothing of the rest: a store that failed
-        // halfway leaves a grid without the rest, and no file comes from it.
-        if (!tabella.ErroreServer().isEmpty())
-            esito = EsitoScrittura::ErroreDizionario;
-        else
-            esito = letta && Esportazione::Scrivi(file, tabella) ? EsitoScrittura::Riuscita
-                                                                 : EsitoScrittura::ErroreScrittura;
+        if (!tabella.Carica(*aperto.deposito))
+            esito = EsitoScrittura::Annullata;
+        // The grid keeps the rows read before a failure; a file of them is not the dictionary.
+        else if (!tabella.Intera())
+            esito = {EsitoScrittura::ErroreDizionario, tabella.ErroreServer()};
+        else if (Esportazione::Scrivi(file, tabella))
+            esito = EsitoScrittura::Riuscita;
     } else {
         EsportaScambio::Formato formato = EsportaScambio::Formato::Csv;
         for (const auto scelto : {EsportaScambio::Formato::Tbx, EsportaScambio::Formato::Xlsx})
@@ -96,16 +95,19 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
                 formato = scelto;
         esito = EsportaScambio::Scrivi(formato, file, dizionario, *aperto.deposito, opzioniCsv);
     }
-    switch (esito) {
+    switch (esito.codice) {
     case EsitoScrittura::Riuscita:
         contesto.uscita
             << QStringLiteral("Dizionario esportato in %1").arg(QDir::toNativeSeparators(file))
             << u'\n' << Qt::flush;
         return uscitaRiuscita;
     case EsitoScrittura::ErroreDizionario:
-        return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
-                                     "dizionario %1.")
-                          .arg(dizionario.Citato()),
+        return Errore(ConMotivo(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                               "dizionario %1: il file %2 non \u00E8 stato "
+                                               "scritto e quello di prima, se c'era, \u00E8 "
+                                               "rimasto com'era.")
+                                    .arg(dizionario.Citato(), Nativo(file)),
+                                esito.dettaglio),
                       contesto);
     default:
         return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile scrivere il file %1: "
@@ -182,19 +184,27 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         return *fine;
     const TDizionario &dizionario = aperto.dizionario;
 
+    // The reader's messages are a screen's, where the file was just chosen: here they say which.
+    const auto delFile = [&](const QString &messaggio) {
+        return messaggio.contains(Nativo(file))
+                   ? messaggio
+                   : ConMotivo(messaggio, QStringLiteral("File: %1").arg(Nativo(file)));
+    };
     Scambio::TLettura letto = Lettura::Leggi(file);
     if (!letto.Riuscita())
-        return Errore(letto.errore, contesto);
+        return Errore(delFile(letto.errore), contesto);
     if (!Importazione::Righe(letto.tabella))
-        return Errore(Scambio::SenzaRighe(), contesto);
+        return Errore(delFile(Scambio::SenzaRighe()), contesto);
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {
         anteprima = Importazione::Prepara(letto.tabella, mappa, *aperto.deposito);
-    } catch (const ErroreArchivio &) {
-        return Errore(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
-                                     "dizionario %1.")
-                          .arg(dizionario.Citato()),
+    } catch (const ErroreArchivio &errore) {
+        return Errore(ConMotivo(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
+                                               "dizionario %1: non \u00E8 stato importato "
+                                               "nulla.")
+                                    .arg(dizionario.Citato()),
+                                TestoErrore(errore, QString())),
                       contesto);
     }
     const auto conteggi = QStringLiteral("Nuove: %1; gi\u00E0 presenti: %2; tagliate: %3; con "

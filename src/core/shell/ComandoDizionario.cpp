@@ -47,7 +47,8 @@ std::optional<int> ApriDizionario(const TRichiestaDizionario &richiesta, TContes
                     .arg(Citato(dizionario.NomeSulServer()), Citato(dizionario.Connessione())),
                 contesto);
         default:
-            return Errore(TestoErrore(errore, richiesta.illeggibile.arg(dizionario.Citato())),
+            return Errore(ConMotivo(richiesta.illeggibile.arg(dizionario.Citato()),
+                                    TestoErrore(errore, QString())),
                           contesto);
         }
     }

@@ -60,11 +60,21 @@ std::optional<int> LeggiPassword(bool daIngresso, const QString &richiesta,
         return Errore(QStringLiteral("Attenzione: nessuna password ricevuta."), contesto);
     qsizetype lunghezza = letti;
     if (riga[lunghezza - 1] != '\n' && lunghezza + 1 == qsizetype(riga.size())) {
-        // The rest of the line is read and dropped too: left on a terminal, the shell would
-        // run it as a command and keep it in its history.
-        for (qint64 altri = letti; altri > 0 && riga[std::size_t(altri - 1)] != '\n';)
-            altri = leggi();
-        return Errore(QStringLiteral("Attenzione: la password ricevuta \u00E8 troppo lunga."),
+        // Refused at the limit: standard input may be a file or a pipe with no line end at
+        // all (/dev/zero). A terminal's line is the rest of what was typed, which its driver
+        // bounds: read and dropped, or the shell would run it as a command and keep it in its
+        // history.
+        if (contesto.eco) {
+            constexpr qint64 scartabili = qint64(1) << 16;
+            qint64 scartati = 0;
+            for (qint64 altri = letti;
+                 altri > 0 && riga[std::size_t(altri - 1)] != '\n' && scartati < scartabili;
+                 scartati += altri)
+                altri = leggi();
+        }
+        return Errore(QStringLiteral("Attenzione: la password ricevuta \u00E8 troppo lunga: "
+                                     "al massimo %1 byte.")
+                          .arg(riga.size() - 1),
                       contesto);
     }
     if (riga[lunghezza - 1] == '\n')

@@ -9,9 +9,19 @@
 
 namespace RigaDiComando {
 
+namespace {
+
+// The screens' messages part their paragraphs with CR LF; a terminal wants LF alone.
+QString Righe(const QString &messaggio)
+{
+    return QString(messaggio).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
 int Errore(const QString &messaggio, TContesto &contesto)
 {
-    contesto.errori << messaggio << u'\n' << Qt::flush;
+    contesto.errori << Righe(messaggio) << u'\n' << Qt::flush;
     return uscitaFallita;
 }
 
@@ -19,7 +29,7 @@ int Riferisci(bool riuscito, const QString &messaggio, TContesto &contesto)
 {
     if (!riuscito)
         return Errore(messaggio, contesto);
-    contesto.uscita << messaggio << u'\n' << Qt::flush;
+    contesto.uscita << Righe(messaggio) << u'\n' << Qt::flush;
     return uscitaRiuscita;
 }
 
@@ -77,10 +87,45 @@ void Aggiungi(QCommandLineParser &analizzatore, const QList<TOpzione> &opzioni)
             QCommandLineOption(opzione.nomi, opzione.descrizione, opzione.valore));
 }
 
+// The first argument that names no option of these, as typed ("-xyz", not Qt's "-x"); empty
+// when there is none. One dash takes one-letter names, run together; two dashes any name.
+QString Sconosciuta(const QStringList &argomenti, const QList<TOpzione> &opzioni)
+{
+    const auto trova = [&](QStringView nome) -> const TOpzione * {
+        for (const TOpzione &opzione : opzioni)
+            if (opzione.nomi.contains(nome))
+                return &opzione;
+        return nullptr;
+    };
+    for (qsizetype k = 0; k < argomenti.size() && argomenti[k] != u"--"; ++k) {
+        const QString &argomento = argomenti[k];
+        if (!argomento.startsWith(u'-') || argomento.size() < 2)
+            continue;
+        const bool lunga = argomento.startsWith(u"--");
+        const QString scritto = argomento.section(u'=', 0, 0);
+        const QStringView nome = QStringView(scritto).mid(lunga ? 2 : 1);
+        const TOpzione *opzione = nullptr;
+        if (lunga) {
+            opzione = trova(nome);
+        } else {
+            for (qsizetype c = 0; c < nome.size(); ++c)
+                if (!(opzione = trova(nome.mid(c, 1))))
+                    break;
+        }
+        if (!opzione)
+            return scritto;
+        if (!opzione->valore.isEmpty() && scritto.size() == argomento.size())
+            ++k;
+    }
+    return {};
+}
+
 // Qt's own messages are in English: ours say which argument is wrong.
 QString ErroreDiAnalisi(const QCommandLineParser &analizzatore, const QList<TOpzione> &opzioni,
                         const QStringList &argomenti)
 {
+    if (const QString sconosciuta = Sconosciuta(argomenti, opzioni); !sconosciuta.isEmpty())
+        return QStringLiteral("Attenzione: l'opzione %1 non esiste.").arg(Citato(sconosciuta));
     if (!analizzatore.unknownOptionNames().isEmpty())
         return QStringLiteral("Attenzione: l'opzione %1 non esiste.")
             .arg(Citato(ConTrattini(analizzatore.unknownOptionNames().first())));
@@ -112,8 +157,15 @@ int Livello(const QList<TComando> &comandi, const QString &descrizione,
     analizzatore.setOptionsAfterPositionalArgumentsMode(
         QCommandLineParser::ParseAsPositionalArguments);
     Aggiungi(analizzatore, opzioni);
-    if (!analizzatore.parse(QStringList{contesto.comando} + argomenti))
-        return ArgomentiErrati(ErroreDiAnalisi(analizzatore, opzioni, argomenti), contesto);
+    if (!analizzatore.parse(QStringList{contesto.comando} + argomenti)) {
+        // What follows the command's name is not this level's.
+        const auto comando = std::find_if(argomenti.cbegin(), argomenti.cend(),
+                                          [](const QString &a) { return !a.startsWith(u'-'); });
+        return ArgomentiErrati(
+            ErroreDiAnalisi(analizzatore, opzioni,
+                            argomenti.mid(0, qsizetype(comando - argomenti.cbegin()))),
+            contesto);
+    }
     if (analizzatore.isSet(QStringLiteral("help"))) {
         QList<std::pair<QString, QString>> righe;
         for (const TComando &comando : comandi)
@@ -150,7 +202,52 @@ int Livello(const QList<TComando> &comandi, const QString &descrizione,
                            contesto);
 }
 
+// Qt's own options for the screens, with or without a value of their own in the next
+// argument, as QGuiApplication, QApplication and the X11 platform take them: one dash or two.
+std::optional<bool> OpzioneQt(const QString &argomento)
+{
+    static const QStringList conValore = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("icon"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("qmljsdebugger")};
+    static const QStringList senzaValore = {
+        QStringLiteral("reverse"),     QStringLiteral("testability"), QStringLiteral("sync"),
+        QStringLiteral("widgetcount"), QStringLiteral("nograb"),      QStringLiteral("dograb")};
+    QStringView nome(argomento);
+    nome = nome.mid(nome.startsWith(u"--") ? 2 : 1);
+    const qsizetype uguale = nome.indexOf(u'=');
+    if (uguale >= 0) {
+        // Only those Qt reads as "-style=fusion".
+        const QStringView prima = nome.left(uguale);
+        if (prima == u"style" || prima == u"stylesheet" || prima == u"qmljsdebugger")
+            return false;
+        return std::nullopt;
+    }
+    if (conValore.contains(nome))
+        return true;
+    if (senzaValore.contains(nome))
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
+
+QString ConMotivo(const QString &messaggio, const QString &motivo)
+{
+    return motivo.isEmpty() ? messaggio : messaggio + u'\n' + motivo;
+}
 
 std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto)
 {
@@ -167,8 +264,21 @@ bool ERigaDiComando(const QStringList &argomenti)
     if (argomenti.isEmpty())
         return false;
     const QString &primo = argomenti.first();
-    return !primo.startsWith(u'-') || primo == u"-h" || primo == u"--help" || primo == u"-v" ||
-           primo == u"--versione";
+    if (!primo.startsWith(u'-') || primo == u"-h" || primo == u"--help" || primo == u"-v" ||
+        primo == u"--versione")
+        return true;
+    // Any other option goes to the command line, which refuses it: the screens would take it
+    // silently, and with no display they never start.
+    for (qsizetype k = 0; k < argomenti.size(); ++k) {
+        if (!argomenti[k].startsWith(u'-'))
+            continue;
+        const auto valore = OpzioneQt(argomenti[k]);
+        if (!valore)
+            return true;
+        if (*valore)
+            ++k;
+    }
+    return false;
 }
 
 int Principale(const QList<TComando> &comandi, const QString &descrizione,

@@ -91,6 +91,10 @@ int Errore(const QString &messaggio, TContesto &contesto);
 // The message of a command's end: on standard output when it is done, as Errore otherwise.
 int Riferisci(bool riuscito, const QString &messaggio, TContesto &contesto);
 
+// The command's own message, which names what failed, then the failing part's words (a
+// server's answer), when it had any.
+QString ConMotivo(const QString &messaggio, const QString &motivo);
+
 // An exit code, after the message, when the connection is not in the settings file.
 std::optional<int> ConnessioneNota(const QString &connessione, TContesto &contesto);
 

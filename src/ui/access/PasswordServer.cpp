@@ -23,9 +23,8 @@ TfrmPasswordServer::TfrmPasswordServer(QWidget *parent,
                                    "aprire i dizionari condivisi:")
                         .arg(connessione.nome));
     const QString dove = QStringLiteral("%1@%2:%3/%4")
-                             .arg(connessione.utente, connessione.host)
-                             .arg(connessione.porta)
-                             .arg(connessione.database);
+                             .arg(connessione.utente, connessione.host,
+                                  QString::number(connessione.porta), connessione.database);
     ui->lblServer->setText(
         ui->lblServer->fontMetrics().elidedText(dove, Qt::ElideMiddle, ui->lblServer->width()));
     ui->lblServer->setToolTip(dove);

@@ -68,6 +68,8 @@ private slots:
     void scaricamentoMaiAMeta();
     void messaggi_data();
     void messaggi();
+    void nomiComeSegnaposti_data();
+    void nomiComeSegnaposti();
 
 private:
     // A name no earlier test or run has taken.
@@ -343,6 +345,44 @@ void TestTrasferimento::messaggi()
         QVERIFY2(testo.isEmpty(), qPrintable(testo));
     else
         QVERIFY2(testo.contains(atteso), qPrintable(testo));
+}
+
+void TestTrasferimento::nomiComeSegnaposti_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("uploaded, screen")
+        << "caricato"
+        << "\u00ABCento%1\u00BB \u00E8 stato caricato sul server prova con 2 schede";
+    QTest::newRow("downloaded, screen")
+        << "scaricato"
+        << "\u00ABCento%1\u00BB \u00E8 stato scaricato nella cartella del programma con 2 schede";
+    QTest::newRow("a name the server refuses")
+        << "nome rifiutato"
+        << "\u00ABCento/%1\u00BB non pu\u00F2 essere il nome di un dizionario "
+           "sul server: serve un nome di al massimo 250 caratteri";
+}
+
+// A dictionary's name that holds "%1" comes out as it is, the numbers in their places.
+void TestTrasferimento::nomiComeSegnaposti()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, atteso);
+    Trasferimento::TRapporto rapporto;
+    rapporto.schede = 2;
+    QString testo;
+    if (caso == "caricato") {
+        testo = Trasferimento::MessaggioCarica(Esito::Fatto, rapporto, true, "su.diz", "prova",
+                                               "Cento%1");
+    } else if (caso == "scaricato") {
+        testo = Trasferimento::MessaggioScarica(Esito::Fatto, rapporto, true, "prova", "Cento%1",
+                                                "gi\u00F9.diz");
+    } else {
+        const QString origine = lavoro->filePath("origine.diz");
+        Scrivi(origine, Fixture());
+        testo = Trasferimento::Carica(origine, "prova", "Cento/%1", rapporto).dettaglio;
+    }
+    QVERIFY2(testo.contains(atteso), qPrintable(testo));
 }
 
 QTEST_MAIN(TestTrasferimento)

@@ -70,6 +70,7 @@ private slots:
     void lasciaScheda();
     void doppione_data();
     void doppione();
+    void doppioneConSegnaposto();
     void serverConflitto_data();
     void serverConflitto();
     void serverGuasti_data();
@@ -631,6 +632,21 @@ void TestSchedaCorrente::doppione()
     QCOMPARE(QFileInfo(percorso).size(), schede * 5734);
     QCOMPARE(scheda.Carta.Posizione, mostrata);
     QCOMPARE(scheda.Carta.Parola, parolaMostrata);
+}
+
+// A headword that looks like a placeholder is shown as it is, beside the entry's number.
+void TestSchedaCorrente::doppioneConSegnaposto()
+{
+    ScriviSchede(percorso, {{"voce"}, {"sconto %1"}});
+    scheda.Carta.Parola = QStringLiteral("sconto %1");
+    scheda.Carta.Definizione = QStringLiteral("nuova");
+    registratore->risposte = {RispostaMessaggio::Annulla};
+    scheda.Salva();
+    QVERIFY(!registratore->Testi().isEmpty());
+    QVERIFY2(registratore->Testi().first().contains(
+                 QStringLiteral("\u00ABsconto %1\u00BB \u00E8 gi\u00E0 presente in archivio, "
+                                "nella scheda 2.")),
+             qPrintable(registratore->Testi().first()));
 }
 
 void TestSchedaCorrente::ApriSulServer(const char *ruolo)

@@ -1,4 +1,5 @@
 #include "FileProva.h"
+#include "core/common/Testo.h"
 #include "core/data/Dizionario.h"
 #include "core/exchange/Csv.h"
 #include "core/exchange/Lettura.h"
@@ -316,9 +317,9 @@ void TestLettura::tabella()
     QFETCH(TRighe, righe);
     QVERIFY(!dati.isEmpty());
     const Scambio::TLettura esito = formato == Formato::Csv    ? Csv::Leggi(dati)
-                                  : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
-                                  : formato == Formato::Tbx  ? Tbx::Leggi(dati)
-                                                             : Xls::Leggi(dati);
+                                    : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
+                                    : formato == Formato::Tbx  ? Tbx::Leggi(dati)
+                                                               : Xls::Leggi(dati);
     QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
     QCOMPARE(esito.tabella.intestazioni, intestazioni);
     QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), righe);
@@ -446,9 +447,9 @@ void TestLettura::errori()
     QFETCH(QByteArray, dati);
     QFETCH(QString, messaggio);
     const Scambio::TLettura esito = formato == Formato::Csv    ? Csv::Leggi(dati)
-                                  : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
-                                  : formato == Formato::Tbx  ? Tbx::Leggi(dati)
-                                                             : Xls::Leggi(dati);
+                                    : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
+                                    : formato == Formato::Tbx  ? Tbx::Leggi(dati)
+                                                               : Xls::Leggi(dati);
     QVERIFY2(esito.errore.contains(messaggio), qPrintable(esito.errore));
     QVERIFY(esito.errore.startsWith(QStringLiteral("Attenzione: ")));
     QVERIFY(esito.tabella.intestazioni.isEmpty());
@@ -507,12 +508,15 @@ void TestLettura::fileTroppoGrande()
     QVERIFY(Lettura::Leggi(Percorso("vuoto.csv")).errore.contains(QStringLiteral("vuoto")));
 }
 
+// The message names the file, and says why when the system does.
 void TestLettura::fileIlleggibile()
 {
-    const QString atteso = QStringLiteral("Attenzione: non è stato possibile leggere il file.");
-    QCOMPARE(Lettura::Leggi(Percorso("manca.csv")).errore, atteso);
+    QCOMPARE(Lettura::Leggi(Percorso("manca.csv")).errore,
+             "Attenzione: il file " + Testo::Nativo(Percorso("manca.csv")) + " non esiste.");
     // A folder opens, but yields no bytes.
-    QCOMPARE(Lettura::Leggi(cartella->path()).errore, atteso);
+    QCOMPARE(Lettura::Leggi(cartella->path()).errore,
+             "Attenzione: " + Testo::Nativo(cartella->path()) +
+                 " \u00E8 una cartella, non un file.");
 }
 
 void TestLettura::avanzamento()

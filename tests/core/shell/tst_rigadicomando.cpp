@@ -1,3 +1,4 @@
+#include "DepositoProva.h"
 #include "FileProva.h"
 #include "Schede.h"
 #include "Server.h"
@@ -15,12 +16,18 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
 
 namespace {
 
@@ -84,12 +91,19 @@ private slots:
     void server();
     void unaSolaApertura_data();
     void unaSolaApertura();
+    void letturaInterrotta_data();
+    void letturaInterrotta();
     void programma_data();
     void programma();
+    void passwordSenzaFine();
+    void nomiDeiFile_data();
+    void nomiDeiFile();
     void terminale();
 
 private:
     QProcessEnvironment PreparaProgramma();
+    // Every file and folder under the work folder, with its bytes.
+    QMap<QString, QByteArray> Contenuto() const;
     // The arguments with the names of the fixture's files put in place.
     QStringList Percorsi(const QStringList &argomenti) const;
     TRisposta Esegui(const QStringList &argomenti, QIODevice &ingresso,
@@ -200,6 +214,12 @@ void TestRigaDiComando::riconosciuta_data()
     QTest::newRow("Qt's platform") << QStringList{"-platform", "xcb"} << false;
     QTest::newRow("Qt's style") << QStringList{"-style=fusion", "pubblica"} << false;
     QTest::newRow("another dashed word") << QStringList{"--reverse"} << false;
+    QTest::newRow("Qt's window title, dashed") << QStringList{"-qwindowtitle", "-x"} << false;
+    // The screens would take it silently, and hang or abort with no display.
+    QTest::newRow("an unknown option") << QStringList{"-x"} << true;
+    QTest::newRow("an unknown option before a word") << QStringList{"--colore", "pubblica"} << true;
+    QTest::newRow("an unknown option after Qt's")
+        << QStringList{"-platform", "xcb", "--colore"} << true;
 }
 
 void TestRigaDiComando::riconosciuta()
@@ -223,6 +243,11 @@ void TestRigaDiComando::esiti_data()
     QTest::newRow("unknown command") << QStringList{"stampa"} << giusta << 2 << "glossora stampa";
     QTest::newRow("option before the command")
         << QStringList{"--colore", "pubblica"} << giusta << 2 << "--colore";
+    QTest::newRow("unknown option alone") << QStringList{"-x"} << giusta << 2 << "\u00AB-x\u00BB";
+    QTest::newRow("unknown option, as typed")
+        << QStringList{"-xyz"} << giusta << 2 << "\u00AB-xyz\u00BB";
+    QTest::newRow("unknown option of a command, as typed")
+        << libro + QStringList{"-style=fusion"} << giusta << 2 << "\u00AB-style\u00BB";
     QTest::newRow("no kind of publication")
         << QStringList{"pubblica"} << giusta << 2 << "libro, sito";
     QTest::newRow("unknown kind") << QStringList{"pubblica", "rivista", "DIZ", "PDF"} << giusta << 2
@@ -254,7 +279,7 @@ void TestRigaDiComando::esiti_data()
     QTest::newRow("wrong password, book") << libro << sbagliata << 1 << "password errata";
     QTest::newRow("wrong password, website") << sito << sbagliata << 1 << "password errata";
     QTest::newRow("empty input") << libro << QByteArray() << 1 << "nessuna password";
-    // What follows the password's line stays for whoever reads standard input next.
+    // Refused at the limit, with nothing more read: the line may have no end.
     QTest::newRow("password too long") << libro << QByteArray(3000, 'a') + "\nrm -rf x\n"
                                        << 1 << "troppo lunga";
     QTest::newRow("dictionary missing, book")
@@ -309,7 +334,7 @@ void TestRigaDiComando::esiti_data()
         << "Attenzione: il file non sembra un testo CSV";
     QTest::newRow("import: file missing from the disk")
         << QStringList{"importa", "DIZ", "USCITA", "--password-stdin"} << giusta << 1
-        << "Attenzione: non \u00E8 stato possibile leggere il file.";
+        << "uscita\u00BB non esiste.";
 
     const QStringList carica = {"server", "carica", "prova", "DIZ", "--password-stdin"};
     QTest::newRow("server: no command")
@@ -387,9 +412,9 @@ void TestRigaDiComando::esiti()
         QVERIFY2(risposta.errori.contains("--help"), qPrintable(risposta.errori));
     QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
     QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
-    // A password's line too long is read to its end, and nothing after it.
+    // A password's line too long is read up to the limit, and nothing after it.
     if (ingresso.size() > 1024)
-        QCOMPARE(buffer.pos(), ingresso.indexOf('\n') + 1);
+        QCOMPARE(buffer.pos(), 1023);
 }
 
 void TestRigaDiComando::passwordDalTerminale_data()
@@ -407,6 +432,10 @@ void TestRigaDiComando::passwordDalTerminale_data()
         << "non esiste";
     QTest::newRow("wrong") << QStringList{"pubblica", "sito", "DIZ", "SITO"} << sbagliata << true
                            << QStringList{"spenta dopo 0", "accesa dopo 10"} << "password errata";
+    // On a terminal the rest of the line is dropped, not left for the shell to run.
+    QTest::newRow("too long, read to the line's end")
+        << mancante << QByteArray(3000, 'a') + "\nrm -rf x\n"
+        << true << QStringList{"spenta dopo 0", "accesa dopo 1023"} << "troppo lunga";
     QTest::newRow("echo stays on: nothing read")
         << mancante << giusta << false << QStringList{"spenta dopo 0"} << "nascondere";
     QTest::newRow("from standard input, though a terminal")
@@ -437,6 +466,9 @@ void TestRigaDiComando::passwordDalTerminale()
     QCOMPARE(risposta.errori.startsWith("Password: "), !chiamate.isEmpty());
     QVERIFY2(risposta.errori.contains(messaggio), qPrintable(risposta.errori));
     QVERIFY(!risposta.errori.contains("segreto"));
+    // The rest of a line too long is read, and nothing after it.
+    if (ingresso.size() > 1024)
+        QCOMPARE(buffer.pos(), ingresso.indexOf('\n') + 1);
 }
 
 // What each command writes, and how it ends.
@@ -763,6 +795,115 @@ void TestRigaDiComando::unaSolaApertura()
     QCOMPARE(aperture, QList<TDeposito::Uso>{uso});
 }
 
+// A store that fails halfway, a file's way (no words) or a server's (its answer): every writer
+// says so, names the dictionary, and leaves the old output, or none, with nothing beside it.
+void TestRigaDiComando::letturaInterrotta_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<int>("conta"); // the entries handed over before the failure
+    // Found in standard error, with DIZ for the dictionary as quoted.
+    QTest::addColumn<QString>("messaggio");
+
+    const QString letto = "leggere il dizionario DIZ";
+    struct TScrittore
+    {
+        const char *nome;
+        QStringList argomenti;
+        QList<int> conte;
+    };
+    // The book and the website read the entries twice: to order them, then to write them.
+    const QList<TScrittore> scrittori = {
+        {"book", {"pubblica", "libro", "DIZ", "PDF"}, {1, 2}},
+        {"website", {"pubblica", "sito", "DIZ", "SITO"}, {1, 2}},
+        {"TBX", {"esporta", "tbx", "DIZ", "USCITA"}, {1}},
+        {"XLSX", {"esporta", "xlsx", "DIZ", "USCITA"}, {1}},
+        {"CSV", {"esporta", "csv", "DIZ", "USCITA"}, {1}},
+        {"spreadsheet export", {"esporta", "xls", "DIZ", "USCITA"}, {1}},
+    };
+    for (const TScrittore &scrittore : scrittori) {
+        for (const bool server : {false, true}) {
+            QStringList argomenti = scrittore.argomenti;
+            if (server)
+                argomenti.replace(2, "SERVER");
+            for (const int conta : scrittore.conte)
+                QTest::addRow("%s, %s, after %d", scrittore.nome, server ? "server" : "file", conta)
+                    << argomenti << server << conta << letto;
+        }
+    }
+    QTest::newRow("download, after 1")
+        << QStringList{"server", "scarica", "prova", "NOME", "USCITA"} << true << 1
+        << "leggere il dizionario DIZ dal server";
+    QTest::newRow("import, file, while reading")
+        << QStringList{"importa", "DIZ", "RIGHE"} << false << 1 << letto;
+    QTest::newRow("import, server, while reading")
+        << QStringList{"importa", "SERVER", "RIGHE"} << true << 1 << letto;
+    QTest::newRow("import, file, while writing")
+        << QStringList{"importa", "DIZ", "RIGHE"} << false << 3
+        << "l'importazione non \u00E8 riuscita e il dizionario DIZ \u00E8 rimasto com'era";
+    QTest::newRow("import, server, while writing")
+        << QStringList{"importa", "SERVER", "RIGHE"} << true << 3
+        << "l'importazione non \u00E8 riuscita e il dizionario DIZ \u00E8 rimasto com'era";
+}
+
+void TestRigaDiComando::letturaInterrotta()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(bool, server);
+    QFETCH(int, conta);
+    QFETCH(QString, messaggio);
+    // A name Qt's one-pass substitution keeps as it is, and a chained one would not.
+    nomeServer = QStringLiteral("Cento%1%2 per %3");
+    const QString parole = QStringLiteral("il server ha chiuso la connessione");
+    const ErroreArchivio guasto = server
+                                      ? ErroreArchivio(ErroreArchivio::Motivo::Connessione, parole)
+                                      : ErroreArchivio(ErroreArchivio::Motivo::Accesso);
+    const QString medicina = lavoro->filePath("Medicina.diz");
+    ImpostaApertura([&](const TDizionario &, TDeposito::Uso uso) {
+        return std::make_unique<TDepositoGuasto>(AperturaReale(TDizionario(medicina), uso), conta,
+                                                 guasto);
+    });
+    const auto ripristina = qScopeGuard([] { ImpostaApertura({}); });
+    // What each command would put in place of: a book and a file of before, an empty folder.
+    Scrivi(lavoro->filePath("libro.pdf"), "il libro di prima");
+    Scrivi(lavoro->filePath("uscita"), "il file di prima");
+    QVERIFY(QDir(lavoro->path()).mkdir("sito"));
+    const QMap<QString, QByteArray> prima = Contenuto();
+    QByteArray password = giusta;
+    QBuffer buffer(&password);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+
+    const TRisposta risposta = Esegui(argomenti + QStringList{"--password-stdin"}, buffer);
+
+    QVERIFY2(risposta.codice == 1, qPrintable(risposta.uscita + risposta.errori));
+    QCOMPARE(risposta.uscita, QString());
+    // The server commands name the dictionary as typed, the others by its whole name.
+    const QString nome = argomenti.first() == u"server"
+                             ? nomeServer
+                             : TDizionario::DelServer("prova", nomeServer).Nome();
+    const QString atteso = QString(messaggio).replace("DIZ", server ? "\u00AB" + nome + "\u00BB"
+                                                                    : Testo::Nativo(medicina));
+    QVERIFY2(risposta.errori.contains(atteso), qPrintable(risposta.errori));
+    if (server)
+        QVERIFY2(risposta.errori.contains("Risposta del server: " + parole),
+                 qPrintable(risposta.errori));
+    QCOMPARE(Contenuto(), prima);
+}
+
+QMap<QString, QByteArray> TestRigaDiComando::Contenuto() const
+{
+    QMap<QString, QByteArray> contenuto;
+    QDirIterator voci(lavoro->path(),
+                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (voci.hasNext()) {
+        const QString percorso = voci.next();
+        contenuto.insert(QDir(lavoro->path()).relativeFilePath(percorso),
+                         voci.fileInfo().isDir() ? QByteArray("<cartella>") : Leggi(percorso));
+    }
+    return contenuto;
+}
+
 void TestRigaDiComando::programma_data()
 {
     QTest::addColumn<QStringList>("argomenti");
@@ -781,6 +922,10 @@ void TestRigaDiComando::programma_data()
         << giusta << 1 << "non esiste";
     QTest::newRow("input is no terminal") << QStringList{"pubblica", "sito", "Medicina.diz", "sito"}
                                           << giusta << 2 << "--password-stdin";
+    // Refused, not handed to the screens, which have no display here.
+    QTest::newRow("unknown option") << QStringList{"-x"} << QByteArray() << 2 << "\u00AB-x\u00BB";
+    QTest::newRow("unknown option after Qt's")
+        << QStringList{"-platform", "offscreen", "-x"} << QByteArray() << 2 << "\u00AB-x\u00BB";
 }
 
 // The executable itself, copied into a program folder of its own so that it reads the store
@@ -823,6 +968,110 @@ void TestRigaDiComando::programma()
     QVERIFY(!QFileInfo::exists(lavoro->filePath("libro.pdf")));
     QVERIFY(!QFileInfo::exists(lavoro->filePath("Mancante.diz")));
     QVERIFY(!QFileInfo::exists(lavoro->filePath("bin/casa/Glossora")));
+}
+
+// A standard input with no line end: refused at the password's limit, not read for ever.
+void TestRigaDiComando::passwordSenzaFine()
+{
+    const QProcessEnvironment ambiente = PreparaProgramma();
+    QVERIFY(!ambiente.isEmpty());
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(lavoro->path());
+    processo.setStandardInputFile("/dev/zero");
+    processo.start(lavoro->filePath("bin/glossora"),
+                   {"esporta", "csv", "Medicina.diz", "uscita.csv", "--password-stdin"});
+    const auto ferma = qScopeGuard([&processo] {
+        processo.kill();
+        processo.waitForFinished();
+    });
+    QVERIFY2(processo.waitForFinished(30000), "still reading standard input");
+
+    const QString errori = QString::fromUtf8(processo.readAllStandardError());
+    QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(processo.exitCode() == 1, qPrintable(errori));
+    QVERIFY2(errori.contains("troppo lunga"), qPrintable(errori));
+    QVERIFY(!QFileInfo::exists(lavoro->filePath("uscita.csv")));
+}
+
+// File names as the system gives them, bytes and all, whatever the locale: read and written
+// under those bytes, or, where Qt could not give them back, refused before anything is done.
+void TestRigaDiComando::nomiDeiFile_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("nome");
+    QTest::addColumn<bool>("scritto"); // the name is the export's, not the import's
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QString>("messaggio");
+
+    for (const QByteArray locale : {"C.UTF-8", "C"}) {
+        const QByteArray utf8 = "caff\xC3\xA8.csv";
+        const QByteArray latino = "caff\xE8.csv";
+        const QString rifiutato = "\u00ABcaff\\xE8.csv\u00BB non \u00E8 un testo UTF-8";
+        QTest::addRow("UTF-8, read, %s", locale.constData())
+            << locale << utf8 << false << 0 << "nuova\tcardiologia";
+        QTest::addRow("UTF-8, written, %s", locale.constData())
+            << locale << utf8 << true << 0 << "Dizionario esportato in caff\u00E8.csv";
+        QTest::addRow("Latin-1, read, %s", locale.constData())
+            << locale << latino << false << 2 << rifiutato;
+        QTest::addRow("Latin-1, written, %s", locale.constData())
+            << locale << latino << true << 2 << rifiutato;
+    }
+}
+
+void TestRigaDiComando::nomiDeiFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on Unix alone");
+#else
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, nome);
+    QFETCH(bool, scritto);
+    QFETCH(int, codice);
+    QFETCH(QString, messaggio);
+    QProcessEnvironment ambiente = PreparaProgramma();
+    QVERIFY(!ambiente.isEmpty());
+    ambiente.insert("LC_ALL", locale);
+    // QProcess passes arguments as text: the shell makes the bytes, from octal escapes.
+    QByteArray ottale;
+    for (const char c : nome)
+        ottale += "\\0" + QByteArray::number(static_cast<unsigned char>(c), 8);
+    const QString comando =
+        scritto ? "esporta csv Medicina.diz \"$nome\"" : "importa Medicina.diz \"$nome\" --prova";
+    const QString script =
+        "nome=$(printf '%b' \"$2\") && " +
+        QString(scritto ? "" : "printf 'Termine\\ncardiologia\\n' > \"$nome\" && ") +
+        "printf 'segreto\\n' | \"$1\" " + comando + " --password-stdin";
+    const auto voci = [this] {
+        QSet<QByteArray> nomi;
+        if (DIR *cartellaAperta = opendir(QFile::encodeName(lavoro->path()).constData())) {
+            while (const dirent *voce = readdir(cartellaAperta))
+                nomi.insert(QByteArray(voce->d_name));
+            closedir(cartellaAperta);
+        }
+        return nomi;
+    };
+    const QSet<QByteArray> prima = voci();
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(lavoro->path());
+    processo.start("/bin/sh", {"-c", script, "sh", lavoro->filePath("bin/glossora"),
+                               QString::fromLatin1(ottale)});
+    QVERIFY(processo.waitForFinished(60000));
+
+    const QString errori = QString::fromUtf8(processo.readAllStandardError());
+    const QString uscita = QString::fromUtf8(processo.readAllStandardOutput());
+    QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(processo.exitCode() == codice, qPrintable(uscita + errori));
+    QVERIFY2((codice == 0 ? uscita : errori).contains(messaggio), qPrintable(uscita + errori));
+    // The file the shell made for the import, the export's under its very bytes, nothing else.
+    QSet<QByteArray> attese = prima;
+    if (!scritto || codice == 0)
+        attese.insert(nome);
+    QCOMPARE(voci(), attese);
+    if (scritto && codice == 0)
+        QVERIFY(Leggi(lavoro->filePath(QString::fromUtf8(nome))).contains("anatomia"));
+#endif
 }
 
 // On a real terminal: what is typed does not show, and the echo is back afterwards.

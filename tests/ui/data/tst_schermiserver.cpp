@@ -99,6 +99,7 @@ private slots:
     void ricercaERichiamoDalServer();
     void passwordChiestaERifiutata();
     void passwordDigitataNelDialogo();
+    void indirizzoNelDialogo();
 
 private:
     template <class T = QWidget> T *Apri(const char *nome)
@@ -507,6 +508,20 @@ void TestSchermiServer::passwordDigitataNelDialogo()
              });
     QCOMPARE(registratore->Testi(), QStringList());
     QCOMPARE(Apri<QLabel>("lblStatoServer")->text().left(11), QStringLiteral("Sul server "));
+}
+
+// Names that look like placeholders are shown as they are, the port in its place.
+void TestSchermiServer::indirizzoNelDialogo()
+{
+    Connessioni::TConnessione connessione;
+    connessione.nome = "ufficio";
+    connessione.utente = "anna%1";
+    connessione.host = "server%2";
+    connessione.porta = 5433;
+    connessione.database = "glossora";
+    TfrmPasswordServer dialogo(nullptr, connessione, false);
+    QCOMPARE(C<QLabel>(&dialogo, "lblServer")->toolTip(),
+             QStringLiteral("anna%1@server%2:5433/glossora"));
 }
 
 QTEST_MAIN(TestSchermiServer)

@@ -143,9 +143,9 @@ public:
             },
             attesa, avanzamento);
     }
-    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa, bool conCopia) override
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa) override
     {
-        return vero->Modifica(attesa, conCopia);
+        return vero->Modifica(attesa);
     }
 
 private:

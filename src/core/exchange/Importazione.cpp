@@ -202,8 +202,8 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDepos
     qint64 schede = 0;
     {
         archivio.Posiziona(0);
+        // No room is set aside from the count: a damaged file or server may give any number.
         schede = archivio.NumeroSchede();
-        prime.reserve(schede);
         // Only the words: a server sends the entries without their explanations.
         TRestrizione restrizione;
         restrizione.senzaSpiegazione = true;

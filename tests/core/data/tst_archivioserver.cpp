@@ -2,6 +2,7 @@
 #include "Schede.h"
 #include "Server.h"
 #include "core/common/Formati.h"
+#include "core/common/Profilo.h"
 #include "core/common/Programma.h"
 #include "core/data/Archivio.h"
 #include "core/data/ArchivioServer.h"
@@ -250,6 +251,10 @@ private slots:
     void ricercaComeIlProgramma_data();
     void ricercaComeIlProgramma();
     void aggiornamentoDaPrima();
+    void tlsPredefinito_data();
+    void tlsPredefinito();
+    void cifratura_data();
+    void cifratura();
 
 private:
     QTemporaryDir programma;
@@ -1550,6 +1555,103 @@ void TestArchivioServer::aggiornamentoDaPrima()
         QCOMPARE(errore.motivo, Motivo::SolaLettura);
     }
     archivio.Chiudi();
+}
+
+void TestArchivioServer::tlsPredefinito_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("scritto"); // the tls key in the file; none when empty
+    QTest::addColumn<QString>("tls");
+    QTest::newRow("a server on the network") << "db.example.org"
+                                             << ""
+                                             << "require";
+    QTest::newRow("an address on the network") << "192.168.1.10"
+                                               << ""
+                                               << "require";
+    QTest::newRow("IPv6 on the network") << "fe80::1"
+                                         << ""
+                                         << "require";
+    QTest::newRow("one of several hosts on the network") << "localhost,db.example.org"
+                                                         << ""
+                                                         << "require";
+    QTest::newRow("a name that only starts like the loopback") << "127.0.0.1.example.org"
+                                                               << ""
+                                                               << "require";
+    QTest::newRow("loopback by name") << "localhost"
+                                      << ""
+                                      << "prefer";
+    QTest::newRow("loopback address") << "127.0.0.1"
+                                      << ""
+                                      << "prefer";
+    QTest::newRow("another loopback address") << "127.4.5.6"
+                                              << ""
+                                              << "prefer";
+    QTest::newRow("IPv6 loopback") << "::1"
+                                   << ""
+                                   << "prefer";
+    QTest::newRow("IPv6 loopback written out") << "0:0:0:0:0:0:0:1"
+                                               << ""
+                                               << "prefer";
+    QTest::newRow("local socket") << "/var/run/postgresql"
+                                  << ""
+                                  << "prefer";
+    QTest::newRow("no host: the local socket") << ""
+                                               << ""
+                                               << "prefer";
+    QTest::newRow("plain text to the network, written") << "db.example.org"
+                                                        << "disable"
+                                                        << "disable";
+    QTest::newRow("an unknown mode") << "db.example.org"
+                                     << "sempre"
+                                     << "require";
+}
+
+// A connection whose section names no TLS mode never falls back to plain text over the
+// network: only what the user writes does.
+void TestArchivioServer::tlsPredefinito()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, scritto);
+    QFETCH(QString, tls);
+    QFile::remove(Connessioni::PercorsoImpostazioni());
+    const QString percorso = Connessioni::PercorsoImpostazioni();
+    QVERIFY(Profilo::ScriviValore(percorso, "Squadra", "database", "glossora"));
+    if (!host.isEmpty())
+        QVERIFY(Profilo::ScriviValore(percorso, "Squadra", "host", host));
+    if (!scritto.isEmpty())
+        QVERIFY(Profilo::ScriviValore(percorso, "Squadra", "tls", scritto));
+    QCOMPARE(Connessioni::Trova("Squadra")->tls, tls);
+    QCOMPARE(Connessioni::Elenco().at(0).tls, tls);
+}
+
+void TestArchivioServer::cifratura_data()
+{
+    QTest::addColumn<QString>("tls"); // none written when empty
+    QTest::addColumn<QString>("testo");
+    QTest::newRow("plain text, written") << "disable"
+                                         << "Collegamento non cifrato.";
+    QTest::newRow("required") << "require"
+                              << "Collegamento cifrato (TLSv";
+    // On this machine the server is asked for it, and gives it.
+    QTest::newRow("none written, on the loopback") << ""
+                                                   << "Collegamento cifrato (TLSv";
+}
+
+// Whether the connection is encrypted is the server's word, not the settings'.
+void TestArchivioServer::cifratura()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QString, tls);
+    QFETCH(QString, testo);
+    Connessioni::TConnessione connessione = ServerProva::Connessione("cifrata", "AUTORE");
+    connessione.tls = tls.isEmpty() ? QStringLiteral("disable") : tls;
+    QVERIFY(Connessioni::Salva(connessione));
+    if (tls.isEmpty())
+        QVERIFY(Profilo::ScriviValore(Connessioni::PercorsoImpostazioni(), "cifrata", "tls", ""));
+    const Connessioni::TCifratura cifratura = Connessioni::Cifratura("cifrata");
+    QCOMPARE(cifratura.cifrata, tls != QLatin1String("disable"));
+    QVERIFY2(Connessioni::TestoCifratura(cifratura).startsWith(testo),
+             qPrintable(Connessioni::TestoCifratura(cifratura)));
 }
 
 QTEST_GUILESS_MAIN(TestArchivioServer)

@@ -732,6 +732,11 @@ void TestRigaDiComando::server()
     QVERIFY(!risposta.errori.contains(ServerProva::PasswordChiesta()));
     if (argomenti.mid(0, 2) == QStringList{"server", "scarica"})
         QCOMPARE(Leggi(lavoro->filePath("uscita")), codice == 0 ? dizionario : QByteArray());
+    // The list says how it travelled: the test's connections ask for no encryption.
+    if (argomenti.mid(0, 2) == QStringList{"server", "elenco"} && codice == 0)
+        QVERIFY2(risposta.errori.endsWith(QStringLiteral("\nCollegamento non cifrato.\n")) ||
+                     risposta.errori == QStringLiteral("Collegamento non cifrato.\n"),
+                 qPrintable(risposta.errori));
     QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
 }
 

@@ -339,7 +339,8 @@ CREATE TRIGGER controlla_permesso BEFORE INSERT OR UPDATE OR DELETE ON glossora.
     FOR EACH ROW EXECUTE FUNCTION glossora.controlla_permesso();
 
 -- Nothing more than this: readers read; authors also add dictionaries, add entries and save
--- over them where they may, and grant their own dictionaries. Nobody but the owner deletes.
+-- over them where they may, and grant their own dictionaries. Nobody but the database's owner
+-- deletes.
 GRANT USAGE ON SCHEMA glossora TO glossora_autori, glossora_lettori;
 GRANT SELECT ON glossora.dizionari, glossora.schede, glossora.permessi TO glossora_lettori;
 -- An author names a dictionary and nothing more: its count starts at nothing, and its owner is

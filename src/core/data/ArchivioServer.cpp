@@ -1,5 +1,6 @@
 #include "core/data/ArchivioServer.h"
 
+#include "core/common/Formati.h"
 #include "core/data/Collegamento.h"
 
 #include <QElapsedTimer>
@@ -246,6 +247,16 @@ qint64 Numero(TStatoServer &s, const void *io)
     if (!query.next())
         throw ErroreArchivio(Motivo::Assente);
     return query.value(0).toLongLong();
+}
+
+// A count the entries do not bear out (an entry deleted by hand, a count raised by hand before
+// the server checked it): nothing is read past it, and the user is told which entry is missing.
+ErroreArchivio SchedaMancante(qint64 totale, qint64 posizione)
+{
+    return ErroreArchivio(Motivo::Accesso,
+                          QStringLiteral("il dizionario conta %1 schede, ma la scheda %2 non "
+                                         "c'\u00E8")
+                              .arg(Formati::Numero(totale), Formati::Numero(posizione)));
 }
 
 // Takes the dictionary's row lock inside the transaction: other workstations' appends wait
@@ -528,8 +539,11 @@ void TArchivioServer::Leggi(TScheda &scheda)
                {s.id, s.indice + 1});
     if (!query.next()) {
         query = QSqlQuery();
-        // A dictionary deleted meanwhile says so; otherwise the index is past the end.
-        Numero(s, this);
+        // A dictionary deleted meanwhile says so; otherwise the index is past the end, or the
+        // entry is missing.
+        const qint64 totale = Numero(s, this);
+        if (s.indice < totale)
+            throw SchedaMancante(totale, s.indice + 1);
         throw ErroreArchivio(Motivo::Accesso);
     }
     RecordDa(query.value(0), scheda);
@@ -682,11 +696,11 @@ void TArchivioServer::ScorriRistretto(const TRestrizione &restrizione,
             // copy: the pass fails instead.
             for (std::size_t i = 0; i < lette.size(); ++i) {
                 if (lette[i].posizione != s.indice + qint64(i) + 1)
-                    throw ErroreArchivio(Motivo::Accesso);
+                    throw SchedaMancante(totale, s.indice + qint64(i) + 1);
             }
             if (lette.size() < std::size_t(schedePerLettura) &&
                 s.indice + qint64(lette.size()) != totale)
-                throw ErroreArchivio(Motivo::Accesso);
+                throw SchedaMancante(totale, s.indice + qint64(lette.size()) + 1);
             consegna(lette);
             if (lette.size() < std::size_t(schedePerLettura))
                 s.indice = totale;

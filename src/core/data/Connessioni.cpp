@@ -69,9 +69,46 @@ Connessioni::TConnessione Leggi(const QString &percorso, const QString &nome)
     connessione.database = Profilo::LeggiValore(percorso, nome, chiaveDatabase);
     connessione.utente = Profilo::LeggiValore(percorso, nome, chiaveUtente);
     const QString tls = Profilo::LeggiValore(percorso, nome, chiaveTls).toLower();
-    if (modiTls.contains(tls))
-        connessione.tls = tls;
+    connessione.tls = modiTls.contains(tls) ? tls : Connessioni::TlsPredefinito(connessione.host);
     return connessione;
+}
+
+// An IPv4 address of 127.0.0.0/8, or IPv6's ::1 however written.
+bool IndirizzoLocale(QString indirizzo)
+{
+    if (indirizzo.startsWith(u'[') && indirizzo.endsWith(u']'))
+        indirizzo = indirizzo.mid(1, indirizzo.size() - 2);
+    const QStringList ottetti = indirizzo.split(u'.');
+    if (ottetti.size() == 4) {
+        for (const QString &ottetto : ottetti) {
+            bool numero = false;
+            const int valore = ottetto.toInt(&numero);
+            if (!numero || valore < 0 || valore > 255 || ottetto.size() > 3)
+                return false;
+        }
+        return ottetti[0].toInt() == 127;
+    }
+    const QStringList meta = indirizzo.split(QStringLiteral("::"));
+    if (meta.size() > 2)
+        return false;
+    QStringList gruppi = meta[0].isEmpty() ? QStringList() : meta[0].split(u':');
+    if (meta.size() == 2) {
+        const QStringList dopo = meta[1].isEmpty() ? QStringList() : meta[1].split(u':');
+        if (gruppi.size() + dopo.size() > 7)
+            return false;
+        while (gruppi.size() + dopo.size() < 8)
+            gruppi << QStringLiteral("0");
+        gruppi += dopo;
+    }
+    if (gruppi.size() != 8)
+        return false;
+    for (qsizetype i = 0; i < 8; ++i) {
+        bool numero = false;
+        const uint valore = gruppi[i].toUInt(&numero, 16);
+        if (!numero || gruppi[i].size() > 4 || valore != (i == 7 ? 1u : 0u))
+            return false;
+    }
+    return true;
 }
 
 // What a failed connection attempt means, from libpq's words: Qt gives no SQLSTATE for it.
@@ -296,6 +333,19 @@ void ImpostaRichiestaPassword(TRichiestaPassword richiesta)
     richiestaPassword = std::move(richiesta);
 }
 
+QString TlsPredefinito(const QString &host)
+{
+    // libpq takes a list of hosts: one on the network is enough for the stricter mode. No host
+    // at all, or a folder, is a local socket.
+    const QStringList nomi = host.split(u',');
+    const bool locale = std::all_of(nomi.cbegin(), nomi.cend(), [](const QString &nome) {
+        const QString n = nome.trimmed().toLower();
+        return n.isEmpty() || n.startsWith(u'/') || n.startsWith(u'@') ||
+               n == QLatin1String("localhost") || IndirizzoLocale(n);
+    });
+    return locale ? QStringLiteral("prefer") : QStringLiteral("require");
+}
+
 QStringList Dizionari(const QString &connessione)
 {
     QStringList nomi;
@@ -310,6 +360,31 @@ QStringList Dizionari(const QString &connessione)
     // As the open screen lists the files.
     std::sort(nomi.begin(), nomi.end(), Testo::PrimaInElenco);
     return nomi;
+}
+
+TCifratura Cifratura(const QString &connessione)
+{
+    TCifratura cifratura;
+    Collegamento::ConRiprova(connessione, [&] {
+        QSqlQuery query = Collegamento::Esegui(
+            Collegamento::Condivisa(connessione),
+            QStringLiteral("SELECT ssl, version FROM pg_stat_ssl WHERE pid = pg_backend_pid()"));
+        cifratura = {};
+        if (query.next()) {
+            cifratura.cifrata = query.value(0).toBool();
+            cifratura.protocollo = query.value(1).toString();
+        }
+    });
+    return cifratura;
+}
+
+QString TestoCifratura(const TCifratura &cifratura)
+{
+    if (!cifratura.cifrata)
+        return QStringLiteral("Collegamento non cifrato.");
+    return cifratura.protocollo.isEmpty()
+               ? QStringLiteral("Collegamento cifrato.")
+               : QStringLiteral("Collegamento cifrato (%1).").arg(cifratura.protocollo);
 }
 
 void ChiudiTutte()

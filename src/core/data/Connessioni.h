@@ -20,9 +20,14 @@ struct TConnessione
     int porta = 5432;
     QString database;
     QString utente;
-    // libpq's sslmode: disable, allow, prefer, require, verify-ca, verify-full
-    QString tls = QStringLiteral("prefer");
+    // libpq's sslmode: disable, allow, prefer, require, verify-ca, verify-full. Left out of the
+    // file, it is prefer for this machine (the loopback or a local socket) and require for any
+    // other, which never falls back to plain text: that takes disable, written by the user.
+    QString tls = QStringLiteral("require");
 };
+
+// The sslmode of a connection whose section names none.
+QString TlsPredefinito(const QString &host);
 
 QString PercorsoImpostazioni();
 
@@ -47,6 +52,18 @@ void ImpostaRichiestaPassword(TRichiestaPassword richiesta);
 // The dictionaries on the connection's server, in the open screen's order. Throws
 // ErroreArchivio.
 QStringList Dizionari(const QString &connessione);
+
+// Whether the connection's traffic is encrypted, as the server tells of it; protocollo is the
+// TLS version ("TLSv1.3") when it is.
+struct TCifratura
+{
+    bool cifrata = false;
+    QString protocollo;
+};
+// Connects as needed. Throws ErroreArchivio.
+TCifratura Cifratura(const QString &connessione);
+// The sentence the open screen and the command line say it with.
+QString TestoCifratura(const TCifratura &cifratura);
 
 // Closes every connection held open; the next command connects afresh.
 void ChiudiTutte();

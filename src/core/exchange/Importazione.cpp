@@ -220,6 +220,7 @@ TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDepos
 {
     const qint64 righe = qint64(tabella.righe.size());
     // Folded headword → its first entry, so each row costs a look-up, not a pass.
+    // No room is set aside from the count: a damaged file or server may give any number.
     const qint64 schede = archivio.NumeroSchede();
     const QHash<QByteArray, qint64> prime =
         Prime(archivio, 0,

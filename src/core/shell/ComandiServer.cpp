@@ -44,7 +44,8 @@ int Elenco(const QStringList &argomenti, TContesto &contesto)
     forma.posizionali = QStringLiteral("CONNESSIONE");
     forma.numeroPosizionali = 1;
     forma.descrizione =
-        QStringLiteral("Elenca i dizionari sul server della connessione, uno per riga.\n") +
+        QStringLiteral("Elenca i dizionari sul server della connessione, uno per riga, e dice "
+                       "sullo standard error se il collegamento \u00E8 cifrato.\n") +
         AvvisoPasswordServer() + u'\n' + AvvisoPassword();
     forma.opzioni = {OpzionePassword()};
     QCommandLineParser analizzatore;
@@ -54,8 +55,10 @@ int Elenco(const QStringList &argomenti, TContesto &contesto)
     if (const auto fine = Prepara(analizzatore, connessione, contesto))
         return *fine;
     QStringList dizionari;
+    Connessioni::TCifratura cifratura;
     try {
         dizionari = Connessioni::Dizionari(connessione);
+        cifratura = Connessioni::Cifratura(connessione);
     } catch (const ErroreArchivio &errore) {
         return Errore(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato possibile "
                                                          "leggere l'elenco dei dizionari del "
@@ -65,6 +68,8 @@ int Elenco(const QStringList &argomenti, TContesto &contesto)
     for (const QString &dizionario : dizionari)
         contesto.uscita << dizionario << u'\n';
     contesto.uscita << Qt::flush;
+    // On standard error, so the list stays one name a line for scripts.
+    contesto.errori << Connessioni::TestoCifratura(cifratura) << u'\n' << Qt::flush;
     return uscitaRiuscita;
 }
 

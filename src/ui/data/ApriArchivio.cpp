@@ -175,8 +175,13 @@ void TfrmApriArchivio::CostruisciElencoServer()
     ultimaConnessione = connessione;
     ui->lblStatoServer->setText(QStringLiteral("Collegamento al server in corso..."));
     QStringList nomi;
+    Connessioni::TCifratura cifratura;
     try {
-        nomi = InAttesa(this, [&] { return Connessioni::Dizionari(connessione); });
+        nomi = InAttesa(this, [&] {
+            QStringList elenco = Connessioni::Dizionari(connessione);
+            cifratura = Connessioni::Cifratura(connessione);
+            return elenco;
+        });
     } catch (const ErroreArchivio &errore) {
         ui->lblStatoServer->setText(QStringLiteral("Elenco del server non disponibile."));
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
@@ -189,7 +194,9 @@ void TfrmApriArchivio::CostruisciElencoServer()
     ui->lstServer->addItems(nomi);
     ui->lstServer->clearSelection();
     ui->lstServer->setCurrentIndex(QModelIndex());
-    ui->lblStatoServer->setText(TestoServer(nomi.size()));
+    // Said every time: a connection that fell back to plain text is not the user's to guess.
+    ui->lblStatoServer->setText(TestoServer(nomi.size()) + u'\n' +
+                                Connessioni::TestoCifratura(cifratura));
 }
 
 void TfrmApriArchivio::cboConnessioneChange()

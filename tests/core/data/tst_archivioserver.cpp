@@ -1,6 +1,8 @@
 #include "DizionariProva.h"
 #include "Schede.h"
 #include "Server.h"
+#include "core/common/Formati.h"
+#include "core/common/Profilo.h"
 #include "core/common/Programma.h"
 #include "core/data/Archivio.h"
 #include "core/data/ArchivioServer.h"
@@ -12,11 +14,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -104,23 +108,104 @@ QString Campo(const TScheda &scheda, CampoScheda campo)
     return {};
 }
 
-// An author's own connection, outside the program: what the server lets any author do.
-QSqlDatabase Autore()
+// A role's own connection, outside the program: what the server lets that role do.
+// ruolo as for ServerProva::Utente.
+QSqlDatabase Ruolo(const char *ruolo)
 {
-    const QString nome = QStringLiteral("prova-autore");
+    const QString nome = QStringLiteral("prova-") + QString::fromLatin1(ruolo).toLower();
     QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
                                                    : QSqlDatabase::addDatabase("QPSQL", nome);
     if (db.isOpen())
         return db;
-    const Connessioni::TConnessione connessione = ServerProva::Connessione(nome, "AUTORE");
+    const Connessioni::TConnessione connessione = ServerProva::Connessione(nome, ruolo);
     db.setHostName(connessione.host);
     db.setPort(connessione.porta);
     db.setDatabaseName(connessione.database);
     db.setUserName(connessione.utente);
+    if (qstrcmp(ruolo, "CHIESTO") == 0)
+        db.setPassword(ServerProva::PasswordChiesta());
     db.setConnectOptions("sslmode=disable");
     if (!db.open())
-        qWarning("author's connection: %s", qPrintable(db.lastError().text()));
+        qWarning("%s's connection: %s", ruolo, qPrintable(db.lastError().text()));
     return db;
+}
+
+// An author's own connection: what the server lets any author do.
+QSqlDatabase Autore()
+{
+    return Ruolo("AUTORE");
+}
+
+// The dictionary's id on the server.
+QVariant Id(const QString &nome)
+{
+    QSqlQuery id =
+        ServerProva::Amministra("SELECT id FROM glossora.dizionari WHERE nome = ?", {nome});
+    return id.next() ? id.value(0) : QVariant();
+}
+
+// The search texts the server keeps beside each record, against the program's own reading of
+// that record: what disagrees, one line each.
+QStringList TestiDiversi(const QString &nome)
+{
+    QStringList diversi;
+    QSqlQuery query = ServerProva::Amministra(
+        "SELECT posizione, testa || spiegazione || coda, parola, settore, creatore, anno, "
+        "definizione, note, da_completare FROM glossora.schede WHERE dizionario = ? ORDER BY "
+        "posizione",
+        {Id(nome)});
+    int righe = 0;
+    while (query.next()) {
+        ++righe;
+        const QByteArray byte = query.value(1).toByteArray();
+        if (byte.size() != DimensioneScheda) {
+            diversi << QStringLiteral("%1: record of %2 bytes")
+                           .arg(query.value(0).toLongLong())
+                           .arg(byte.size());
+            continue;
+        }
+        TScheda scheda;
+        std::memcpy(&scheda, byte.constData(), sizeof scheda);
+        const QVariantList attesi = {LeggiCampo(scheda.Parola),
+                                     LeggiCampo(scheda.Settore),
+                                     LeggiCampo(scheda.Creatore),
+                                     LeggiCampo(scheda.Anno),
+                                     LeggiCampo(scheda.Definizione),
+                                     LeggiCampo(scheda.Note),
+                                     LeggiCompletato(scheda) == StatoCompletato::NonCompletato};
+        for (int i = 0; i < attesi.size(); ++i) {
+            if (query.value(i + 2) != attesi[i])
+                diversi << QStringLiteral("%1, column %2: %3 on the server, %4 in the record")
+                               .arg(query.value(0).toLongLong())
+                               .arg(i + 2)
+                               .arg(query.value(i + 2).toString(), attesi[i].toString());
+        }
+    }
+    if (righe == 0)
+        diversi << QStringLiteral("no entries");
+    return diversi;
+}
+
+// Runs psql as the administrator on the database: a script of the server's, or one statement.
+QString Psql(const QString &database, const QStringList &argomenti)
+{
+    QProcess psql;
+    psql.setProcessChannelMode(QProcess::MergedChannels);
+    psql.start("psql", QStringList{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h",
+                                   qEnvironmentVariable("GLOSSORA_PROVA_PG_HOST"), "-p",
+                                   qEnvironmentVariable("GLOSSORA_PROVA_PG_PORTA"), "-U",
+                                   ServerProva::Utente("AMMINISTRATORE"), "-d", database} +
+                           argomenti);
+    if (!psql.waitForFinished(120000))
+        return "psql did not end";
+    if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+        return QString::fromUtf8(psql.readAll());
+    return {};
+}
+
+QString Risorsa(const char *percorso)
+{
+    return QStringLiteral(SRC_DIR "/../") + QString::fromLatin1(percorso);
 }
 
 // A port on which nothing listens: tcpmux's, which no system serves any more.
@@ -159,6 +244,17 @@ private slots:
     void autoreLimitato();
     void posizioniMancanti_data();
     void posizioniMancanti();
+    void permessi_data();
+    void permessi();
+    void ricercaDalRecord_data();
+    void ricercaDalRecord();
+    void ricercaComeIlProgramma_data();
+    void ricercaComeIlProgramma();
+    void aggiornamentoDaPrima();
+    void tlsPredefinito_data();
+    void tlsPredefinito();
+    void cifratura_data();
+    void cifratura();
 
 private:
     QTemporaryDir programma;
@@ -1015,54 +1111,85 @@ void TestArchivioServer::importazioneSuSalvataggio()
 
 void TestArchivioServer::autoreLimitato_data()
 {
-    // Every ? is the dictionary's id; only the last statement is refused.
+    // Every ? is the dictionary's id; only the last statement is refused. The author is the
+    // dictionary's owner, or another author it was never granted to.
     QTest::addColumn<QStringList>("istruzioni");
+    QTest::addColumn<QByteArray>("ruolo");
     const QString copia = QStringLiteral(
         "INSERT INTO glossora.schede SELECT dizionario, %1, %2, testa, spiegazione, coda, parola, "
         "settore, creatore, anno, definizione, note, da_completare FROM glossora.schede WHERE "
         "dizionario = ? AND posizione = 1");
-    const QString conta = QStringLiteral("UPDATE glossora.dizionari SET schede = schede + 1 WHERE "
-                                         "id = ?");
-    QTest::newRow("save setting a version of its own")
-        << QStringList{"UPDATE glossora.schede SET versione = 7 WHERE dizionario = ? AND "
-                       "posizione = 2"};
-    QTest::newRow("save keeping the version")
-        << QStringList{"UPDATE glossora.schede SET versione = versione, parola = 'x' WHERE "
-                       "dizionario = ? AND posizione = 2"};
-    QTest::newRow("count lowered")
-        << QStringList{"UPDATE glossora.dizionari SET schede = schede - 1 WHERE id = ?"};
-    QTest::newRow("entry far past the count") << QStringList{copia.arg(100).arg(1)};
-    QTest::newRow("entry just past the count") << QStringList{copia.arg(4).arg(1)};
-    QTest::newRow("new entry with a version of its own") << QStringList{conta, copia.arg(4).arg(9)};
-    QTest::newRow("new dictionary with a count")
-        << QStringList{"INSERT INTO glossora.dizionari (nome, schede) VALUES ('c' || ?, 5)"};
-    QTest::newRow("new dictionary with an id of its own")
-        << QStringList{"INSERT INTO glossora.dizionari (id, nome) OVERRIDING SYSTEM VALUE VALUES "
-                       "(? + 1000000, 'i')"};
+    const QString conta = QStringLiteral("UPDATE glossora.dizionari SET schede = schede + %1 "
+                                         "WHERE id = ?");
+    // What the end of the transaction checks, checked at once.
+    const QString fine = QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE");
+    const auto riga = [](const char *nome, const QStringList &istruzioni,
+                         const char *ruolo = "AUTORE") {
+        QTest::newRow(nome) << istruzioni << QByteArray(ruolo);
+    };
+    riga("save setting a version of its own",
+         {"UPDATE glossora.schede SET versione = 7 WHERE dizionario = ? AND posizione = 2"});
+    riga("save keeping the version",
+         {"UPDATE glossora.schede SET versione = versione, parola = 'x' WHERE dizionario = ? AND "
+          "posizione = 2"});
+    riga("count lowered", {"UPDATE glossora.dizionari SET schede = schede - 1 WHERE id = ?"});
+    riga("entry far past the count", {copia.arg(100).arg(1)});
+    riga("entry just past the count", {copia.arg(4).arg(1)});
+    riga("new entry with a version of its own", {conta.arg(1), copia.arg(4).arg(9)});
+    riga("new dictionary with a count",
+         {"INSERT INTO glossora.dizionari (nome, schede) VALUES ('c' || ?, 5)"});
+    riga("new dictionary with an id of its own",
+         {"INSERT INTO glossora.dizionari (id, nome) OVERRIDING SYSTEM VALUE VALUES (? + 1000000, "
+          "'i')"});
+    riga("count raised by hand", {conta.arg(3), fine});
+    riga("count raised to the largest number",
+         {"UPDATE glossora.dizionari SET schede = 9223372036854775807 WHERE id = ?", fine});
+    riga("count raised by two, one entry appended", {conta.arg(2), copia.arg(4).arg(1), fine});
+    riga("new dictionary owned by another role",
+         {"INSERT INTO glossora.dizionari (nome, proprietario) VALUES ('p' || ?, "
+          "'glossora_autori')"});
+    riga("dictionary handed to another role",
+         {"UPDATE glossora.dizionari SET proprietario = 'glossora_autori' WHERE id = ?"});
+    riga("another author saves",
+         {"UPDATE glossora.schede SET versione = versione + 1, note = 'x' WHERE dizionario = ? "
+          "AND posizione = 2"},
+         "CHIESTO");
+    riga("another author appends", {conta.arg(1)}, "CHIESTO");
+    riga("another author grants itself the dictionary",
+         {"INSERT INTO glossora.permessi (dizionario, ruolo) VALUES (?, CURRENT_USER)"}, "CHIESTO");
+    riga("another author grants the dictionary to every author",
+         {"INSERT INTO glossora.permessi (dizionario, ruolo) VALUES (?, 'glossora_autori')"},
+         "CHIESTO");
 }
 
 // What the program never does, an author's own SQL may not do either: the count and the
-// versions every workstation relies on stay as the program keeps them.
+// versions every workstation relies on stay as the program keeps them, and only the owner
+// writes, or grants, a dictionary.
 void TestArchivioServer::autoreLimitato()
 {
     RICHIEDI_SERVER();
     QFETCH(QStringList, istruzioni);
+    QFETCH(QByteArray, ruolo);
     const std::vector<TScheda> campione = Campione(3);
     const QString nome = dizionari->Crea("prova", "limiti", campione);
-    QSqlQuery id =
-        ServerProva::Amministra("SELECT id FROM glossora.dizionari WHERE nome = ?", {nome});
-    QVERIFY(id.next());
-    QSqlDatabase db = Autore();
+    const QVariant id = Id(nome);
+    QVERIFY(id.isValid());
+    QSqlDatabase db = Ruolo(ruolo.constData());
     QVERIFY(db.isOpen());
     QVERIFY(db.transaction());
     // Also when a check fails: what the transaction holds would keep the cleanup waiting.
     auto annulla = qScopeGuard([&] { db.rollback(); });
     for (qsizetype i = 0; i < istruzioni.size(); ++i) {
         QSqlQuery query(db);
-        QVERIFY(query.prepare(istruzioni[i]));
-        for (qsizetype n = istruzioni[i].count(u'?'); n > 0; --n)
-            query.addBindValue(id.value(0));
-        const bool riuscita = query.exec();
+        bool riuscita = false;
+        if (istruzioni[i].contains(u'?')) {
+            QVERIFY(query.prepare(istruzioni[i]));
+            for (qsizetype n = istruzioni[i].count(u'?'); n > 0; --n)
+                query.addBindValue(id);
+            riuscita = query.exec();
+        } else {
+            riuscita = query.exec(istruzioni[i]);
+        }
         if (i + 1 < istruzioni.size()) {
             QVERIFY2(riuscita, qPrintable(query.lastError().text()));
         } else {
@@ -1116,8 +1243,415 @@ void TestArchivioServer::posizioniMancanti()
         QFAIL("the pass went on past the gap");
     } catch (const ErroreArchivio &errore) {
         QCOMPARE(errore.motivo, Motivo::Accesso);
+        // The user is told which entry the count promised and the server lacks.
+        QCOMPARE(errore.dettaglio, QStringLiteral("il dizionario conta %1 schede, ma la scheda %2 "
+                                                  "non c'\u00E8")
+                                       .arg(Formati::Numero(quante), Formati::Numero(mancante)));
     }
     QVERIFY(consegnate < mancante);
+    // The same when the one entry is read.
+    TScheda scheda;
+    archivio.Posiziona(mancante - 1);
+    try {
+        archivio.Leggi(scheda);
+        QFAIL("a missing entry was read");
+    } catch (const ErroreArchivio &errore) {
+        QVERIFY2(errore.dettaglio.contains(
+                     QStringLiteral("la scheda %1 non").arg(Formati::Numero(mancante))),
+                 qPrintable(errore.dettaglio));
+    }
+}
+
+void TestArchivioServer::permessi_data()
+{
+    QTest::addColumn<QString>("concesso"); // the role the owner grants the dictionary to
+    QTest::addColumn<bool>("scrive");      // whether another author then writes it
+    QTest::newRow("no grant") << QString() << false;
+    QTest::newRow("granted to that author") << ServerProva::Utente("CHIESTO") << true;
+    QTest::newRow("granted to every author") << "glossora_autori" << true;
+    QTest::newRow("granted to the readers") << "glossora_lettori" << false;
+}
+
+// Another author writes a dictionary once its owner has granted it, to that author or to a
+// group the author is in, and no longer once the owner takes it back; readers read it all the
+// while.
+void TestArchivioServer::permessi()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QString, concesso);
+    QFETCH(bool, scrive);
+    const std::vector<TScheda> campione = Campione(2);
+    const QString nome = dizionari->Crea("prova", "permessi", campione);
+    Connessioni::ImpostaPassword("chiesto", ServerProva::PasswordChiesta());
+    QSqlDatabase proprietario = Autore();
+    const auto concedi = [&](const char *sql) {
+        QSqlQuery query(proprietario);
+        return query.prepare(sql) &&
+                       (query.addBindValue(Id(nome)), query.addBindValue(concesso), query.exec())
+                   ? QString()
+                   : query.lastError().text();
+    };
+    // The other author's save and append: the failure, if any.
+    const auto scrivi = [&](const QString &parola) -> std::optional<ErroreArchivio> {
+        try {
+            TArchivioServer altro;
+            altro.Apri("chiesto", nome);
+            altro.Posiziona(0);
+            altro.Scrivi(SchedaDiTesti({parola}));
+            altro.Accoda(SchedaDiTesti({parola}));
+            return std::nullopt;
+        } catch (const ErroreArchivio &errore) {
+            return errore;
+        }
+    };
+    if (!concesso.isEmpty()) {
+        const QString errore =
+            concedi("INSERT INTO glossora.permessi (dizionario, ruolo) VALUES (?, ?)");
+        QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    }
+    std::optional<ErroreArchivio> errore = scrivi("dell'altro");
+    QCOMPARE(!errore, scrive);
+    if (errore) {
+        QCOMPARE(errore->motivo, Motivo::SolaLettura);
+        // Whose the dictionary is, for the user to ask.
+        QVERIFY2(errore->dettaglio.contains(ServerProva::Utente("AUTORE")),
+                 qPrintable(errore->dettaglio));
+    }
+    TArchivioServer lettore;
+    lettore.Apri("lettore", nome, TDeposito::Uso::Lettura);
+    QCOMPARE(lettore.NumeroSchede(), qint64(scrive ? 3 : 2));
+    TScheda letta;
+    lettore.Posiziona(0);
+    lettore.Leggi(letta);
+    QCOMPARE(LeggiCampo(letta.Parola),
+             scrive ? QStringLiteral("dell'altro") : LeggiCampo(campione[0].Parola));
+    if (concesso.isEmpty())
+        return;
+
+    // Taken back, and the other author writes no more.
+    const QString tolto =
+        concedi("DELETE FROM glossora.permessi WHERE dizionario = ? AND ruolo = ?");
+    QVERIFY2(tolto.isEmpty(), qPrintable(tolto));
+    errore = scrivi("ancora dell'altro");
+    QVERIFY(errore);
+    QCOMPARE(errore->motivo, Motivo::SolaLettura);
+    QCOMPARE(lettore.NumeroSchede(), qint64(scrive ? 3 : 2));
+}
+
+void TestArchivioServer::ricercaDalRecord_data()
+{
+    // Every ? is the dictionary's id; the author is the dictionary's owner.
+    QTest::addColumn<QStringList>("istruzioni");
+    QTest::newRow("save with a headword of its own")
+        << QStringList{"UPDATE glossora.schede SET versione = versione + 1, parola = 'FALSA' "
+                       "WHERE dizionario = ? AND posizione = 1"};
+    QTest::newRow("save with every text and the mark of its own")
+        << QStringList{"UPDATE glossora.schede SET versione = versione + 1, parola = 'FALSA', "
+                       "settore = 'FALSA', creatore = 'FALSA', anno = 'FALSA', definizione = "
+                       "'FALSA', note = 'FALSA', da_completare = NOT da_completare WHERE "
+                       "dizionario = ?"};
+    QTest::newRow("save of another record, texts of the old")
+        << QStringList{"UPDATE glossora.schede SET versione = versione + 1, testa = (SELECT testa "
+                       "FROM glossora.schede WHERE dizionario = ? AND posizione = 2) WHERE "
+                       "dizionario = ? AND posizione = 1"};
+    QTest::newRow("append with texts of its own")
+        << QStringList{"UPDATE glossora.dizionari SET schede = schede + 1 WHERE id = ?",
+                       "INSERT INTO glossora.schede SELECT dizionario, 4, 1, testa, spiegazione, "
+                       "coda, 'FALSA', 'FALSA', 'FALSA', 'FALSA', 'FALSA', 'FALSA', NOT "
+                       "da_completare FROM glossora.schede WHERE dizionario = ? AND posizione = "
+                       "1"};
+}
+
+// The texts a search narrows on are the record's, whatever an author's own SQL sends with it:
+// no search finds an entry for a word its record does not hold.
+void TestArchivioServer::ricercaDalRecord()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QStringList, istruzioni);
+    const QString nome = dizionari->Crea("prova", "dal record", Campione(3));
+    QSqlDatabase db = Autore();
+    QVERIFY(db.isOpen());
+    QVERIFY(db.transaction());
+    auto annulla = qScopeGuard([&] { db.rollback(); });
+    for (const QString &istruzione : std::as_const(istruzioni)) {
+        QSqlQuery query(db);
+        QVERIFY(query.prepare(istruzione));
+        for (qsizetype n = istruzione.count(u'?'); n > 0; --n)
+            query.addBindValue(Id(nome));
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+    annulla.dismiss();
+    QVERIFY2(db.commit(), qPrintable(db.lastError().text()));
+
+    QCOMPARE(TestiDiversi(nome), QStringList());
+    TArchivioServer archivio;
+    archivio.Apri("prova", nome, TDeposito::Uso::Lettura);
+    for (const CampoScheda campo : {CampoScheda::Parola, CampoScheda::Settore,
+                                    CampoScheda::Creatore, CampoScheda::Definizione}) {
+        TRestrizione restrizione;
+        restrizione.contiene.emplace_back(campo, QStringLiteral("FALSA"));
+        archivio.Posiziona(0);
+        archivio.ScorriRistretto(restrizione, [&](const TScheda &, qint64 posizione) {
+            QFAIL(qPrintable(QStringLiteral("entry %1 found").arg(posizione)));
+        });
+    }
+}
+
+void TestArchivioServer::ricercaComeIlProgramma_data()
+{
+    // The completed field's three bytes.
+    QTest::addColumn<QByteArray>("segno");
+    QTest::newRow("No") << QByteArray("No\0", 3);
+    QTest::newRow("S\u00EC") << QByteArray("S\xEC\0", 3);
+    QTest::newRow("blank before") << QByteArray(" No", 3);
+    QTest::newRow("control byte before") << QByteArray("\x01No", 3);
+    QTest::newRow("no zero byte") << QByteArray("No ", 3);
+    QTest::newRow("bytes after the zero byte") << QByteArray("N\0o", 3);
+    QTest::newRow("empty") << QByteArray("\0No", 3);
+    QTest::newRow("lower case") << QByteArray("no\0", 3);
+    QTest::newRow("an undefined byte before") << QByteArray("\x81No", 3);
+}
+
+// The server reads every field of a record as the program does: every byte Windows-1252 has
+// (the five it leaves undefined too, which the server converts another way), up to the field's
+// first zero byte and not past it.
+void TestArchivioServer::ricercaComeIlProgramma()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QByteArray, segno);
+    const QByteArray indefiniti("\x81\x8D\x8F\x90\x9D");
+    std::vector<TScheda> schede;
+    // Bytes 1 to 255 over the fields, in one order and the reverse; then without the
+    // undefined five. What follows a zero byte is nobody's text.
+    for (int ordine = 0; ordine < 3; ++ordine) {
+        QByteArray byte;
+        for (int b = 1; b < 256; ++b) {
+            if (ordine < 2 || !indefiniti.contains(char(b)))
+                byte.append(char(b));
+        }
+        if (ordine == 1)
+            std::reverse(byte.begin(), byte.end());
+        TScheda scheda;
+        std::memset(&scheda, 'x', sizeof scheda);
+        qsizetype presi = 0;
+        const auto riempi = [&](char *campo, qsizetype quanti, bool zero) {
+            quanti = std::min(quanti, byte.size() - presi);
+            std::memcpy(campo, byte.constData() + presi, std::size_t(quanti));
+            presi += quanti;
+            if (zero)
+                campo[quanti] = '\0';
+        };
+        riempi(scheda.Parola, 120, true);
+        riempi(scheda.Settore, 50, true);
+        riempi(scheda.Creatore, 40, true);
+        riempi(scheda.Anno, 5, false); // no zero byte at all
+        riempi(scheda.Definizione, 250, true);
+        QCOMPARE(presi, byte.size());
+        // The bytes where Windows-1252 is not Latin-1, once more.
+        std::memset(scheda.Note, 0, sizeof scheda.Note);
+        for (int b = 0x80, n = 0; b < 0xA0; ++b) {
+            if (ordine < 2 || !indefiniti.contains(char(b)))
+                scheda.Note[n++] = char(b);
+        }
+        std::memcpy(scheda.Completato, segno.constData(), 3);
+        schede.push_back(scheda);
+    }
+    const QString nome = dizionari->Crea("prova", "come il programma", schede);
+    QCOMPARE(TestiDiversi(nome), QStringList());
+}
+
+// A database made by the schema of before, with its dictionaries, is brought up by running
+// today's: every entry reads as before, the search texts are the records', authors still write
+// the dictionaries they wrote, and a new dictionary is its author's. Running it again keeps
+// what owners have changed since.
+void TestArchivioServer::aggiornamentoDaPrima()
+{
+    RICHIEDI_SERVER();
+    const QString database =
+        QStringLiteral("prova_aggiornamento_%1").arg(QCoreApplication::applicationPid());
+    QSqlQuery crea(ServerProva::Amministratore());
+    QVERIFY2(crea.exec("CREATE DATABASE " + database), qPrintable(crea.lastError().text()));
+    const auto elimina = qScopeGuard([&] {
+        Connessioni::ChiudiTutte();
+        QSqlQuery(ServerProva::Amministratore())
+            .exec("DROP DATABASE " + database + " WITH (FORCE)");
+    });
+    const QString prima = Risorsa("tests/core/data/schema-senza-proprietari.sql");
+    const QString adesso = Risorsa("resources/server/schema.sql");
+    QString errore = Psql(database, {"-f", prima});
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    Connessioni::TConnessione vecchio = ServerProva::Connessione("vecchio", "AUTORE");
+    vecchio.database = database;
+    QVERIFY(Connessioni::Salva(vecchio));
+    Connessioni::TConnessione altro = ServerProva::Connessione("altro", "CHIESTO");
+    altro.database = database;
+    QVERIFY(Connessioni::Salva(altro));
+    Connessioni::ImpostaPassword("altro", ServerProva::PasswordChiesta());
+
+    // Made as before; one search text that its record does not hold, as an author could.
+    const std::vector<TScheda> campione = Campione(5);
+    {
+        TArchivioServer archivio;
+        const auto modifica = archivio.Crea("vecchio", "Medicina");
+        std::size_t prossima = 0;
+        archivio.AccodaTutte(5, [&](TScheda &scheda) { scheda = campione[prossima++]; });
+        modifica->Conferma();
+    }
+    errore = Psql(database, {"-c", "UPDATE glossora.schede SET versione = versione + 1, parola = "
+                                   "'FALSA' WHERE posizione = 2"});
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+
+    for (int volta = 0; volta < 2; ++volta) {
+        errore = Psql(database, {"-f", adesso});
+        QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    }
+    TArchivioServer archivio;
+    archivio.Apri("vecchio", "Medicina");
+    QList<QByteArray> record;
+    QList<qint64> versioni;
+    archivio.Scorri([&](const TScheda &s, qint64) {
+        record << Byte(s);
+        versioni << archivio.Versione();
+    });
+    QCOMPARE(record.size(), qsizetype(campione.size()));
+    for (std::size_t i = 0; i < campione.size(); ++i)
+        QCOMPARE(record[qsizetype(i)], Byte(campione[i]));
+    QCOMPARE(versioni, (QList<qint64>{1, 2, 1, 1, 1}));
+    TRestrizione restrizione;
+    restrizione.contiene.emplace_back(CampoScheda::Parola, QStringLiteral("FALSA"));
+    archivio.Posiziona(0);
+    archivio.ScorriRistretto(restrizione, [&](const TScheda &, qint64 posizione) {
+        QFAIL(qPrintable(QStringLiteral("entry %1 found").arg(posizione)));
+    });
+    // Any author, as before.
+    archivio.Posiziona(0);
+    archivio.Scrivi(campione[4]);
+    QCOMPARE(archivio.Accoda(campione[0]), qint64(6));
+    TArchivioServer dellAltro;
+    dellAltro.Apri("altro", "Medicina");
+    QCOMPARE(dellAltro.Accoda(campione[1]), qint64(7));
+    dellAltro.Chiudi();
+
+    // A new one is its author's alone.
+    {
+        TArchivioServer nuovo;
+        nuovo.Crea("vecchio", "Nuovo")->Conferma();
+    }
+    dellAltro.Apri("altro", "Nuovo");
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, dellAltro.Accoda(campione[1]));
+    dellAltro.Chiudi();
+
+    // Narrowed by the administrator, and still so once the schema runs again.
+    errore = Psql(database, {"-c", "DELETE FROM glossora.permessi WHERE ruolo = "
+                                   "'glossora_autori'"});
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    errore = Psql(database, {"-f", adesso});
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+    archivio.Posiziona(0);
+    try {
+        archivio.Scrivi(campione[3]);
+        QFAIL("an author wrote a dictionary no longer granted");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, Motivo::SolaLettura);
+    }
+    archivio.Chiudi();
+}
+
+void TestArchivioServer::tlsPredefinito_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("scritto"); // the tls key in the file; none when empty
+    QTest::addColumn<QString>("tls");
+    QTest::newRow("a server on the network") << "db.example.org"
+                                             << ""
+                                             << "require";
+    QTest::newRow("an address on the network") << "192.168.1.10"
+                                               << ""
+                                               << "require";
+    QTest::newRow("IPv6 on the network") << "fe80::1"
+                                         << ""
+                                         << "require";
+    QTest::newRow("one of several hosts on the network") << "localhost,db.example.org"
+                                                         << ""
+                                                         << "require";
+    QTest::newRow("a name that only starts like the loopback") << "127.0.0.1.example.org"
+                                                               << ""
+                                                               << "require";
+    QTest::newRow("loopback by name") << "localhost"
+                                      << ""
+                                      << "prefer";
+    QTest::newRow("loopback address") << "127.0.0.1"
+                                      << ""
+                                      << "prefer";
+    QTest::newRow("another loopback address") << "127.4.5.6"
+                                              << ""
+                                              << "prefer";
+    QTest::newRow("IPv6 loopback") << "::1"
+                                   << ""
+                                   << "prefer";
+    QTest::newRow("IPv6 loopback written out") << "0:0:0:0:0:0:0:1"
+                                               << ""
+                                               << "prefer";
+    QTest::newRow("local socket") << "/var/run/postgresql"
+                                  << ""
+                                  << "prefer";
+    QTest::newRow("no host: the local socket") << ""
+                                               << ""
+                                               << "prefer";
+    QTest::newRow("plain text to the network, written") << "db.example.org"
+                                                        << "disable"
+                                                        << "disable";
+    QTest::newRow("an unknown mode") << "db.example.org"
+                                     << "sempre"
+                                     << "require";
+}
+
+// A connection whose section names no TLS mode never falls back to plain text over the
+// network: only what the user writes does.
+void TestArchivioServer::tlsPredefinito()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, scritto);
+    QFETCH(QString, tls);
+    QFile::remove(Connessioni::PercorsoImpostazioni());
+    const QString percorso = Connessioni::PercorsoImpostazioni();
+    QVERIFY(Profilo::ScriviValore(percorso, "Squadra", "database", "glossora"));
+    if (!host.isEmpty())
+        QVERIFY(Profilo::ScriviValore(percorso, "Squadra", "host", host));
+    if (!scritto.isEmpty())
+        QVERIFY(Profilo::ScriviValore(percorso, "Squadra", "tls", scritto));
+    QCOMPARE(Connessioni::Trova("Squadra")->tls, tls);
+    QCOMPARE(Connessioni::Elenco().at(0).tls, tls);
+}
+
+void TestArchivioServer::cifratura_data()
+{
+    QTest::addColumn<QString>("tls"); // none written when empty
+    QTest::addColumn<QString>("testo");
+    QTest::newRow("plain text, written") << "disable"
+                                         << "Collegamento non cifrato.";
+    QTest::newRow("required") << "require"
+                              << "Collegamento cifrato (TLSv";
+    // On this machine the server is asked for it, and gives it.
+    QTest::newRow("none written, on the loopback") << ""
+                                                   << "Collegamento cifrato (TLSv";
+}
+
+// Whether the connection is encrypted is the server's word, not the settings'.
+void TestArchivioServer::cifratura()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QString, tls);
+    QFETCH(QString, testo);
+    Connessioni::TConnessione connessione = ServerProva::Connessione("cifrata", "AUTORE");
+    connessione.tls = tls.isEmpty() ? QStringLiteral("disable") : tls;
+    QVERIFY(Connessioni::Salva(connessione));
+    if (tls.isEmpty())
+        QVERIFY(Profilo::ScriviValore(Connessioni::PercorsoImpostazioni(), "cifrata", "tls", ""));
+    const Connessioni::TCifratura cifratura = Connessioni::Cifratura("cifrata");
+    QCOMPARE(cifratura.cifrata, tls != QLatin1String("disable"));
+    QVERIFY2(Connessioni::TestoCifratura(cifratura).startsWith(testo),
+             qPrintable(Connessioni::TestoCifratura(cifratura)));
 }
 
 QTEST_GUILESS_MAIN(TestArchivioServer)

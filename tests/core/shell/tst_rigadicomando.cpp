@@ -1,9 +1,11 @@
 #include "DepositoProva.h"
+#include "DizionariProva.h"
 #include "FileProva.h"
 #include "Schede.h"
 #include "Server.h"
 
 #include "core/access/Accesso.h"
+#include "core/common/Formati.h"
 #include "core/common/Programma.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Dizionario.h"
@@ -28,6 +30,7 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #endif
+#include <limits>
 
 namespace {
 
@@ -89,6 +92,8 @@ private slots:
     void importazione();
     void server_data();
     void server();
+    void conteggioSenzaSchede_data();
+    void conteggioSenzaSchede();
     void unaSolaApertura_data();
     void unaSolaApertura();
     void letturaInterrotta_data();
@@ -756,7 +761,71 @@ void TestRigaDiComando::server()
     QVERIFY(!risposta.errori.contains(ServerProva::PasswordChiesta()));
     if (argomenti.mid(0, 2) == QStringList{"server", "scarica"})
         QCOMPARE(Leggi(lavoro->filePath("uscita")), codice == 0 ? dizionario : QByteArray());
+    // The list says how it travelled: the test's connections ask for no encryption.
+    if (argomenti.mid(0, 2) == QStringList{"server", "elenco"} && codice == 0)
+        QVERIFY2(risposta.errori.endsWith(QStringLiteral("\nCollegamento non cifrato.\n")) ||
+                     risposta.errori == QStringLiteral("Collegamento non cifrato.\n"),
+                 qPrintable(risposta.errori));
     QCOMPARE(Leggi(lavoro->filePath("Medicina.diz")), dizionario);
+}
+
+void TestRigaDiComando::conteggioSenzaSchede_data()
+{
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<qint64>("schede"); // the count the server holds for the two entries
+    QTest::addColumn<QString>("messaggio");
+    const QStringList importa = {"importa", "SERVER", "RIGHE", "--prova"};
+    const QStringList esporta = {"esporta", "csv", "SERVER", "USCITA"};
+    const QStringList scarica = {"server", "scarica", "prova", "NOME", "USCITA"};
+    const qint64 massimo = std::numeric_limits<qint64>::max();
+    const QString illeggibile = QStringLiteral("non \u00E8 stato possibile leggere il dizionario");
+    const QString mancante =
+        QStringLiteral("il dizionario conta %1 schede, ma la scheda 3 non c'\u00E8");
+    QTest::newRow("trial import, one entry more") << importa << qint64(3) << illeggibile;
+    QTest::newRow("trial import, the largest count") << importa << massimo << illeggibile;
+    QTest::newRow("export, the largest count") << esporta << massimo << illeggibile;
+    QTest::newRow("download, the largest count")
+        << scarica << massimo << mancante.arg(Formati::Numero(massimo));
+}
+
+// A count the server's entries do not bear out, as a database damaged before its checks may
+// hold, is told as such, and nothing is set aside for it.
+void TestRigaDiComando::conteggioSenzaSchede()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QStringList, argomenti);
+    QFETCH(qint64, schede);
+    QFETCH(QString, messaggio);
+    QByteArray password = giusta;
+    QBuffer caricamento(&password);
+    QVERIFY(caricamento.open(QIODevice::ReadOnly));
+    QCOMPARE(Esegui({"server", "carica", "prova", "DIZ", "NOME", "--password-stdin"}, caricamento)
+                 .codice,
+             0);
+    // Past the server's own checks, as only its administrator can.
+    QSqlDatabase amministratore = ServerProva::Amministratore();
+    QVERIFY(amministratore.transaction());
+    QSqlQuery query(amministratore);
+    QVERIFY(query.exec("SET LOCAL session_replication_role = replica"));
+    QVERIFY(query.prepare("UPDATE glossora.dizionari SET schede = ? WHERE nome = ?"));
+    query.addBindValue(schede);
+    query.addBindValue(nomeServer);
+    QVERIFY2(query.exec() && query.numRowsAffected() == 1, qPrintable(query.lastError().text()));
+    query = QSqlQuery();
+    QVERIFY(amministratore.commit());
+    const auto elimina = qScopeGuard([&] {
+        ServerProva::Amministra("DELETE FROM glossora.dizionari WHERE nome = ?", {nomeServer});
+    });
+
+    password = giusta;
+    QBuffer buffer(&password);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const TRisposta risposta = Esegui(argomenti + QStringList{"--password-stdin"}, buffer);
+
+    QCOMPARE(risposta.codice, 1);
+    QVERIFY2(risposta.errori.contains(messaggio), qPrintable(risposta.errori));
+    QCOMPARE(risposta.uscita, QString());
+    QVERIFY(!QFile::exists(lavoro->filePath("uscita")));
 }
 
 // Every command opens its dictionary once: the checks before it (the file to write, the

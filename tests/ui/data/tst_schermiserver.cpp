@@ -100,6 +100,8 @@ private slots:
     void passwordChiestaERifiutata();
     void passwordDigitataNelDialogo();
     void indirizzoNelDialogo();
+    void cifraturaDetta_data();
+    void cifraturaDetta();
 
 private:
     template <class T = QWidget> T *Apri(const char *nome)
@@ -522,6 +524,45 @@ void TestSchermiServer::indirizzoNelDialogo()
     TfrmPasswordServer dialogo(nullptr, connessione, false);
     QCOMPARE(C<QLabel>(&dialogo, "lblServer")->toolTip(),
              QStringLiteral("anna%1@server%2:5433/glossora"));
+}
+
+void TestSchermiServer::cifraturaDetta_data()
+{
+    QTest::addColumn<QString>("tls");
+    QTest::addColumn<QString>("testo");
+    QTest::newRow("plain text") << "disable"
+                                << "Collegamento non cifrato.";
+    QTest::newRow("encrypted") << "require"
+                               << "Collegamento cifrato (TLSv";
+}
+
+// Beside what the server holds, the open screen says whether the connection is encrypted, as
+// the server tells it.
+void TestSchermiServer::cifraturaDetta()
+{
+    RICHIEDI_SERVER();
+    QFETCH(QString, tls);
+    QFETCH(QString, testo);
+    Connessioni::TConnessione cifrata = ServerProva::Connessione("cifratura", "AUTORE");
+    cifrata.tls = tls;
+    QVERIFY(Connessioni::Salva(cifrata));
+    // As the connection's dialog does: the next listing connects anew, as now set.
+    Connessioni::ChiudiTutte();
+    const auto ripristina = qScopeGuard([this] {
+        auto *scelta = Apri<QComboBox>("cboConnessione");
+        scelta->setCurrentIndex(scelta->findText(connessione));
+        emit scelta->activated(scelta->currentIndex());
+    });
+    MostraApertura();
+    registratore->avvisi.clear();
+    auto *scelta = Apri<QComboBox>("cboConnessione");
+    scelta->setCurrentIndex(scelta->findText("cifratura"));
+    emit scelta->activated(scelta->currentIndex());
+    QCOMPARE(registratore->Testi(), QStringList());
+    const QStringList righe = Apri<QLabel>("lblStatoServer")->text().split(u'\n');
+    QCOMPARE(righe.size(), 2);
+    QVERIFY2(righe[0].startsWith("Sul server "), qPrintable(righe[0]));
+    QVERIFY2(righe[1].startsWith(testo), qPrintable(righe[1]));
 }
 
 QTEST_MAIN(TestSchermiServer)

@@ -143,8 +143,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     forma.posizionali = QStringLiteral("DIZIONARIO.diz FILE");
     forma.numeroPosizionali = 2;
     forma.descrizione =
-        QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, TBX o il "
-                       "Dizionario.xls del programma.\nPrima di scrivere copia il dizionario "
+        QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, ODS, TBX o "
+                       "il Dizionario.xls del programma.\nPrima di scrivere copia il dizionario "
                        "accanto a s\u00E9; un'importazione non riuscita lo lascia com'era.\n") +
         AvvisoPassword();
     forma.opzioni = {OpzionePassword(),
@@ -187,6 +187,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         return Errore(letto.errore, contesto);
     if (!Importazione::Righe(letto.tabella))
         return Errore(Scambio::SenzaRighe(), contesto);
+    if (!letto.avviso.isEmpty())
+        contesto.errori << letto.avviso << u'\n' << Qt::flush;
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {

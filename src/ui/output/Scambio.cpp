@@ -132,7 +132,8 @@ void TfrmScambio::btnScegliClick()
         this, SceltaFile::Tipo::Apri, QStringLiteral(" Importa nel dizionario"),
         SceltaFile::Documenti(),
         QStringLiteral(
-            "File da importare (*.csv *.txt *.xlsx *.tbx *.xml *.xls);;Tutti i file (*)"));
+            "File da importare (*.csv *.txt *.xlsx *.ods *.fods *.tbx *.xml *.xls);;Tutti i "
+            "file (*)"));
     if (file.isEmpty())
         return;
     Scambio::TLettura letto;
@@ -150,6 +151,8 @@ void TfrmScambio::btnScegliClick()
         Avvisa(Scambio::SenzaRighe());
         return;
     }
+    if (!letto.avviso.isEmpty())
+        Messaggio(letto.avviso, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
     // The grid drops the rows it shows before they go.
     modello->Imposta(nullptr, {}, nullptr);
     anteprima = {};

@@ -309,7 +309,13 @@ void TestRigaDiComando::esiti_data()
         << "Attenzione: il file non sembra un testo CSV";
     QTest::newRow("import: file missing from the disk")
         << QStringList{"importa", "DIZ", "USCITA", "--password-stdin"} << giusta << 1
-        << "Attenzione: non \u00E8 stato possibile leggere il file.";
+        << "uscita\u00BB non esiste.";
+    QTest::newRow("import: a folder")
+        << QStringList{"importa", "DIZ", "CARTELLA", "--password-stdin"} << giusta << 1
+        << "non \u00E8 un file regolare ma una cartella";
+    QTest::newRow("export: cells as they are for TBX")
+        << QStringList{"esporta", "tbx", "DIZ", "USCITA", "--password-stdin", "--grezzo"} << giusta
+        << 2 << "--grezzo";
 
     const QStringList carica = {"server", "carica", "prova", "DIZ", "--password-stdin"};
     QTest::newRow("server: no command")

@@ -54,6 +54,12 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
                               {},
                               QStringLiteral("Un segno d'ordine dei byte in testa, perch\u00E9 "
                                              "Excel legga il file come UTF-8")});
+        forma.opzioni.append({{QStringLiteral("grezzo")},
+                              {},
+                              QStringLiteral("Le celle come sono, per altri programmi: senza "
+                                             "l'apostrofo che il file mette davanti a un testo "
+                                             "che comincia con = + - @, perch\u00E9 un foglio di "
+                                             "calcolo non lo esegua come una formula")});
     }
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
@@ -61,6 +67,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     Csv::TOpzioni opzioniCsv;
     if (csv) {
         opzioniCsv.bom = analizzatore.isSet(QStringLiteral("bom"));
+        opzioniCsv.grezzo = analizzatore.isSet(QStringLiteral("grezzo"));
         const QString separatore = analizzatore.value(QStringLiteral("separatore"));
         if (separatore == u";")
             opzioniCsv.separatore = u';';

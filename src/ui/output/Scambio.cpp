@@ -81,6 +81,7 @@ void TfrmScambio::optFormatoClick()
     ui->lblSeparatore->setEnabled(csv);
     ui->cboSeparatore->setEnabled(csv);
     ui->chkBom->setEnabled(csv);
+    ui->chkGrezzo->setEnabled(csv);
 }
 
 void TfrmScambio::btnEsportaClick()
@@ -99,6 +100,7 @@ void TfrmScambio::btnEsportaClick()
     Csv::TOpzioni csv;
     csv.separatore = ui->cboSeparatore->currentData().toChar();
     csv.bom = ui->chkBom->isChecked();
+    csv.grezzo = ui->chkGrezzo->isChecked();
     TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
     const TEsitoScrittura esito =
         EsportaScambio::Scrivi(formato, file, TDizionario(percorso), csv, progresso.Avanzamento());

@@ -189,6 +189,8 @@ private slots:
     void init();
     void tabella_data();
     void tabella();
+    void csvCella_data();
+    void csvCella();
     void xlsxDaLibreOffice();
     void odsDaLibreOffice_data();
     void odsDaLibreOffice();
@@ -450,6 +452,40 @@ void TestLettura::tabella()
     const Scambio::TLettura letto = Lettura::Leggi(Percorso("prova." + estensione));
     QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
     QCOMPARE(letto.tabella.righe, esito.tabella.righe);
+}
+
+// One cell as the CSV writer puts it, read back: the apostrophe in front of a formula goes, an
+// apostrophe of the text stays; a CR in a cell comes back as the line feed every line break in a
+// cell becomes.
+void TestLettura::csvCella_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("letto");
+    for (const char *testo :
+         {"=1", "+1", "-1", "@1", "\t=1", "'\t=1", "''=1", "'a", "''", "'", "a=1", "\n=1", "';=1"})
+        QTest::newRow(testo) << QString(testo) << QString(testo);
+    QTest::newRow("CR") << "\r=1"
+                        << "\n=1";
+    QTest::newRow("apostrophe, CR") << "'\r\n=1"
+                                    << "'\n=1";
+}
+
+void TestLettura::csvCella()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, letto);
+    for (const QChar separatore : {u',', u';'}) {
+        const QString cella = Csv::Cella(testo, {separatore, false, false});
+        // What a spreadsheet would run is not what it starts with.
+        QVERIFY(!cella.startsWith(u'=') && !cella.startsWith(u'+') && !cella.startsWith(u'-') &&
+                !cella.startsWith(u'@') && !cella.startsWith(u'\t') && !cella.startsWith(u'\r'));
+        const QString riga = QString("x") + separatore + cella + separatore + "y";
+        const Scambio::TLettura esito = Csv::Leggi(
+            (QString("A") + separatore + "B" + separatore + "C\r\n" + riga + "\r\n").toUtf8());
+        QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+        QCOMPARE(esito.tabella.righe.size(), std::size_t(1));
+        QCOMPARE(esito.tabella.righe[0], (QStringList{"x", letto, "y"}));
+    }
 }
 
 void TestLettura::foglioDelProgramma()

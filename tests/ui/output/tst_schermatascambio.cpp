@@ -180,6 +180,39 @@ private slots:
         QVERIFY2(scritto.contains(dentro), scritto.constData());
     }
 
+    // A text a spreadsheet would run gets an apostrophe in the CSV, unless the cells are asked
+    // for as they are; the choice is there for the CSV alone.
+    void esportaGrezzo_data()
+    {
+        QTest::addColumn<bool>("grezzo");
+        QTest::addColumn<QByteArray>("riga");
+        QTest::newRow("protected") << false << QByteArray("\r\n'=1+1,'-ferro,,,,'@a,,No\r\n");
+        QTest::newRow("as they are") << true << QByteArray("\r\n=1+1,-ferro,,,,@a,,No\r\n");
+    }
+    void esportaGrezzo()
+    {
+        QFETCH(bool, grezzo);
+        QFETCH(QByteArray, riga);
+        ScriviSchede(Dizionario(), {{"=1+1", "-ferro", "", "", "", "@a", "", "No"}});
+        TRegistratore registratore;
+        registratore.risposta = RispostaMessaggio::No;
+        scelto = lavoro->filePath("uscita.csv");
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        auto *scelta = C<QCheckBox>(&schermata, "chkGrezzo");
+        QVERIFY(!scelta->accessibleName().isEmpty());
+        QVERIFY(!scelta->isEnabled());
+        C<QRadioButton>(&schermata, "optCsv")->setChecked(true);
+        QVERIFY(scelta->isEnabled());
+        QVERIFY(!scelta->isChecked());
+        if (grezzo)
+            QTest::mouseClick(scelta, Qt::LeftButton, {}, QPoint(8, scelta->height() / 2));
+        QCOMPARE(scelta->isChecked(), grezzo);
+        QTest::mouseClick(C(&schermata, "btnEsporta"), Qt::LeftButton);
+        const QByteArray scritto = Leggi(scelto);
+        QVERIFY2(scritto.contains(riga), scritto.constData());
+    }
+
     // Given up, nothing is written or opened; a place that cannot be written gets the warning.
     void esportaSenzaFile_data()
     {

@@ -57,9 +57,8 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         forma.opzioni.append({{QStringLiteral("grezzo")},
                               {},
                               QStringLiteral("Le celle come sono, per altri programmi: senza "
-                                             "l'apostrofo che il file mette davanti a un testo "
-                                             "che comincia con = + - @, perch\u00E9 un foglio di "
-                                             "calcolo non lo esegua come una formula")});
+                                             "l'apostrofo davanti a = + - @, che evita a un "
+                                             "foglio di calcolo di eseguirle come formule")});
     }
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))

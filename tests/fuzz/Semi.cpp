@@ -145,6 +145,29 @@ int main(int argc, char **argv)
                    R"(</Relationships>)"},
                   {"xl/worksheets/sheet1.xml", foglio},
                   {"xl/sharedStrings.xml", stringhe}});
+    // A sheet of LibreOffice's: a header in a group of rows, repeated cells and rows, spaces,
+    // a tab and paragraphs in a cell, a note; then a second sheet.
+    const QByteArray contenutoOds =
+        R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )"
+        R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body>)"
+        R"(<office:spreadsheet><table:table table:name="Voci"><table:table-column )"
+        R"(table:number-columns-repeated="3"/><table:table-header-rows><table:table-row>)"
+        R"(<table:table-cell><text:p>Parola o locuzione</text:p></table:table-cell>)"
+        R"(<table:table-cell table:number-columns-repeated="2"><text:p>Note</text:p>)"
+        R"(</table:table-cell></table:table-row></table:table-header-rows>)"
+        R"(<table:table-row table:number-rows-repeated="2"><table:table-cell><text:p>)"
+        R"(<text:s text:c="2"/>Perché<text:tab/>sì</text:p><text:p>due</text:p>)"
+        R"(<office:annotation><text:p>nota</text:p></office:annotation></table:table-cell>)"
+        R"(<table:covered-table-cell/><table:table-cell office:value-type="float" )"
+        R"(office:value="1850"/><table:table-cell table:number-columns-repeated="1021"/>)"
+        R"(</table:table-row><table:table-row table:number-rows-repeated="1048573">)"
+        R"(<table:table-cell table:number-columns-repeated="1024"/></table:table-row>)"
+        R"(</table:table><table:table table:name="Altro"/></office:spreadsheet>)"
+        R"(</office:body></office:document-content>)";
+    const QByteArray ods = Archivio({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                     {"content.xml", contenutoOds}});
     const QByteArray tbx =
         R"(<?xml version="1.0" encoding="UTF-8"?><martif type="TBX-Basic" xml:lang="it">)"
         R"(<text><body><termEntry id="t1"><descrip type="subjectField">Medicina</descrip>)"
@@ -191,6 +214,9 @@ int main(int argc, char **argv)
         {"fuzz_xlsx/vuoto", QByteArray()},
         {"fuzz_xlsx/parti", foglio + QByteArray(1, '\0') + stringhe},
         {"fuzz_xlsx/archivio", xlsx},
+        {"fuzz_ods/vuoto", QByteArray()},
+        {"fuzz_ods/piatto", contenutoOds},
+        {"fuzz_ods/archivio", ods},
     };
     for (const auto &[nome, dati] : semi) {
         const QString percorso = corpus.filePath(QString::fromLatin1(nome));

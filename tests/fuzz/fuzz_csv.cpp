@@ -1,5 +1,6 @@
-// A CSV file as it may come from anywhere: read, then written back with every field quoted,
-// in UTF-8 with commas, it must read as the same table.
+// A CSV file as it may come from anywhere: read, then written back as the writer writes each
+// field (an apostrophe before a formula), every field quoted, in UTF-8 with commas, it must read
+// as the same table.
 
 #include "Tabella.h"
 #include "core/exchange/Csv.h"
@@ -16,9 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
         for (qsizetype c = 0; c < riga.size(); ++c) {
             // Only the quoted path brings line breaks, and it brings no CR.
             CONTROLLA(!riga[c].contains(u'\r'));
-            QByteArray cella = riga[c].toUtf8();
-            cella.replace('"', "\"\"");
-            scritto += (c ? ",\"" : "\"") + cella + '"';
+            QString cella = Csv::Cella(riga[c], {});
+            // Quoted when it holds a semicolon or a tab too, so that the comma stays the
+            // separator; a field left unquoted holds no quote.
+            if (!cella.startsWith(u'"'))
+                cella = u'"' + cella + u'"';
+            scritto += (c ? "," : "") + cella.toUtf8();
         }
         scritto += "\r\n";
     }

@@ -44,6 +44,8 @@ struct TLettura
     // Empty when the file was read; otherwise what the user is told.
     QString errore;
     TTabella tabella;
+    // What the user should know of a file read: more sheets than the one taken.
+    QString avviso;
     bool Riuscita() const { return errore.isEmpty(); }
 };
 

@@ -96,18 +96,56 @@ bool TestoCsv(const QByteArray &dati, QString &testo)
     return true;
 }
 
-// A field in double quotes when it holds the separator, a quote or a line break, its quotes
-// doubled. The explanation's line breaks stay LF inside the quotes, as Excel and LibreOffice
-// write a cell's line breaks; CR LF ends a record.
-void AggiungiCampo(QString &riga, const QString &campo, QChar separatore)
+// The first character of a cell that a spreadsheet takes for the start of a formula. A line
+// feed too: the reader makes every line break in a field one, so a leading CR comes back as it.
+bool ApreFormula(QChar c)
 {
-    const bool virgolette = campo.contains(separatore) || campo.contains(u'"') ||
-                            campo.contains(u'\n') || campo.contains(u'\r');
-    if (!virgolette) {
+    switch (c.unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The apostrophes a text starts with when a formula character follows them; -1 otherwise.
+qsizetype ApostrofiDavantiAFormula(QStringView testo)
+{
+    qsizetype apostrofi = 0;
+    while (apostrofi < testo.size() && testo[apostrofi] == u'\'')
+        ++apostrofi;
+    return apostrofi < testo.size() && ApreFormula(testo[apostrofi]) ? apostrofi : -1;
+}
+
+// Undoes the writer's apostrophe: only a cell the writer would have made.
+void SenzaApostrofo(QString &cella)
+{
+    if (!cella.isEmpty() && cella.front() == u'\'' && ApostrofiDavantiAFormula(cella) > 0)
+        cella.remove(0, 1);
+}
+
+// The explanation's line breaks stay LF inside the quotes, as Excel and LibreOffice write a
+// cell's line breaks; CR LF ends a record.
+void AggiungiCampo(QString &riga, const QString &campo, const TOpzioni &opzioni)
+{
+    const bool apostrofo = !opzioni.grezzo && ApostrofiDavantiAFormula(campo) >= 0;
+    const QChar separatore = opzioni.separatore;
+    if (!campo.contains(separatore) && !campo.contains(u'"') && !campo.contains(u'\n') &&
+        !campo.contains(u'\r')) {
+        if (apostrofo)
+            riga += u'\'';
         riga += campo;
         return;
     }
     riga += u'"';
+    if (apostrofo)
+        riga += u'\'';
     for (const QChar c : campo) {
         if (c == u'"')
             riga += u'"';
@@ -116,13 +154,13 @@ void AggiungiCampo(QString &riga, const QString &campo, QChar separatore)
     riga += u'"';
 }
 
-bool ScriviRiga(TUscita &uscita, const Scambio::TTesti &campi, QChar separatore)
+bool ScriviRiga(TUscita &uscita, const Scambio::TTesti &campi, const TOpzioni &opzioni)
 {
     QString riga;
     for (std::size_t c = 0; c < campi.size(); ++c) {
         if (c > 0)
-            riga += separatore;
-        AggiungiCampo(riga, campi[c], separatore);
+            riga += opzioni.separatore;
+        AggiungiCampo(riga, campi[c], opzioni);
     }
     riga += QStringLiteral("\r\n");
     const QByteArray byte = riga.toUtf8();
@@ -130,6 +168,13 @@ bool ScriviRiga(TUscita &uscita, const Scambio::TTesti &campi, QChar separatore)
 }
 
 } // namespace
+
+QString Cella(const QString &testo, const TOpzioni &opzioni)
+{
+    QString cella;
+    AggiungiCampo(cella, testo, opzioni);
+    return cella;
+}
 
 TLettura Leggi(const QByteArray &dati)
 {
@@ -184,12 +229,15 @@ TLettura Leggi(const QByteArray &dati)
                 ++p;
             campo.append(QStringView(c, p));
             c = p;
+            SenzaApostrofo(campo);
             riga.append(campo);
         } else {
             const char16_t *p = c;
             while (p != fine && *p != separatore && *p != u'\r' && *p != u'\n')
                 ++p;
-            riga.append(QString(reinterpret_cast<const QChar *>(c), p - c));
+            QString cella(reinterpret_cast<const QChar *>(c), p - c);
+            SenzaApostrofo(cella);
+            riga.append(std::move(cella));
             c = p;
         }
         if (riga.size() > massimeColonne)
@@ -228,12 +276,11 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TOpzioni 
     Scambio::TTesti intestazioni;
     for (std::size_t c = 0; c < intestazioni.size(); ++c)
         intestazioni[c] = Scambio::Intestazione(Campo(c));
-    if (!ScriviRiga(dati, intestazioni, csv.separatore))
+    if (!ScriviRiga(dati, intestazioni, csv))
         return Esito::ErroreScrittura;
     const TEsitoScrittura esito =
-        LeggiVoci(archivio, avanzamento, [&](const TTesti &testi, qint64) {
-            return ScriviRiga(dati, testi, csv.separatore);
-        });
+        LeggiVoci(archivio, avanzamento,
+                  [&](const TTesti &testi, qint64) { return ScriviRiga(dati, testi, csv); });
     if (esito != Esito::Riuscita) {
         uscita.cancelWriting();
         return esito;

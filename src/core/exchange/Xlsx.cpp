@@ -4,7 +4,6 @@
 #include "core/common/Salvataggio.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
@@ -164,25 +163,34 @@ QString CartellaDellaParte(const QString &parte)
     return barra < 0 ? QString() : parte.left(barra);
 }
 
-// OOXML writes characters XML cannot hold as _xHHHH_.
+// OOXML writes characters XML cannot hold as _xHHHH_, with exactly four hex digits.
+bool FugaA(QStringView testo, qsizetype i)
+{
+    if (i + 6 >= testo.size() || testo[i] != u'_' || testo[i + 1] != u'x' || testo[i + 6] != u'_')
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const char16_t c = testo[k].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+// The escapes undone left to right, each ending where the next may start.
 QString SenzaFughe(QString testo)
 {
     if (!testo.contains(QStringLiteral("_x")))
         return testo;
     QString risultato;
+    risultato.reserve(testo.size());
     for (qsizetype i = 0; i < testo.size();) {
-        if (testo[i] == u'_' && i + 6 < testo.size() && testo[i + 1] == u'x' &&
-            testo[i + 6] == u'_') {
-            bool letto = false;
-            const ushort codice = QStringView(testo).sliced(i + 2, 4).toUShort(&letto, 16);
-            if (letto) {
-                risultato.append(QChar(codice));
-                i += 7;
-                continue;
-            }
+        if (FugaA(testo, i)) {
+            risultato.append(QChar(QStringView(testo).sliced(i + 2, 4).toUShort(nullptr, 16)));
+            i += 7;
+        } else {
+            risultato.append(testo[i]);
+            ++i;
         }
-        risultato.append(testo[i]);
-        ++i;
     }
     return risultato;
 }
@@ -284,14 +292,20 @@ bool Sostituisci(const QString &daFile, const QString &file)
 }
 
 // Spreadsheets read "_x0041_" in a cell as the character it escapes, and the library writes
-// such text as it is: its underscore is escaped, so the text comes back as it went.
+// such text as it is: the underscore that opens each escape-like run is escaped itself, and
+// only that one, so a run that shares its closing underscore with the next keeps it for it.
 QString FugheProtette(const QString &cella)
 {
-    static const QRegularExpression fuga(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
     if (!cella.contains(QStringLiteral("_x")))
         return cella;
-    QString testo = cella;
-    return testo.replace(fuga, QStringLiteral("_x005F_\\1"));
+    QString testo;
+    testo.reserve(cella.size() + 14);
+    for (qsizetype i = 0; i < cella.size(); ++i) {
+        if (FugaA(cella, i))
+            testo += QStringLiteral("_x005F");
+        testo += cella[i];
+    }
+    return testo;
 }
 
 } // namespace

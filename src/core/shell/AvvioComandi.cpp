@@ -30,7 +30,7 @@ const QList<TComando> &Comandi()
          QStringLiteral("Scrive il dizionario in TBX, XLSX, CSV o come Dizionario.xls"),
          ComandiScambio::Esporta},
         {QStringLiteral("importa"),
-         QStringLiteral("Aggiunge al dizionario le righe di un file CSV, XLSX, TBX o XLS"),
+         QStringLiteral("Aggiunge al dizionario le righe di un file CSV, XLSX, ODS, TBX o XLS"),
          ComandiScambio::Importa},
         {QStringLiteral("server"),
          QStringLiteral("Elenca i dizionari di un server, vi carica un dizionario o lo scarica"),

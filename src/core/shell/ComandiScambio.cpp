@@ -54,6 +54,11 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
                               {},
                               QStringLiteral("Un segno d'ordine dei byte in testa, perch\u00E9 "
                                              "Excel legga il file come UTF-8")});
+        forma.opzioni.append({{QStringLiteral("grezzo")},
+                              {},
+                              QStringLiteral("Le celle come sono, per altri programmi: senza "
+                                             "l'apostrofo davanti a = + - @, che evita a un "
+                                             "foglio di calcolo di eseguirle come formule")});
     }
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
@@ -61,6 +66,7 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     Csv::TOpzioni opzioniCsv;
     if (csv) {
         opzioniCsv.bom = analizzatore.isSet(QStringLiteral("bom"));
+        opzioniCsv.grezzo = analizzatore.isSet(QStringLiteral("grezzo"));
         const QString separatore = analizzatore.value(QStringLiteral("separatore"));
         if (separatore == u";")
             opzioniCsv.separatore = u';';
@@ -145,8 +151,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     forma.posizionali = QStringLiteral("DIZIONARIO.diz FILE");
     forma.numeroPosizionali = 2;
     forma.descrizione =
-        QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, TBX o il "
-                       "Dizionario.xls del programma.\nLe schede vengono scritte tutte insieme; "
+        QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, ODS, TBX o "
+                       "il Dizionario.xls del programma.\nLe schede vengono scritte tutte insieme; "
                        "un'importazione non riuscita o interrotta lo lascia com'era.\n") +
         AvvisoPassword();
     forma.opzioni = {OpzionePassword(),
@@ -195,6 +201,8 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
         return Errore(delFile(letto.errore), contesto);
     if (!Importazione::Righe(letto.tabella))
         return Errore(delFile(Scambio::SenzaRighe()), contesto);
+    if (!letto.avviso.isEmpty())
+        contesto.errori << letto.avviso << u'\n' << Qt::flush;
     const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
     Importazione::TAnteprima anteprima;
     try {

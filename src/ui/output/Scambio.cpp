@@ -81,6 +81,7 @@ void TfrmScambio::optFormatoClick()
     ui->lblSeparatore->setEnabled(csv);
     ui->cboSeparatore->setEnabled(csv);
     ui->chkBom->setEnabled(csv);
+    ui->chkGrezzo->setEnabled(csv);
 }
 
 void TfrmScambio::btnEsportaClick()
@@ -99,6 +100,7 @@ void TfrmScambio::btnEsportaClick()
     Csv::TOpzioni csv;
     csv.separatore = ui->cboSeparatore->currentData().toChar();
     csv.bom = ui->chkBom->isChecked();
+    csv.grezzo = ui->chkGrezzo->isChecked();
     TProgresso progresso(this, QStringLiteral("Esportazione delle schede in corso..."));
     const TEsitoScrittura esito =
         EsportaScambio::Scrivi(formato, file, TDizionario(percorso), csv, progresso.Avanzamento());
@@ -132,7 +134,8 @@ void TfrmScambio::btnScegliClick()
         this, SceltaFile::Tipo::Apri, QStringLiteral(" Importa nel dizionario"),
         SceltaFile::Documenti(),
         QStringLiteral(
-            "File da importare (*.csv *.txt *.xlsx *.tbx *.xml *.xls);;Tutti i file (*)"));
+            "File da importare (*.csv *.txt *.xlsx *.ods *.fods *.tbx *.xml *.xls);;Tutti i "
+            "file (*)"));
     if (file.isEmpty())
         return;
     Scambio::TLettura letto;
@@ -150,6 +153,8 @@ void TfrmScambio::btnScegliClick()
         Avvisa(Scambio::SenzaRighe());
         return;
     }
+    if (!letto.avviso.isEmpty())
+        Messaggio(letto.avviso, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
     // The grid drops the rows it shows before they go.
     modello->Imposta(nullptr, {}, nullptr);
     anteprima = {};

@@ -37,6 +37,65 @@ QList<QByteArray> Record(const QString &percorso)
     return record;
 }
 
+// Each format written from a dictionary of these entries and read back into an empty one gives
+// the same records, byte for byte, in every field the format holds.
+void AndataERitorno(const QString &formato, const QList<QStringList> &schede, bool spiegazione)
+{
+    QTemporaryDir cartella;
+    const QString origine = cartella.filePath("origine.diz");
+    ScriviSchede(origine, schede);
+    const QString file = cartella.filePath("scambio." + QString(formato).remove(u';'));
+    if (formato == "xls") {
+        TTabellaSchede tabella;
+        QVERIFY(tabella.Carica(TDizionario(origine)));
+        QVERIFY(Esportazione::Scrivi(file, tabella));
+    } else {
+        Csv::TOpzioni csv;
+        csv.separatore = formato == "csv;" ? u';' : u',';
+        csv.bom = formato == "csv;";
+        const auto tipo = formato == "tbx"    ? EsportaScambio::Formato::Tbx
+                          : formato == "xlsx" ? EsportaScambio::Formato::Xlsx
+                                              : EsportaScambio::Formato::Csv;
+        QCOMPARE(EsportaScambio::Scrivi(tipo, file, TDizionario(origine), csv),
+                 EsitoScrittura::Riuscita);
+    }
+
+    const Scambio::TLettura letto = Lettura::Leggi(file);
+    QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
+    const QString arrivo = cartella.filePath("arrivo.diz");
+    Scrivi(arrivo, {});
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
+    const Importazione::TAnteprima anteprima =
+        Importazione::Prepara(letto.tabella, mappa, TDizionario(arrivo));
+    QCOMPARE(anteprima.nuove, qint64(schede.size()));
+    Importazione::TRapporto rapporto;
+    QCOMPARE(Importazione::Applica(letto.tabella, mappa, anteprima,
+                                   Importazione::Doppioni::Aggiungi, TDizionario(arrivo), rapporto)
+                 .codice,
+             Importazione::Esito::Riuscita);
+
+    const QList<QByteArray> attesi = Record(origine);
+    const QList<QByteArray> arrivati = Record(arrivo);
+    QCOMPARE(arrivati.size(), attesi.size());
+    for (qsizetype i = 0; i < attesi.size(); ++i) {
+        QByteArray atteso = attesi[i];
+        if (!spiegazione) {
+            TScheda senza;
+            std::memcpy(&senza, atteso.constData(), sizeof senza);
+            ScriviCampo(senza.Spiegazione, QString());
+            atteso = QByteArray(reinterpret_cast<const char *>(&senza), sizeof senza);
+        }
+        if (arrivati[i] != atteso) {
+            TScheda a, b;
+            std::memcpy(&a, arrivati[i].constData(), sizeof a);
+            std::memcpy(&b, atteso.constData(), sizeof b);
+            const auto ta = Scambio::Testi(a), tb = Scambio::Testi(b);
+            QCOMPARE(QStringList(ta.begin(), ta.end()), QStringList(tb.begin(), tb.end()));
+            QFAIL("same texts, other bytes");
+        }
+    }
+}
+
 } // namespace
 
 class TestAndataERitorno : public QObject
@@ -44,8 +103,6 @@ class TestAndataERitorno : public QObject
     Q_OBJECT
 
 private slots:
-    // Each format written and read back into an empty dictionary gives the same records, byte
-    // for byte, in every field the format holds.
     void formati_data()
     {
         QTest::addColumn<QString>("formato");
@@ -61,59 +118,61 @@ private slots:
     {
         QFETCH(QString, formato);
         QFETCH(bool, spiegazione);
-        QTemporaryDir cartella;
-        const QString origine = cartella.filePath("origine.diz");
-        ScriviSchede(origine, schede);
-        const QString file = cartella.filePath("scambio." + QString(formato).remove(u';'));
-        if (formato == "xls") {
-            TTabellaSchede tabella;
-            QVERIFY(tabella.Carica(TDizionario(origine)));
-            QVERIFY(Esportazione::Scrivi(file, tabella));
-        } else {
-            Csv::TOpzioni csv;
-            csv.separatore = formato == "csv;" ? u';' : u',';
-            csv.bom = formato == "csv;";
-            const auto tipo = formato == "tbx"    ? EsportaScambio::Formato::Tbx
-                              : formato == "xlsx" ? EsportaScambio::Formato::Xlsx
-                                                  : EsportaScambio::Formato::Csv;
-            QCOMPARE(EsportaScambio::Scrivi(tipo, file, TDizionario(origine), csv),
-                     EsitoScrittura::Riuscita);
-        }
+        AndataERitorno(formato, schede, spiegazione);
+    }
 
-        const Scambio::TLettura letto = Lettura::Leggi(file);
-        QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
-        const QString arrivo = cartella.filePath("arrivo.diz");
-        Scrivi(arrivo, {});
-        const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
-        const Importazione::TAnteprima anteprima =
-            Importazione::Prepara(letto.tabella, mappa, TDizionario(arrivo));
-        QCOMPARE(anteprima.nuove, qint64(schede.size()));
-        Importazione::TRapporto rapporto;
-        QCOMPARE(Importazione::Applica(letto.tabella, mappa, anteprima,
-                                       Importazione::Doppioni::Aggiungi, TDizionario(arrivo),
-                                       rapporto)
-                     .codice,
-                 Importazione::Esito::Riuscita);
-
-        const QList<QByteArray> attesi = Record(origine);
-        const QList<QByteArray> arrivati = Record(arrivo);
-        QCOMPARE(arrivati.size(), attesi.size());
-        for (qsizetype i = 0; i < attesi.size(); ++i) {
-            QByteArray atteso = attesi[i];
-            if (!spiegazione) {
-                TScheda senza;
-                std::memcpy(&senza, atteso.constData(), sizeof senza);
-                ScriviCampo(senza.Spiegazione, QString());
-                atteso = QByteArray(reinterpret_cast<const char *>(&senza), sizeof senza);
-            }
-            if (arrivati[i] != atteso) {
-                TScheda a, b;
-                std::memcpy(&a, arrivati[i].constData(), sizeof a);
-                std::memcpy(&b, atteso.constData(), sizeof b);
-                QCOMPARE(Scambio::Testi(a), Scambio::Testi(b));
-                QFAIL("same texts, other bytes");
-            }
+    // Texts that look like what a format writes for something else: a formula the CSV file
+    // protects with an apostrophe, a text that starts with one already, an escape of XLSX.
+    void testiIngannevoli_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("testo");
+        const QStringList testi = {
+            "=1+1",
+            "=HYPERLINK(\"http://esempio.example/?x\";\"Clic\")",
+            "=cmd|' /C calc'!A0",
+            "+39 06 1234",
+            "-ismo",
+            "-2+3",
+            "@SOMMA(A1)",
+            "'apostrofo",
+            "'=1+1",
+            "''=1+1",
+            "'",
+            "''",
+            "'-",
+            "'\t=1",
+            "a\t=1",
+            "_x0041_",
+            "_x005F_x0041_",
+            "_x005F__x0041_",
+            "_x0041_x0042_",
+            "_x0041__x0042_",
+            "__x0041__",
+            "_x00410_",
+            "_x004_",
+            "_X0041_",
+            "_x0x41_",
+            "_x+041_",
+            "_x 041_",
+            "_xD83D__xDE00_",
+            "_x000D__x000A_",
+            "_x005f_",
+            "x0041_",
+        };
+        for (const char *formato : {"tbx", "xlsx", "csv", "csv;"}) {
+            for (const QString &testo : testi)
+                QTest::addRow("%s %s", formato, qPrintable(testo)) << formato << testo;
         }
+    }
+    void testiIngannevoli()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, testo);
+        // In the headword, which the import needs, and in a field of each kind besides.
+        AndataERitorno(formato,
+                       {{testo, testo, "", "", "Prima riga\r\n" + testo, testo, testo, "S\u00EC"}},
+                       true);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/data/Dizionario.h"
 #include "core/exchange/Csv.h"
 #include "core/exchange/Lettura.h"
+#include "core/exchange/Ods.h"
 #include "core/exchange/Tbx.h"
 #include "core/exchange/Xls.h"
 #include "core/exchange/Xlsx.h"
@@ -10,6 +11,7 @@
 #include "core/output/TabellaSchede.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +19,15 @@
 
 #include <zip.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "Schede.h"
 
@@ -42,7 +52,11 @@ QByteArray Zip(const TParti &parti)
         char *copia = static_cast<char *>(malloc(std::size_t(std::max<qsizetype>(dati.size(), 1))));
         memcpy(copia, dati.constData(), std::size_t(dati.size()));
         zip_source_t *sorgente = zip_source_buffer(archivio, copia, zip_uint64_t(dati.size()), 1);
-        zip_file_add(archivio, nome.toUtf8().constData(), sorgente, ZIP_FL_OVERWRITE);
+        const zip_int64_t indice =
+            zip_file_add(archivio, nome.toUtf8().constData(), sorgente, ZIP_FL_OVERWRITE);
+        // As OpenDocument wants it: first and uncompressed, so its kind shows in the bytes.
+        if (nome == u"mimetype")
+            zip_set_file_compression(archivio, zip_uint64_t(indice), ZIP_CM_STORE, 0);
     }
     zip_close(archivio);
     return Leggi(cartella.filePath(QStringLiteral("a.zip")));
@@ -112,6 +126,60 @@ const QByteArray aperturaHtml =
     R"(<html xmlns:x="urn:schemas-microsoft-com:office:excel"><head>)"
     R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252"></head><body>)";
 
+const QByteArray spaziOds = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                            R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                            R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
+const QByteArray tipoOds = "application/vnd.oasis.opendocument.spreadsheet";
+
+QByteArray FoglioOds(const QByteArray &righe, const QByteArray &nome = "Foglio1")
+{
+    return R"(<table:table table:name=")" + nome +
+           R"("><table:table-column )"
+           R"(table:number-columns-repeated="1024"/>)" +
+           righe + "</table:table>";
+}
+
+// content.xml of a workbook of these sheets.
+QByteArray ContenutoOds(const QByteArray &fogli)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )" + spaziOds +
+           R"(><office:body><office:spreadsheet>)" + fogli +
+           "<table:named-expressions/></office:spreadsheet></office:body>"
+           "</office:document-content>";
+}
+
+QByteArray ArchivioOds(const QByteArray &fogli)
+{
+    return Zip({{"mimetype", tipoOds},
+                {"META-INF/manifest.xml", "<manifest/>"},
+                {"content.xml", ContenutoOds(fogli)}});
+}
+
+// The same workbook, flat.
+QByteArray Fods(const QByteArray &fogli, const QByteArray &tipo = tipoOds)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<office:document " + spaziOds +
+           " office:version=\"1.3\" office:mimetype=\"" + tipo +
+           "\">\n <office:body>\n  <office:spreadsheet>\n" + fogli +
+           "\n  </office:spreadsheet>\n </office:body>\n</office:document>\n";
+}
+
+Scambio::TLettura LeggiCome(Formato formato, const QByteArray &dati)
+{
+    switch (formato) {
+    case Formato::Csv:
+        return Csv::Leggi(dati);
+    case Formato::Xlsx:
+        return Xlsx::Leggi(dati);
+    case Formato::Ods:
+        return Ods::Leggi(dati);
+    case Formato::Tbx:
+        return Tbx::Leggi(dati);
+    default:
+        return Xls::Leggi(dati);
+    }
+}
+
 } // namespace
 
 class TestLettura : public QObject
@@ -122,7 +190,13 @@ private slots:
     void init();
     void tabella_data();
     void tabella();
+    void csvCella_data();
+    void csvCella();
     void xlsxDaLibreOffice();
+    void odsDaLibreOffice_data();
+    void odsDaLibreOffice();
+    void odsPiuFogli_data();
+    void odsPiuFogli();
     void foglioDelProgramma();
     void errori_data();
     void errori();
@@ -130,6 +204,8 @@ private slots:
     void formato();
     void fileTroppoGrande();
     void fileIlleggibile();
+    void nonRegolare_data();
+    void nonRegolare();
     void avanzamento();
 
 private:
@@ -225,6 +301,51 @@ void TestLettura::tabella_data()
                         R"(<row><c><v>3</v></c><c t="e"><v>#N/A</v></c></row>)")}})
         << QStringList{"1", "2.5"} << TRighe{{"3", "#N/A"}};
 
+    // ODS and FODS. Empty cells and rows repeated a million times cost nothing; repeated text
+    // is taken as many times; notes and the XML's own white space are left out.
+    const QByteArray righeOds =
+        R"(<table:table-header-rows><table:table-row><table:table-cell><text:p>Parola</text:p>)"
+        R"(</table:table-cell><table:table-cell table:number-columns-repeated="2"/>)"
+        R"(<table:table-cell><text:p>Note</text:p></table:table-cell></table:table-row>)"
+        R"(</table:table-header-rows>)"
+        R"(<table:table-row><table:table-cell><text:p>a<text:s text:c="2"/>b  )"
+        "\n c</text:p><text:p>riga<text:tab/>due<text:line-break/>tre </text:p>"
+        R"(</table:table-cell><table:table-cell office:value-type="float" office:value="1850.5">)"
+        R"(<text:p>1.850,50</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell )"
+        R"(table:number-columns-repeated="1000000"/></table:table-row>)"
+        R"(<table:table-row-group><table:table-row table:number-rows-repeated="2">)"
+        R"(<table:table-cell table:number-columns-repeated="2"><text:p>R</text:p>)"
+        R"(</table:table-cell></table:table-row></table:table-row-group>)"
+        R"(<table:table-row><table:table-cell table:number-columns-spanned="2">)"
+        R"(<office:annotation><text:p>nota</text:p></office:annotation><text:p>)"
+        R"(<text:span>uni</text:span>to<text:note><text:note-body><text:p>nota</text:p>)"
+        R"(</text:note-body></text:note></text:p></table:table-cell><table:covered-table-cell/>)"
+        R"(<table:table-cell office:value-type="date" office:date-value="2024-01-31"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="3.5"/>)"
+        R"(<table:table-cell table:number-columns-repeated="1000000"/></table:table-row>)"
+        R"(<table:table-row><table:table-cell><text:list><text:list-item><text:p>uno</text:p>)"
+        R"(</text:list-item><text:list-item><text:h>due</text:h></text:list-item></text:list>)"
+        R"(</table:table-cell></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell )"
+        R"(table:number-columns-repeated="1024"/></table:table-row>)";
+    const QStringList intestazioniOds = {"Parola", "", "", "Note"};
+    const TRighe righeLette = {{"a  b c\nriga\tdue\ntre ", "1.850,50"},
+                               {"R", "R"},
+                               {"R", "R"},
+                               {"unito", "", "2024-01-31", "3.5"},
+                               {"uno\ndue"}};
+    QTest::newRow("ods") << Formato::Ods << ArchivioOds(FoglioOds(righeOds)) << intestazioniOds
+                         << righeLette;
+    QTest::newRow("fods") << Formato::Ods << Fods(FoglioOds(righeOds)) << intestazioniOds
+                          << righeLette;
+    QTest::newRow("ods without its kind named")
+        << Formato::Ods
+        << Zip({{"content.xml",
+                 ContenutoOds(FoglioOds(R"(<table:table-row><table:table-cell><text:p>Parola)"
+                                        R"(</text:p></table:table-cell></table:table-row>)"))}})
+        << QStringList{"Parola"} << TRighe{};
+
     // TBX
     QTest::newRow("tbx Italian section leads")
         << Formato::Tbx
@@ -316,10 +437,7 @@ void TestLettura::tabella()
     QFETCH(QStringList, intestazioni);
     QFETCH(TRighe, righe);
     QVERIFY(!dati.isEmpty());
-    const Scambio::TLettura esito = formato == Formato::Csv    ? Csv::Leggi(dati)
-                                    : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
-                                    : formato == Formato::Tbx  ? Tbx::Leggi(dati)
-                                                               : Xls::Leggi(dati);
+    const Scambio::TLettura esito = LeggiCome(formato, dati);
     QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
     QCOMPARE(esito.tabella.intestazioni, intestazioni);
     QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), righe);
@@ -327,6 +445,7 @@ void TestLettura::tabella()
     // The same bytes from a file, found by their content or name.
     const QString estensione = formato == Formato::Csv    ? QStringLiteral("csv")
                                : formato == Formato::Xlsx ? QStringLiteral("dati")
+                               : formato == Formato::Ods  ? QStringLiteral("ods")
                                : formato == Formato::Tbx  ? QStringLiteral("tbx")
                                                           : QStringLiteral("xls");
     Scrivi(Percorso("prova." + estensione), dati);
@@ -334,6 +453,40 @@ void TestLettura::tabella()
     const Scambio::TLettura letto = Lettura::Leggi(Percorso("prova." + estensione));
     QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
     QCOMPARE(letto.tabella.righe, esito.tabella.righe);
+}
+
+// One cell as the CSV writer puts it, read back: the apostrophe in front of a formula goes, an
+// apostrophe of the text stays; a CR in a cell comes back as the line feed every line break in a
+// cell becomes.
+void TestLettura::csvCella_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("letto");
+    for (const char *testo :
+         {"=1", "+1", "-1", "@1", "\t=1", "'\t=1", "''=1", "'a", "''", "'", "a=1", "\n=1", "';=1"})
+        QTest::newRow(testo) << QString(testo) << QString(testo);
+    QTest::newRow("CR") << "\r=1"
+                        << "\n=1";
+    QTest::newRow("apostrophe, CR") << "'\r\n=1"
+                                    << "'\n=1";
+}
+
+void TestLettura::csvCella()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, letto);
+    for (const QChar separatore : {u',', u';'}) {
+        const QString cella = Csv::Cella(testo, {separatore, false, false});
+        // What a spreadsheet would run is not what it starts with.
+        QVERIFY(!cella.startsWith(u'=') && !cella.startsWith(u'+') && !cella.startsWith(u'-') &&
+                !cella.startsWith(u'@') && !cella.startsWith(u'\t') && !cella.startsWith(u'\r'));
+        const QString riga = QString("x") + separatore + cella + separatore + "y";
+        const Scambio::TLettura esito = Csv::Leggi(
+            (QString("A") + separatore + "B" + separatore + "C\r\n" + riga + "\r\n").toUtf8());
+        QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+        QCOMPARE(esito.tabella.righe.size(), std::size_t(1));
+        QCOMPARE(esito.tabella.righe[0], (QStringList{"x", letto, "y"}));
+    }
 }
 
 void TestLettura::foglioDelProgramma()
@@ -382,6 +535,78 @@ void TestLettura::xlsxDaLibreOffice()
     QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), attese);
 }
 
+// LibreOffice's own formats, written by it from a CSV, read as the same cells as the CSV: the
+// spaces it writes as elements, cells and rows it writes once with a repeat count.
+void TestLettura::odsDaLibreOffice_data()
+{
+    QTest::addColumn<QString>("formato");
+    QTest::newRow("ods") << "ods";
+    QTest::newRow("fods") << "fods";
+}
+
+void TestLettura::odsDaLibreOffice()
+{
+    QFETCH(QString, formato);
+    const QString soffice = QStringLiteral(SOFFICE_EXE);
+    if (soffice.isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    Scrivi(Percorso("prova.csv"), "Parola,Anno,Note,Altro\n"
+                                  "Perch\xC3\xA9,1850,\"uno\ndue\",\"  a   b  \"\n"
+                                  "Sutura,,\"a & <b> \"\"c\"\"\",\"x\ty\"\n"
+                                  "uguale,uguale,uguale,uguale\n"
+                                  "uguale,uguale,uguale,uguale\n"
+                                  ",,,fine\n");
+    QProcess libreoffice;
+    libreoffice.setProcessChannelMode(QProcess::MergedChannels);
+    libreoffice.start(
+        soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(Percorso("profilo")).toString(),
+                  "--headless", "--infilter=CSV:44,34,76", "--convert-to", formato, "--outdir",
+                  Percorso("ods"), Percorso("prova.csv")});
+    QVERIFY2(libreoffice.waitForFinished(180000), "LibreOffice did not finish");
+    const QString file = Percorso("ods/prova." + formato);
+    QVERIFY2(QFile::exists(file), libreoffice.readAll().constData());
+    QCOMPARE(Lettura::FormatoDi(file), Formato::Ods);
+    const Scambio::TLettura esito = Lettura::Leggi(file);
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    const Scambio::TLettura csv = Lettura::Leggi(Percorso("prova.csv"));
+    QVERIFY2(csv.Riuscita(), qPrintable(csv.errore));
+    QCOMPARE(esito.tabella.intestazioni, csv.tabella.intestazioni);
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()),
+             TRighe(csv.tabella.righe.begin(), csv.tabella.righe.end()));
+    QCOMPARE(esito.avviso, QString());
+}
+
+// Only the first sheet is read; the result says so when there are more.
+void TestLettura::odsPiuFogli_data()
+{
+    QTest::addColumn<QByteArray>("dati");
+    QTest::addColumn<QString>("avviso");
+    const QByteArray riga = R"(<table:table-row><table:table-cell><text:p>%1</text:p>)"
+                            R"(</table:table-cell></table:table-row>)";
+    const QByteArray primo = FoglioOds(
+        QByteArray(riga).replace("%1", "Parola") + QByteArray(riga).replace("%1", "primo"), "Voci");
+    const QByteArray altri = FoglioOds(QByteArray(riga).replace("%1", "secondo"), "Altro") +
+                             FoglioOds(QByteArray(riga).replace("%1", "terzo"), "Ancora");
+    QTest::newRow("ods, one sheet") << ArchivioOds(primo) << QString();
+    QTest::newRow("ods, three sheets")
+        << ArchivioOds(primo + altri)
+        << "Il file ha 3 fogli: si importano le righe del primo, \u00ABVoci\u00BB.";
+    QTest::newRow("fods, three sheets")
+        << Fods(primo + altri)
+        << "Il file ha 3 fogli: si importano le righe del primo, \u00ABVoci\u00BB.";
+}
+
+void TestLettura::odsPiuFogli()
+{
+    QFETCH(QByteArray, dati);
+    QFETCH(QString, avviso);
+    const Scambio::TLettura esito = Ods::Leggi(dati);
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(esito.tabella.intestazioni, QStringList{"Parola"});
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), TRighe{{"primo"}});
+    QCOMPARE(esito.avviso, avviso);
+}
+
 void TestLettura::errori_data()
 {
     QTest::addColumn<Formato>("formato");
@@ -416,6 +641,71 @@ void TestLettura::errori_data()
     QTest::newRow("xlsx empty sheet")
         << Formato::Xlsx << Zip({{"xl/worksheets/sheet1.xml", Foglio("<row/>")}})
         << "non contiene righe";
+    const QByteArray testoOds = R"(<table:table-cell><text:p>x</text:p></table:table-cell>)";
+    const QByteArray rigaOds = "<table:table-row>" + testoOds + "</table:table-row>";
+    QTest::newRow("ods garbage") << Formato::Ods << QByteArray("PK\x03\x04garbage")
+                                 << "non \u00E8 un foglio ODS leggibile (archivio danneggiato)";
+    QTest::newRow("ods without its content")
+        << Formato::Ods << Zip({{"mimetype", tipoOds}}) << "manca content.xml";
+    QTest::newRow("ods a text document")
+        << Formato::Ods
+        << Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                {"content.xml", ContenutoOds(FoglioOds(rigaOds))}})
+        << "non un foglio di calcolo";
+    QTest::newRow("fods a text document")
+        << Formato::Ods << Fods("", "application/vnd.oasis.opendocument.text")
+        << "non un foglio di calcolo";
+    QTest::newRow("fods with no spreadsheet")
+        << Formato::Ods
+        << "<?xml version=\"1.0\"?><office:document " + spaziOds +
+               "><office:body><office:text/></office:body></office:document>"
+        << "non un foglio di calcolo";
+    QTest::newRow("ods with a password")
+        << Formato::Ods
+        << Zip({{"mimetype", tipoOds},
+                {"META-INF/manifest.xml",
+                 "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                 "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"},
+                {"content.xml", "\x8F\x01 cifrato"}})
+        << "protetto da una password";
+    QTest::newRow("ods malformed")
+        << Formato::Ods
+        << Zip({{"content.xml",
+                 ContenutoOds(FoglioOds(rigaOds)).replace("</table:table-row>", "")}})
+        << "XML non valido in content.xml, riga 1";
+    QTest::newRow("fods malformed")
+        << Formato::Ods << Fods(FoglioOds(rigaOds)).replace("</table:table-row>", "")
+        << "XML non valido alla riga 6";
+    QTest::newRow("ods text repeated past the columns")
+        << Formato::Ods
+        << ArchivioOds(FoglioOds(rigaOds +
+                                 R"(<table:table-row><table:table-cell )"
+                                 R"(table:number-columns-repeated="1000000"><text:p>x</text:p>)"
+                                 R"(</table:table-cell></table:table-row>)"))
+        << "la riga 2 ha pi\u00F9 di 16.384 colonne";
+    QTest::newRow("ods text repeated past the rows")
+        << Formato::Ods
+        << ArchivioOds(FoglioOds(R"(<table:table-row table:number-rows-repeated="1000000000">)" +
+                                 testoOds + "</table:table-row>"))
+        << "il foglio ha pi\u00F9 di 1.048.576 righe";
+    QTest::newRow("ods text repeated past the cells")
+        << Formato::Ods
+        << ArchivioOds(FoglioOds(R"(<table:table-row table:number-rows-repeated="1100">)"
+                                 R"(<table:table-cell table:number-columns-repeated="16384">)"
+                                 R"(<text:p>x</text:p></table:table-cell></table:table-row>)"))
+        << "pi\u00F9 di 16.777.216 celle";
+    QTest::newRow("ods spaces past the cell")
+        << Formato::Ods
+        << ArchivioOds(FoglioOds(rigaOds + R"(<table:table-row><table:table-cell><text:p>a<text:s )"
+                                           R"(text:c="4000000000"/></text:p></table:table-cell>)"
+                                           R"(</table:table-row>)"))
+        << "alla riga 2 una cella supera i 65.536 caratteri";
+    QTest::newRow("ods empty sheet")
+        << Formato::Ods
+        << ArchivioOds(FoglioOds(R"(<table:table-row table:number-rows-repeated="1048576">)"
+                                 R"(<table:table-cell table:number-columns-repeated="16384"/>)"
+                                 R"(</table:table-row>)"))
+        << "non contiene righe";
     QTest::newRow("tbx malformed")
         << Formato::Tbx << QByteArray("<?xml version=\"1.0\"?>\n<martif>\n<text></body>")
         << "non è un XML valido (riga 3";
@@ -446,10 +736,7 @@ void TestLettura::errori()
     QFETCH(Formato, formato);
     QFETCH(QByteArray, dati);
     QFETCH(QString, messaggio);
-    const Scambio::TLettura esito = formato == Formato::Csv    ? Csv::Leggi(dati)
-                                    : formato == Formato::Xlsx ? Xlsx::Leggi(dati)
-                                    : formato == Formato::Tbx  ? Tbx::Leggi(dati)
-                                                               : Xls::Leggi(dati);
+    const Scambio::TLettura esito = LeggiCome(formato, dati);
     QVERIFY2(esito.errore.contains(messaggio), qPrintable(esito.errore));
     QVERIFY(esito.errore.startsWith(QStringLiteral("Attenzione: ")));
     QVERIFY(esito.tabella.intestazioni.isEmpty());
@@ -473,6 +760,11 @@ void TestLettura::formato_data()
         << "a.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") << Formato::Sconosciuto;
     QTest::newRow("unknown") << "a.doc" << QByteArray("testo") << Formato::Sconosciuto;
     QTest::newRow("missing file") << "manca.csv" << QByteArray() << Formato::Csv;
+    QTest::newRow("ods by its kind") << "a.zip" << ArchivioOds(FoglioOds("")) << Formato::Ods;
+    QTest::newRow("fods by its namespace") << "a.xml" << Fods("") << Formato::Ods;
+    QTest::newRow("ods by its name") << "a.ODS" << QByteArray("PK\x03\x04....") << Formato::Ods;
+    QTest::newRow("fods by its name")
+        << "a.fods" << QByteArray("<?xml version=\"1.0\"?><x/>") << Formato::Ods;
 }
 
 void TestLettura::formato()
@@ -512,11 +804,63 @@ void TestLettura::fileTroppoGrande()
 void TestLettura::fileIlleggibile()
 {
     QCOMPARE(Lettura::Leggi(Percorso("manca.csv")).errore,
-             "Attenzione: il file " + Testo::Nativo(Percorso("manca.csv")) + " non esiste.");
+             "Attenzione: il file \u00AB" + QDir::toNativeSeparators(Percorso("manca.csv")) +
+                 "\u00BB non esiste.");
     // A folder opens, but yields no bytes.
     QCOMPARE(Lettura::Leggi(cartella->path()).errore,
-             "Attenzione: " + Testo::Nativo(cartella->path()) +
-                 " \u00E8 una cartella, non un file.");
+             "Attenzione: \u00AB" + QDir::toNativeSeparators(cartella->path()) +
+                 "\u00BB non \u00E8 un file regolare ma una cartella.");
+}
+
+// A device gives endless bytes or none, a pipe waits for a writer: each is named for what it
+// is, before it is opened.
+void TestLettura::nonRegolare_data()
+{
+    QTest::addColumn<QString>("percorso");
+    QTest::addColumn<QString>("collegamento");
+    QTest::newRow("/dev/zero") << "/dev/zero" << QString();
+    QTest::newRow("/dev/urandom") << "/dev/urandom" << QString();
+    QTest::newRow("a link to /dev/zero") << "/dev/zero"
+                                         << "zero.csv";
+    QTest::newRow("a pipe") << QString() << "coda.csv";
+}
+
+void TestLettura::nonRegolare()
+{
+    QFETCH(QString, percorso);
+    QFETCH(QString, collegamento);
+#ifdef Q_OS_UNIX
+    if (percorso.isEmpty()) {
+        percorso = Percorso(collegamento);
+        QCOMPARE(mkfifo(QFile::encodeName(percorso).constData(), 0600), 0);
+    } else if (!collegamento.isEmpty()) {
+        QVERIFY(QFile::link(percorso, Percorso(collegamento)));
+        percorso = Percorso(collegamento);
+    }
+#else
+    QSKIP("devices and pipes as files are a Unix thing");
+#endif
+    QVERIFY(QFileInfo::exists(percorso));
+    auto lettura = std::async(std::launch::async, [percorso] {
+        Lettura::FormatoDi(percorso);
+        return Lettura::Leggi(percorso, [](qint64 letti, qint64) { return letti < (1 << 20); });
+    });
+    if (lettura.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+#ifdef Q_OS_UNIX
+        // A writer that comes and goes lets each open that waits for one end.
+        while (lettura.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int scrittore =
+                open(QFile::encodeName(percorso).constData(), O_WRONLY | O_NONBLOCK);
+            if (scrittore >= 0)
+                close(scrittore);
+        }
+#endif
+        QFAIL("the reading waited for the file");
+    }
+    const QString errore = lettura.get().errore;
+    QCOMPARE(errore, "Attenzione: \u00AB" + QDir::toNativeSeparators(percorso) +
+                         "\u00BB non \u00E8 un file regolare ma un dispositivo, una pipe o un "
+                         "socket: si pu\u00F2 importare solo un file.");
 }
 
 void TestLettura::avanzamento()

@@ -4,6 +4,7 @@
 #include "Schede.h"
 #include "core/data/Dizionario.h"
 #include "core/exchange/EsportaScambio.h"
+#include "core/exchange/Ods.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,19 @@ const QList<QStringList> voci = {
     {"0012", "12e3", "", "XIX", "", "1,5", "<b>&amp;</b>", "No"},
     {"=SUM(A1:A2)", "TRUE", "Anna \"Nina\" Bianchi", "", "Una riga sola", "", "", ""},
 };
+// What a spreadsheet shows of the exported CSV: an apostrophe before the texts it would run as
+// formulas.
+QList<QStringList> Protette(QList<QStringList> righe)
+{
+    for (QStringList &riga : righe) {
+        for (QString &cella : riga) {
+            if (cella.startsWith(u'='))
+                cella.prepend(u'\'');
+        }
+    }
+    return righe;
+}
+
 const QStringList intestazioni = {"Parola o locuzione",
                                   "Settore",
                                   "Creatore",
@@ -109,6 +123,7 @@ private slots:
     void xlsxLettoDaLibreOffice();
     void csvLettoDaLibreOffice_data();
     void csvLettoDaLibreOffice();
+    void csvSenzaFormule();
     void csvByteEsatti_data();
     void csvByteEsatti();
     void avanzamentoFinoAllaFine_data();
@@ -128,6 +143,8 @@ private:
     // LibreOffice's reading of a file, as CSV cells (comma, double quotes, UTF-8, formulas
     // not evaluated on export: a formula cell would show its result).
     QList<QStringList> LettoDaLibreOffice(const QString &file, const QStringList &filtro = {});
+    // The flat OpenDocument sheet LibreOffice makes of a file, with these import options.
+    QByteArray FodsDaLibreOffice(const QString &file, const QString &filtro);
     static void FormatiTutti();
     std::unique_ptr<QTemporaryDir> cartella;
 };
@@ -167,6 +184,18 @@ QList<QStringList> TestScambio::LettoDaLibreOffice(const QString &file, const QS
     if (!QFileInfo(csv).isFile())
         return {};
     return CelleCsv(QString::fromUtf8(Leggi(csv)));
+}
+
+QByteArray TestScambio::FodsDaLibreOffice(const QString &file, const QString &filtro)
+{
+    const QString uscita = Percorso(QStringLiteral("fods"));
+    QDir(uscita).removeRecursively();
+    bool riuscito = false;
+    Esegui(QStringLiteral(SOFFICE_EXE),
+           {"-env:UserInstallation=" + QUrl::fromLocalFile(Percorso("profilo")).toString(),
+            "--headless", "--infilter=" + filtro, "--convert-to", "fods", "--outdir", uscita, file},
+           &riuscito);
+    return ::Leggi(uscita + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".fods"));
 }
 
 void TestScambio::tbxLettoDaTranslate()
@@ -230,7 +259,8 @@ void TestScambio::xlsxLettoDaLibreOffice()
 {
     ScriviSchede(Dizionario(), schede);
     const QString xlsx = Percorso(QStringLiteral("Dizionario.xlsx"));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Xlsx, xlsx, TDizionario(Dizionario())), Esito::Riuscita);
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Xlsx, xlsx, TDizionario(Dizionario())),
+             Esito::Riuscita);
     if (QStringLiteral(SOFFICE_EXE).isEmpty())
         QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
     QCOMPARE(LettoDaLibreOffice(xlsx), QList<QStringList>{intestazioni} + voci);
@@ -243,17 +273,21 @@ void TestScambio::csvLettoDaLibreOffice_data()
 {
     QTest::addColumn<QChar>("separatore");
     QTest::addColumn<bool>("bom");
-    QTest::newRow("comma") << QChar(u',') << false;
-    QTest::newRow("semicolon, byte-order mark") << QChar(u';') << true;
+    QTest::addColumn<bool>("grezzo");
+    QTest::newRow("comma") << QChar(u',') << false << false;
+    QTest::newRow("semicolon, byte-order mark") << QChar(u';') << true << false;
+    QTest::newRow("comma, cells as they are") << QChar(u',') << false << true;
 }
 
 void TestScambio::csvLettoDaLibreOffice()
 {
     QFETCH(QChar, separatore);
     QFETCH(bool, bom);
+    QFETCH(bool, grezzo);
     ScriviSchede(Dizionario(), schede);
     const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()), {separatore, bom}),
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()),
+                                    {separatore, bom, grezzo}),
              Esito::Riuscita);
     if (QStringLiteral(SOFFICE_EXE).isEmpty())
         QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
@@ -262,39 +296,99 @@ void TestScambio::csvLettoDaLibreOffice()
                                           "false,false,false,false,false,0,false")
                                .arg(int(separatore.unicode()));
     QCOMPARE(LettoDaLibreOffice(csv, {"--infilter=" + filtro}),
-             QList<QStringList>{intestazioni} + voci);
+             QList<QStringList>{intestazioni} + (grezzo ? voci : Protette(voci)));
+}
+
+// Opened as a user opens it, formulas evaluated, the CSV shows each text with an apostrophe in
+// front and no cell runs; written as it is for programs, the same texts become formulas.
+void TestScambio::csvSenzaFormule()
+{
+    const QStringList testi = {"=HYPERLINK(\"http://esempio.example/\";\"Clic\")",
+                               "=cmd|' /C calc'!A0",
+                               "=1+1",
+                               "+1+1",
+                               "-1+1",
+                               "@SUM(1;2)",
+                               "'=2+2",
+                               "Testo"};
+    QList<QStringList> righe;
+    for (const QString &testo : testi)
+        righe.append({testo, "", "", "", "", "", testo});
+    ScriviSchede(Dizionario(), righe);
+    if (QStringLiteral(SOFFICE_EXE).isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    // Columns of the standard kind, special numbers found, formulas evaluated.
+    const QString filtro = QStringLiteral("CSV:44,34,76,1,,0,false,true,false,false,false,0,true");
+    const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
+
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario())), Esito::Riuscita);
+    const QByteArray foglio = FodsDaLibreOffice(csv, filtro);
+    QVERIFY(foglio.contains("<office:spreadsheet>"));
+    QVERIFY2(!foglio.contains("table:formula="), foglio.constData());
+    const Scambio::TLettura mostrato = Ods::Leggi(foglio);
+    QVERIFY2(mostrato.Riuscita(), qPrintable(mostrato.errore));
+    QCOMPARE(mostrato.tabella.righe.size(), std::size_t(testi.size()));
+    for (qsizetype i = 0; i < testi.size(); ++i) {
+        const QString atteso = testi[i] == u"Testo" ? testi[i] : u'\'' + testi[i];
+        QCOMPARE(mostrato.tabella.righe[std::size_t(i)].value(0), atteso);
+        QCOMPARE(mostrato.tabella.righe[std::size_t(i)].value(6), atteso);
+    }
+
+    Csv::TOpzioni grezzo;
+    grezzo.grezzo = true;
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()), grezzo),
+             Esito::Riuscita);
+    QVERIFY(FodsDaLibreOffice(csv, filtro).contains("table:formula=\"of:=HYPERLINK"));
 }
 
 void TestScambio::csvByteEsatti_data()
 {
     QTest::addColumn<QChar>("separatore");
     QTest::addColumn<bool>("bom");
+    QTest::addColumn<bool>("grezzo");
+    QTest::addColumn<QStringList>("scheda");
     QTest::addColumn<QByteArray>("attesi");
-    QTest::newRow("comma") << QChar(u',') << false
+    const QStringList separatori = {"a,b", "c;d", "", "", "riga 1\nriga 2", "\"x\"", "", "S\u00EC"};
+    const QByteArray intestazione = "Parola o locuzione,Settore,Creatore,Anno coniazione,"
+                                    "Spiegazione dettagliata,Definizione concisa,Note,"
+                                    "Scheda completata\r\n";
+    // The apostrophe goes inside the quotes, and before a text that has its own before a
+    // formula; not before one that has its own before anything else.
+    const QStringList formule = {"=1+1", "+39 06", "-2,5", "@a", "'=b", "''+c", "'", "S\u00EC"};
+    QTest::newRow("comma") << QChar(u',') << false << false << separatori
                            << QByteArray(
                                   "Parola o locuzione,Settore,Creatore,Anno coniazione,"
                                   "Spiegazione dettagliata,Definizione concisa,Note,"
                                   "Scheda completata\r\n"
                                   "\"a,b\",c;d,,,\"riga 1\nriga 2\",\"\"\"x\"\"\",,S\xC3\xAC\r\n");
     QTest::newRow("semicolon, byte-order mark")
-        << QChar(u';') << true
+        << QChar(u';') << true << false << separatori
         << QByteArray("\xEF\xBB\xBF"
                       "Parola o locuzione;Settore;Creatore;Anno coniazione;"
                       "Spiegazione dettagliata;Definizione concisa;Note;"
                       "Scheda completata\r\n"
                       "a,b;\"c;d\";;;\"riga 1\nriga 2\";\"\"\"x\"\"\";;S\xC3\xAC\r\n");
+    QTest::newRow("formulas") << QChar(u',') << false << false << formule
+                              << intestazione +
+                                     "'=1+1,'+39 06,\"'-2,5\",'@a,''=b,'''+c,',S\xC3\xAC\r\n";
+    QTest::newRow("formulas, cells as they are")
+        << QChar(u',') << false << true << formule
+        << intestazione + "=1+1,+39 06,\"-2,5\",@a,'=b,''+c,',S\xC3\xAC\r\n";
 }
 
 void TestScambio::csvByteEsatti()
 {
     QFETCH(QChar, separatore);
     QFETCH(bool, bom);
+    QFETCH(bool, grezzo);
+    QFETCH(QStringList, scheda);
     QFETCH(QByteArray, attesi);
-    ScriviSchede(Dizionario(), {{"a,b", "c;d", "", "", "riga 1\nriga 2", "\"x\"", "", "S\u00EC"}});
+    ScriviSchede(Dizionario(), {scheda});
     const QString csv = Percorso(QStringLiteral("Dizionario.csv"));
     // A longer old file is replaced whole.
     Scrivi(csv, QByteArray(5000, 'x'));
-    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()), {separatore, bom}),
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Csv, csv, TDizionario(Dizionario()),
+                                    {separatore, bom, grezzo}),
              Esito::Riuscita);
     QCOMPARE(Leggi(csv), attesi);
 }
@@ -313,8 +407,8 @@ void TestScambio::avanzamentoFinoAllaFine()
         molte.append({QStringLiteral("Voce %1").arg(i), "Settore", "", "", "", "", "", "No"});
     ScriviSchede(Dizionario(), molte);
     QList<qint64> fatte;
-    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()), {},
-                                              [&](qint64 f, qint64 totale) {
+    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()),
+                                              {}, [&](qint64 f, qint64 totale) {
                                                   if (totale != 500)
                                                       return false;
                                                   fatte << f;
@@ -342,8 +436,8 @@ void TestScambio::annullataConservaIlFile()
     const QByteArray vecchio = "il file di prima";
     Scrivi(Percorso(nome), vecchio);
     // Stopped halfway, with part of the file written.
-    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()), {},
-                                              [](qint64 fatte, qint64) { return fatte < 200; });
+    const auto esito = EsportaScambio::Scrivi(formato, Percorso(nome), TDizionario(Dizionario()),
+                                              {}, [](qint64 fatte, qint64) { return fatte < 200; });
     QCOMPARE(esito, Esito::Annullata);
     QCOMPARE(Leggi(Percorso(nome)), vecchio);
     QCOMPARE(Nomi(cartella->path()), (QStringList{nome, "Prova.diz"}));
@@ -403,7 +497,8 @@ void TestScambio::alPostoDelDizionario()
     QFETCH(Formato, formato);
     ScriviSchede(Dizionario(), {{"Bulino", "Oreficeria"}});
     const QByteArray prima = Leggi(Dizionario());
-    QCOMPARE(EsportaScambio::Scrivi(formato, cartella->filePath("./Prova.diz"), TDizionario(Dizionario())),
+    QCOMPARE(EsportaScambio::Scrivi(formato, cartella->filePath("./Prova.diz"),
+                                    TDizionario(Dizionario())),
              Esito::ErroreScrittura);
     QCOMPARE(Leggi(Dizionario()), prima);
     QCOMPARE(Nomi(cartella->path()), QStringList{"Prova.diz"});

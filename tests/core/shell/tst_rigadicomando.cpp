@@ -340,6 +340,12 @@ void TestRigaDiComando::esiti_data()
     QTest::newRow("import: file missing from the disk")
         << QStringList{"importa", "DIZ", "USCITA", "--password-stdin"} << giusta << 1
         << "uscita\u00BB non esiste.";
+    QTest::newRow("import: a folder")
+        << QStringList{"importa", "DIZ", "CARTELLA", "--password-stdin"} << giusta << 1
+        << "non \u00E8 un file regolare ma una cartella";
+    QTest::newRow("export: cells as they are for TBX")
+        << QStringList{"esporta", "tbx", "DIZ", "USCITA", "--password-stdin", "--grezzo"} << giusta
+        << 2 << "--grezzo";
 
     const QStringList carica = {"server", "carica", "prova", "DIZ", "--password-stdin"};
     QTest::newRow("server: no command")
@@ -377,6 +383,9 @@ void TestRigaDiComando::esiti_data()
     QTest::newRow("help lists importa") << QStringList{"--help"} << QByteArray() << 0 << "importa";
     QTest::newRow("help of esporta csv")
         << QStringList{"esporta", "csv", "--help"} << QByteArray() << 0 << "--bom";
+    QTest::newRow("help of esporta csv, cells as they are")
+        << QStringList{"esporta", "csv", "--help"} << QByteArray() << 0
+        << "Le celle come sono, per altri programmi";
     QTest::newRow("help of importa")
         << QStringList{"importa", "-h"} << QByteArray() << 0 << "salta|sostituisci|aggiungi";
     QTest::newRow("short help lists the commands")
@@ -550,22 +559,35 @@ void TestRigaDiComando::esportazione_data()
     QTest::addColumn<QStringList>("opzioni");
     QTest::addColumn<QByteArray>("inizio");
     QTest::addColumn<QByteArray>("dentro");
+    // In place of the dictionary of init, when not empty.
+    QTest::addColumn<QList<QStringList>>("schede");
 
     const QByteArray intestazione = "Parola o locuzione,Settore,Creatore,Anno coniazione,"
                                     "Spiegazione dettagliata,Definizione concisa,Note,"
                                     "Scheda completata\r\n";
-    QTest::newRow("tbx") << QStringList{"tbx"} << QByteArray("<?xml") << QByteArray("bisturi");
-    QTest::newRow("xlsx") << QStringList{"xlsx"} << QByteArray("PK\x03\x04") << QByteArray();
+    QTest::newRow("tbx") << QStringList{"tbx"} << QByteArray("<?xml") << QByteArray("bisturi")
+                         << QList<QStringList>{};
+    QTest::newRow("xlsx") << QStringList{"xlsx"} << QByteArray("PK\x03\x04") << QByteArray()
+                          << QList<QStringList>{};
     QTest::newRow("csv") << QStringList{"csv"} << intestazione
-                         << QByteArray("bisturi,Chirurgia,,,,Lama sottile.,,");
-    QTest::newRow("csv, comma given") << QStringList{"csv", "--separatore", ","} << intestazione
-                                      << QByteArray("bisturi,Chirurgia,,,,Lama sottile.,,");
+                         << QByteArray("bisturi,Chirurgia,,,,Lama sottile.,,")
+                         << QList<QStringList>{};
+    QTest::newRow("csv, comma given")
+        << QStringList{"csv", "--separatore", ","} << intestazione
+        << QByteArray("bisturi,Chirurgia,,,,Lama sottile.,,") << QList<QStringList>{};
     QTest::newRow("csv, semicolon and BOM")
         << QStringList{"csv", "--separatore", ";", "--bom"}
         << "\xEF\xBB\xBF" + QByteArray(intestazione).replace(',', ';')
-        << QByteArray("bisturi;Chirurgia;;;;Lama sottile.;;");
+        << QByteArray("bisturi;Chirurgia;;;;Lama sottile.;;") << QList<QStringList>{};
     // The screen's own spreadsheet, compared whole below.
-    QTest::newRow("xls") << QStringList{"xls"} << QByteArray() << QByteArray();
+    QTest::newRow("xls") << QStringList{"xls"} << QByteArray() << QByteArray()
+                         << QList<QStringList>{};
+    // A text a spreadsheet would run as a formula.
+    const QList<QStringList> formula = {{"=1+1", "-Chirurgia", "", "", "", "", "", "No"}};
+    QTest::newRow("csv, formula") << QStringList{"csv"} << intestazione
+                                  << QByteArray("\r\n'=1+1,'-Chirurgia,") << formula;
+    QTest::newRow("csv, formula as it is") << QStringList{"csv", "--grezzo"} << intestazione
+                                           << QByteArray("\r\n=1+1,-Chirurgia,") << formula;
 }
 
 void TestRigaDiComando::esportazione()
@@ -573,6 +595,11 @@ void TestRigaDiComando::esportazione()
     QFETCH(QStringList, opzioni);
     QFETCH(QByteArray, inizio);
     QFETCH(QByteArray, dentro);
+    QFETCH(QList<QStringList>, schede);
+    if (!schede.isEmpty()) {
+        ScriviSchede(lavoro->filePath("Medicina.diz"), schede);
+        dizionario = Leggi(lavoro->filePath("Medicina.diz"));
+    }
     QByteArray password = giusta;
     QBuffer buffer(&password);
     QVERIFY(buffer.open(QIODevice::ReadOnly));

@@ -180,6 +180,39 @@ private slots:
         QVERIFY2(scritto.contains(dentro), scritto.constData());
     }
 
+    // A text a spreadsheet would run gets an apostrophe in the CSV, unless the cells are asked
+    // for as they are; the choice is there for the CSV alone.
+    void esportaGrezzo_data()
+    {
+        QTest::addColumn<bool>("grezzo");
+        QTest::addColumn<QByteArray>("riga");
+        QTest::newRow("protected") << false << QByteArray("\r\n'=1+1,'-ferro,,,,'@a,,No\r\n");
+        QTest::newRow("as they are") << true << QByteArray("\r\n=1+1,-ferro,,,,@a,,No\r\n");
+    }
+    void esportaGrezzo()
+    {
+        QFETCH(bool, grezzo);
+        QFETCH(QByteArray, riga);
+        ScriviSchede(Dizionario(), {{"=1+1", "-ferro", "", "", "", "@a", "", "No"}});
+        TRegistratore registratore;
+        registratore.risposta = RispostaMessaggio::No;
+        scelto = lavoro->filePath("uscita.csv");
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        auto *scelta = C<QCheckBox>(&schermata, "chkGrezzo");
+        QVERIFY(!scelta->accessibleName().isEmpty());
+        QVERIFY(!scelta->isEnabled());
+        C<QRadioButton>(&schermata, "optCsv")->setChecked(true);
+        QVERIFY(scelta->isEnabled());
+        QVERIFY(!scelta->isChecked());
+        if (grezzo)
+            QTest::mouseClick(scelta, Qt::LeftButton, {}, QPoint(8, scelta->height() / 2));
+        QCOMPARE(scelta->isChecked(), grezzo);
+        QTest::mouseClick(C(&schermata, "btnEsporta"), Qt::LeftButton);
+        const QByteArray scritto = Leggi(scelto);
+        QVERIFY2(scritto.contains(riga), scritto.constData());
+    }
+
     // Given up, nothing is written or opened; a place that cannot be written gets the warning.
     void esportaSenzaFile_data()
     {
@@ -378,6 +411,15 @@ private slots:
             << "vecchio.xls"
             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(504, '\0')
             << "Attenzione: il file \u00E8 un foglio Excel 97-2003";
+        QTest::newRow("a text document of LibreOffice")
+            << "testo.fodt"
+            << QByteArray("<?xml version=\"1.0\"?><office:document xmlns:office=\"urn:oasis:"
+                          "names:tc:opendocument:xmlns:office:1.0\" office:mimetype=\"application/"
+                          "vnd.oasis.opendocument.text\"><office:body><office:text/></office:body>"
+                          "</office:document>")
+            << "Attenzione: il file \u00E8 un documento OpenDocument ma non un foglio di calcolo";
+        // No file to write: the folder itself is chosen.
+        QTest::newRow("a folder") << "" << QByteArray() << "Attenzione: \u00AB";
     }
     void illeggibile()
     {
@@ -386,7 +428,11 @@ private slots:
         QFETCH(QString, messaggio);
         TRegistratore registratore;
         scelto = lavoro->filePath(nome);
-        Scrivi(scelto, dati);
+        if (nome.isEmpty())
+            messaggio += QDir::toNativeSeparators(lavoro->path()) +
+                         "\u00BB non \u00E8 un file regolare ma una cartella.";
+        else
+            Scrivi(scelto, dati);
         TfrmScambio schermata(nullptr, Dizionario(), "Prova");
         schermata.show();
         const QString primaEtichetta = C<QLabel>(&schermata, "lblFileImport")->text();
@@ -397,6 +443,38 @@ private slots:
         QCOMPARE(C<QLabel>(&schermata, "lblFileImport")->text(), primaEtichetta);
         QCOMPARE(C<QLabel>(&schermata, "lblRiepilogo")->text(), QString());
         QVERIFY(!C(&schermata, "btnImporta")->isEnabled());
+    }
+
+    // A workbook of LibreOffice with more sheets than the first: the user is told which one is
+    // read, and its rows are shown.
+    void piuFogli()
+    {
+        TRegistratore registratore;
+        scelto = lavoro->filePath("fogli.fods");
+        const QByteArray riga = "<table:table-row><table:table-cell><text:p>%1</text:p>"
+                                "</table:table-cell></table:table-row>";
+        const QByteArray foglio = "<table:table table:name=\"%1\">%2</table:table>";
+        Scrivi(scelto, "<?xml version=\"1.0\"?><office:document "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+                       "<office:body><office:spreadsheet>" +
+                           QByteArray(foglio)
+                               .replace("%1", "Voci")
+                               .replace("%2", QByteArray(riga).replace("%1", "Termine") +
+                                                  QByteArray(riga).replace("%1", "Cesello")) +
+                           QByteArray(foglio).replace("%1", "Altro").replace("%2", riga) +
+                           "</office:spreadsheet></office:body></office:document>");
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+        QCOMPARE(
+            registratore.Testi(),
+            QStringList{"Il file ha 2 fogli: si importano le righe del primo, \u00ABVoci\u00BB."});
+        QCOMPARE(registratore.avvisi[0].tipo, TipoMessaggio::Informazione);
+        QCOMPARE(
+            Colonna(C<QTableView>(&schermata, "grdAnteprima"), TModelloAnteprima::colPrimoCampo),
+            QStringList{"Cesello"});
     }
 
 private:

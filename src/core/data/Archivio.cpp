@@ -93,7 +93,9 @@ bool Riavvolgi(QFile &file, const QString &percorsoDiario, TArchivio::TRipristin
     qint64 dimensione = 0;
     QByteArray coda;
     bool fatto = true;
-    if (intestazione(dimensione, coda)) {
+    // A file shorter than its journal's length is not the one the journal was kept for (a
+    // dictionary made anew under the name): nothing of it is written there.
+    if (intestazione(dimensione, coda) && file.size() >= dimensione - coda.size()) {
         const qint64 intere = dimensione - coda.size();
         const qsizetype lunghezzaVoce = 8 + DimensioneScheda + lunghezzaControllo;
         for (QByteArray voce; (voce = diario.read(lunghezzaVoce)).size() == lunghezzaVoce;) {

@@ -102,6 +102,17 @@ bool TDizionario::NonUnFile() const
     return Genere() == Tipo::File && informazioni.exists() && !informazioni.isFile();
 }
 
+bool TDizionario::Elimina() const
+{
+    if (Genere() != Tipo::File)
+        return false;
+    QFile::remove(nome);
+    if (QFileInfo::exists(nome))
+        return false;
+    QFile::remove(TArchivio::Diario(nome));
+    return true;
+}
+
 bool TDizionario::Stesso(const QString &percorso) const
 {
     return Genere() == Tipo::File && Salvataggio::StessoFile(nome, percorso);

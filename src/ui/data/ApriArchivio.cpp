@@ -442,8 +442,7 @@ void TfrmApriArchivio::btnEliminaClick()
         return;
     const QString percorso = CartellaProgramma() + Testo::Rifila(Selezionato());
     ui->lblFile->setText(percorso);
-    QFile::remove(percorso);
-    if (!QFile::exists(percorso))
+    if (TDizionario(percorso).Elimina())
         Messaggio(QStringLiteral("Il dizionario \u00E8 stato eliminato con successo."),
                   TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
     ImpostaIntento(intentoAvvio);

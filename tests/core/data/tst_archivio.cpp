@@ -58,6 +58,7 @@ private slots:
     void ripristinoDopoUnArresto_data();
     void ripristinoDopoUnArresto();
     void diarioDiUnaModificaViva();
+    void diarioDiUnAltroFile();
     void soloDizionariPerScrivere_data();
     void soloDizionariPerScrivere();
     void collegamentoMaiScritto();
@@ -269,6 +270,37 @@ void TestArchivio::diarioDiUnaModificaViva()
     QCOMPARE(legge.NumeroSchede(), 2);
     modifica->Conferma();
     QCOMPARE(Leggi(percorso).size(), 2 * DimensioneScheda);
+    QVERIFY(!QFile::exists(TArchivio::Diario(percorso)));
+}
+
+// A dictionary deleted with a journal beside it and made anew under its name: the journal is
+// not undone into the new file. Deleting the dictionary takes its journal with it.
+void TestArchivio::diarioDiUnAltroFile()
+{
+    const QString percorso = Percorso("d.diz");
+    Scrivi(percorso, RecordDi("uno") + RecordDi("due") + RecordDi("tre"));
+    QByteArray diario;
+    {
+        TArchivio a;
+        a.Apri(percorso, TDeposito::Uso::Modifica);
+        auto modifica = a.Modifica({});
+        a.AccodaTutte(1, [](TScheda &s) { ScriviCampo(s.Parola, "quattro"); });
+        diario = Leggi(TArchivio::Diario(percorso));
+    }
+    const QByteArray nuovo = RecordDi("nuovo");
+    Scrivi(percorso, nuovo);
+    Scrivi(TArchivio::Diario(percorso), diario);
+    {
+        TArchivio a;
+        a.Apri(percorso, TDeposito::Uso::Modifica);
+        QCOMPARE(a.NumeroSchede(), 1);
+    }
+    QCOMPARE(Leggi(percorso), nuovo);
+    QVERIFY(!QFile::exists(TArchivio::Diario(percorso)));
+
+    Scrivi(TArchivio::Diario(percorso), diario);
+    QVERIFY(TDizionario(percorso).Elimina());
+    QVERIFY(!QFile::exists(percorso));
     QVERIFY(!QFile::exists(TArchivio::Diario(percorso)));
 }
 

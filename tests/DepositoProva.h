@@ -10,13 +10,11 @@
 #include <memory>
 #include <utility>
 
-class TDepositoProva : public TDeposito
+// Passes everything to a real store: the test stores below change only what they test.
+class TInoltro : public TDeposito
 {
 public:
-    TDepositoProva(std::unique_ptr<TDeposito> vero, std::function<void()> &primaDiConfermare)
-        : vero(std::move(vero)), primaDiConfermare(primaDiConfermare)
-    {
-    }
+    explicit TInoltro(std::unique_ptr<TDeposito> vero) : vero(std::move(vero)) {}
 
     qint64 NumeroSchede() override { return vero->NumeroSchede(); }
     void Posiziona(qint64 indice) override { vero->Posiziona(indice); }
@@ -51,6 +49,22 @@ public:
     {
         vero->ScriviSeVersione(scheda, versione);
     }
+    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa) override
+    {
+        return vero->Modifica(attesa);
+    }
+
+protected:
+    std::unique_ptr<TDeposito> vero;
+};
+
+class TDepositoProva : public TInoltro
+{
+public:
+    TDepositoProva(std::unique_ptr<TDeposito> vero, std::function<void()> &primaDiConfermare)
+        : TInoltro(std::move(vero)), primaDiConfermare(primaDiConfermare)
+    {
+    }
 
     std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa) override
     {
@@ -74,8 +88,7 @@ public:
             std::unique_ptr<TModifica> vera;
             std::function<void()> &prima;
         };
-        return std::make_unique<TModificaProva>(vero->Modifica(attesa),
-                                                primaDiConfermare);
+        return std::make_unique<TModificaProva>(vero->Modifica(attesa), primaDiConfermare);
     }
 
     // Every store opened from now on is wrapped, its changes running primaDiConfermare.
@@ -88,7 +101,6 @@ public:
     }
 
 private:
-    std::unique_ptr<TDeposito> vero;
     std::function<void()> &primaDiConfermare;
 };
 
@@ -96,26 +108,19 @@ private:
 // fails as a store does halfway: a file that cannot be read on, a server that drops the
 // connection. For the writers: what they made of the entries before must not pass for the
 // dictionary.
-class TDepositoGuasto : public TDeposito
+class TDepositoGuasto : public TInoltro
 {
 public:
     TDepositoGuasto(std::unique_ptr<TDeposito> vero, qint64 conta, ErroreArchivio guasto)
-        : vero(std::move(vero)), restano(conta), guasto(std::move(guasto))
+        : TInoltro(std::move(vero)), restano(conta), guasto(std::move(guasto))
     {
     }
 
-    qint64 NumeroSchede() override { return vero->NumeroSchede(); }
-    void Posiziona(qint64 indice) override { vero->Posiziona(indice); }
-    qint64 Posizione() const override { return vero->Posizione(); }
     void Leggi(TScheda &scheda) override
     {
         Conta();
         vero->Leggi(scheda);
     }
-    void Scrivi(const TScheda &scheda) override { vero->Scrivi(scheda); }
-    bool FineArchivio() override { return vero->FineArchivio(); }
-    void Chiudi() override { vero->Chiudi(); }
-    void Sincronizza() override { vero->Sincronizza(); }
     void Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
                 const TAvanzamento &avanzamento) override
     {
@@ -143,10 +148,6 @@ public:
             },
             attesa, avanzamento);
     }
-    std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa) override
-    {
-        return vero->Modifica(attesa);
-    }
 
 private:
     void Conta()
@@ -163,7 +164,6 @@ private:
         };
     }
 
-    std::unique_ptr<TDeposito> vero;
     qint64 restano;
     ErroreArchivio guasto;
 };

@@ -88,9 +88,11 @@ QString NonTesto()
 // Bytes are read in pieces of this size: the file itself is never whole in memory.
 constexpr qint64 pezzo = qint64(1) << 20;
 
-// Up to quanti bytes more at the end of byte; false on a read error.
+// Up to quanti bytes more at the end of byte, no more than the file has left; false on a read
+// error.
 bool LeggiPezzo(QIODevice &file, QByteArray &byte, qint64 quanti)
 {
+    quanti = std::min(quanti, std::max<qint64>(file.size() - file.pos(), 0));
     const qsizetype prima = byte.size();
     byte.resize(prima + quanti);
     qint64 letti = 0;

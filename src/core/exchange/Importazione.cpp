@@ -531,7 +531,8 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
         if (!letta.Riuscita() || lette != anteprima.totale) {
             altreRighe = letta.Riuscita()
                              ? QStringLiteral("Attenzione: il file non ha pi\u00F9 le righe "
-                                              "dell'anteprima: sceglierlo di nuovo.")
+                                              "dell'anteprima: leggerlo di nuovo prima di "
+                                              "importarlo.")
                              : letta.errore;
             throw ErroreArchivio();
         }

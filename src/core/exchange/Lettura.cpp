@@ -96,7 +96,7 @@ TEsitoLettura ScorriFile(QFile &file, Formato formato, const TRicevi &riga,
 QString Cambiato()
 {
     return QStringLiteral("Attenzione: il file \u00E8 cambiato da quando \u00E8 stato letto: "
-                          "sceglierlo di nuovo.");
+                          "leggerlo di nuovo prima di importarlo.");
 }
 
 } // namespace

@@ -175,8 +175,9 @@ QString LeggiXls(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanz
     QString errore;
     const auto leggiAltro = [&]() {
         const qsizetype prima = finestra.size();
-        finestra.resize(prima + pezzo);
-        const qint64 n = file.read(finestra.data() + prima, pezzo);
+        const qint64 quanti = std::min(pezzo, std::max<qint64>(dimensione - letti, 0));
+        finestra.resize(prima + quanti);
+        const qint64 n = file.read(finestra.data() + prima, quanti);
         finestra.resize(prima + std::max<qint64>(n, 0));
         if (n < 0) {
             errore = FileIlleggibile();

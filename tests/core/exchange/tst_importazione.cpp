@@ -578,7 +578,7 @@ void TestImportazione::fileCambiato()
     QCOMPARE(Messaggio(esito, rapporto, TDizionario(percorso), true),
              "Attenzione: l'importazione non \u00E8 riuscita e il dizionario \u00E8 rimasto "
              "com'era.\r\n\r\nIl file \u00E8 cambiato da quando \u00E8 stato letto: "
-             "sceglierlo di nuovo.");
+             "leggerlo di nuovo prima di importarlo.");
 }
 
 QTEST_APPLESS_MAIN(TestImportazione)

@@ -756,7 +756,7 @@ void TestLettura::fonteFile()
 
     Scrivi(Percorso("voci.csv"), "Parola,Note\nA,1\nB,2\nC,3\n");
     QCOMPARE(righe(intestata), TRighe{{"Attenzione: il file \u00E8 cambiato da quando \u00E8 "
-                                       "stato letto: sceglierlo di nuovo."}});
+                                       "stato letto: leggerlo di nuovo prima di importarlo."}});
 
     Scrivi(Percorso("senza.csv"), "casa,edilizia\nB,2\n");
     Lettura::TFonteFile senza(Percorso("senza.csv"));

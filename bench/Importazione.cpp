@@ -1,6 +1,8 @@
-// The import of a CSV file into an empty dictionary (Lettura::Leggi, Importazione::Prepara and
-// Applica), against what any import must do at least, measured in the same run: read the
+// The import of a CSV file into an empty dictionary (Lettura::TFonteFile, Importazione::Prepara
+// and Applica), against what any import must do at least, measured in the same run: read the
 // file, make each row a record and write it with the record layer, then put it on the disk.
+// Then the peak memory of the import of a file of a tenth of the rows and of all of them, and
+// of the preview of an XLSX of all of them, each in a process of its own.
 #include "Generatore.h"
 #include "Piattaforma.h"
 
@@ -16,9 +18,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,11 +89,75 @@ bool StessiByte(const QString &a, const QString &b)
     return true;
 }
 
+// The import as the command line makes it: the file opened, its preview against the
+// dictionary, then, with scrivi, the writing. False when any step fails.
+bool Importa(const QString &file, const QString &dizionario, bool scrivi,
+             Importazione::TRapporto &rapporto)
+{
+    Lettura::TFonteFile fonte(file);
+    if (!fonte.Apri().Riuscita())
+        return false;
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(fonte.intestazioni);
+    const Importazione::TAnteprima anteprima =
+        Importazione::Prepara(fonte, mappa, TDizionario(dizionario));
+    if (!anteprima.errore.isEmpty() || anteprima.totale == 0)
+        return false;
+    return !scrivi || Importazione::Applica(fonte, mappa, anteprima, Importazione::Doppioni::Salta,
+                                            TDizionario(dizionario),
+                                            rapporto) == Importazione::Esito::Riuscita;
+}
+
+// The child's part: one import, or a preview, or a plain read of the file, then its peak
+// resident memory on stdout.
+int SoloMemoria(const QString &cosa, const QString &file, const QString &dizionario)
+{
+    bool riuscita = true;
+    if (cosa == u"lettura") {
+        riuscita = LeggiTutto(file) > 0;
+    } else {
+        if (!Vuoto(dizionario))
+            return 1;
+        Importazione::TRapporto rapporto;
+        try {
+            riuscita = Importa(file, dizionario, cosa == u"importa", rapporto);
+        } catch (const ErroreArchivio &) {
+            riuscita = false;
+        }
+    }
+    if (!riuscita)
+        return 1;
+    std::printf("%zu\n", Piattaforma::MemoriaMassima());
+    return 0;
+}
+
+// Peak memory of a process that does cosa with the file; 0 when it fails.
+double Memoria(const QString &cosa, const QString &file, const QString &dizionario)
+{
+    QProcess figlio;
+    figlio.start(QCoreApplication::applicationFilePath(), {"--memoria", cosa, file, dizionario});
+    if (!figlio.waitForFinished(-1) || figlio.exitCode() != 0)
+        return 0;
+    return figlio.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The head of the dictionary: its first quante records.
+bool Testa(const QString &da, const QString &a, qint64 quante)
+{
+    QFile::remove(a);
+    if (!QFile::copy(da, a))
+        return false;
+    QFile file(a);
+    return file.resize(quante * DimensioneScheda);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication applicazione(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--memoria") == 0)
+        return SoloMemoria(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           QString::fromLocal8Bit(argv[4]));
     TBanco banco{QDir::tempPath(), 100000, 5};
     if (!LeggiArgomenti(argc, argv, banco))
         return 2;
@@ -100,8 +170,8 @@ int main(int argc, char *argv[])
     const QString importato = cartella.filePath(QStringLiteral("Importato.diz"));
     const QString csv = cartella.filePath(QStringLiteral("Sorgente.csv"));
 
-    std::printf("Import benchmark: a CSV file through Lettura::Leggi, Importazione::Prepara and "
-                "Importazione::Applica\n");
+    std::printf("Import benchmark: a CSV file through Lettura::TFonteFile, Importazione::Prepara "
+                "and Importazione::Applica\n");
     std::printf("Folder: %s\n", qPrintable(cartella.path()));
 #ifndef NDEBUG
     std::printf("Not an optimised build: these figures say nothing of the release's.\n");
@@ -149,18 +219,17 @@ int main(int argc, char *argv[])
         Importazione::TRapporto rapporto;
         Importazione::TEsitoImportazione esito = Importazione::Esito::Errore;
         try {
-            const Scambio::TLettura letto = Lettura::Leggi(csv);
+            Lettura::TFonteFile fonte(csv);
+            const bool aperta = fonte.Apri().Riuscita();
             const double letturaMs = Millisecondi(cronometro);
-            const Importazione::TMappa mappa =
-                Importazione::IndovinaMappa(letto.tabella.intestazioni);
+            const Importazione::TMappa mappa = Importazione::IndovinaMappa(fonte.intestazioni);
             const Importazione::TAnteprima anteprima =
-                Importazione::Prepara(letto.tabella, mappa, TDizionario(importato));
+                Importazione::Prepara(fonte, mappa, TDizionario(importato));
             const double preparaMs = Millisecondi(cronometro);
-            esito = Importazione::Applica(letto.tabella, mappa, anteprima,
-                                          Importazione::Doppioni::Salta, TDizionario(importato),
-                                          rapporto);
+            esito = Importazione::Applica(fonte, mappa, anteprima, Importazione::Doppioni::Salta,
+                                          TDizionario(importato), rapporto);
             const double insiemeMs = Millisecondi(cronometro);
-            riuscita = letto.Riuscita() && riuscita;
+            riuscita = aperta && anteprima.errore.isEmpty() && riuscita;
             if (giro > 0) {
                 letture.push_back(letturaMs);
                 preparazioni.push_back(preparaMs - letturaMs);
@@ -182,13 +251,57 @@ int main(int argc, char *argv[])
                 banco.giri == 1 ? "" : "s");
     std::printf("  %-56s %9.1f ms  (reference)\n",
                 "read the CSV; rows made records, TArchivio::Scrivi, Chiudi", riferimentoMs);
-    std::printf("  %-56s %9.1f ms\n", "Lettura::Leggi of the CSV", Mediana(letture));
+    std::printf("  %-56s %9.1f ms\n", "TFonteFile::Apri (the encoding, the header)",
+                Mediana(letture));
     std::printf("  %-56s %9.1f ms\n", "Importazione::Prepara", Mediana(preparazioni));
     std::printf("  %-56s %9.1f ms\n", "Importazione::Applica", Mediana(applicazioni));
     std::printf("  %-56s %9.1f ms\n", "the three together", importazioneMs);
     std::printf("  %-56s %9.2f x   (goal: at most 3x, %s)\n", "import / reference",
                 importazioneMs / riferimentoMs,
                 importazioneMs <= 3 * riferimentoMs ? "met" : "NOT MET");
+
+    if (Piattaforma::MemoriaMisurabile()) {
+        // The head of the dictionary as a file of a tenth of the rows, and the whole one as an
+        // XLSX: each made once, then each import or preview in a process of its own.
+        const QString testa = cartella.filePath(QStringLiteral("Testa.diz"));
+        const QString csvTesta = cartella.filePath(QStringLiteral("Testa.csv"));
+        const QString xlsx = cartella.filePath(QStringLiteral("Sorgente.xlsx"));
+        const qint64 righeTesta = std::max<qint64>(1, banco.quante / 10);
+        riuscita = Testa(sorgente, testa, righeTesta) &&
+                   EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, csvTesta,
+                                          TDizionario(testa)) == EsitoScrittura::Riuscita &&
+                   EsportaScambio::Scrivi(EsportaScambio::Formato::Xlsx, xlsx,
+                                          TDizionario(sorgente)) == EsitoScrittura::Riuscita &&
+                   riuscita;
+        const double lettura = Memoria(QStringLiteral("lettura"), csv, importato);
+        const double piccola = Memoria(QStringLiteral("importa"), csvTesta, importato);
+        const double grande = Memoria(QStringLiteral("importa"), csv, importato);
+        const double foglio = Memoria(QStringLiteral("anteprima"), xlsx, importato);
+        riuscita = riuscita && lettura > 0 && piccola > 0 && grande > 0 && foglio > 0;
+        const auto mb = [](const QString &file) { return double(QFileInfo(file).size()) / 1e6; };
+        constexpr double massimo = 256e6;
+        const auto obiettivo = [&](double memoria) {
+            return memoria <= massimo ? "met" : "NOT MET";
+        };
+        std::printf("\nPeak resident memory of a process (goal: at most 256 MB, whatever the "
+                    "file):\n");
+        std::printf("  %-56s %9.1f MB  (reference; the file %.1f MB)\n",
+                    "reading the CSV in 1 MiB blocks", lettura / 1e6, mb(csv));
+        std::printf("  %-56s %9.1f MB  (the file %.1f MB; %s)\n",
+                    qPrintable(QStringLiteral("import of %1 rows").arg(righeTesta)), piccola / 1e6,
+                    mb(csvTesta), obiettivo(piccola));
+        std::printf("  %-56s %9.1f MB  (the file %.1f MB; %s)\n",
+                    qPrintable(QStringLiteral("import of %1 rows").arg(banco.quante)), grande / 1e6,
+                    mb(csv), obiettivo(grande));
+        std::printf("  %-56s %9.1f MB  (the file %.1f MB; %s)\n",
+                    qPrintable(QStringLiteral("preview of an XLSX of %1 rows").arg(banco.quante)),
+                    foglio / 1e6, mb(xlsx), obiettivo(foglio));
+        if (piccola > 0)
+            std::printf("  %-56s %9.2f x   (goal: at most 1.5x, %s)\n",
+                        "import of 10x the rows / import of the rows", grande / piccola,
+                        grande <= 1.5 * piccola ? "met" : "NOT MET");
+    }
+
     std::printf("\nRows: %lld%s\n", static_cast<long long>(tabella.righe.size()),
                 riuscita ? "" : " (AN IMPORT FAILED OR DIFFERS FROM THE REFERENCE)");
     return riuscita ? 0 : 1;

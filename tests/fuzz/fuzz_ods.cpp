@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
     const QByteArray file(reinterpret_cast<const char *>(dati), qsizetype(dimensione));
     const Scambio::TLettura esito = Ods::Leggi(file);
     Fuzz::ControllaEsito(esito);
-    CONTROLLA(esito.avviso.isEmpty() ||
-              (esito.Riuscita() && esito.avviso.startsWith(QStringLiteral("Il file ha "))));
+    CONTROLLA(esito.avvisi.isEmpty() ||
+              (esito.Riuscita() && esito.avvisi.size() == 1 &&
+               esito.avvisi.front().startsWith(QStringLiteral("Il file ha "))));
     return 0;
 }

@@ -50,13 +50,23 @@ QString SenzaRighe()
     return QStringLiteral("Attenzione: il file non contiene righe da importare.");
 }
 
+QString FileIlleggibile()
+{
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il file.");
+}
+
+QString LetturaAnnullata()
+{
+    return QStringLiteral("Lettura annullata.");
+}
+
 QString Dimensione(qint64 byte)
 {
     if (byte > massimoFile)
         return QStringLiteral("Attenzione: il file supera i %1 MB che si possono importare.")
             .arg(massimoFile >> 20);
     if (byte == 0)
-        return QStringLiteral("Attenzione: il file è vuoto.");
+        return QStringLiteral("Attenzione: il file \u00E8 vuoto.");
     return QString();
 }
 
@@ -67,30 +77,51 @@ TLettura Errore(const QString &messaggio)
     return esito;
 }
 
-bool TRaccolta::Aggiungi(QStringList &&riga, qint64 numero)
+TEsitoLettura TFonteTabella::Scorri(const TRicevi &riga, const TAvanzamento &avanzamento)
+{
+    const qint64 righe = qint64(tabella.righe.size());
+    for (qint64 r = 0; r < righe; ++r) {
+        if (avanzamento && r % 1024 == 0 && !avanzamento(r, righe))
+            return {LetturaAnnullata(), {}};
+        if (!riga(QStringList(tabella.righe[std::size_t(r)])))
+            break;
+    }
+    return {};
+}
+
+bool TRaccolta::Aggiungi(QStringList &&riga, qint64 numero, bool conVuote)
 {
     bool vuota = true;
+    qsizetype caratteri = 0;
     for (const QString &cella : riga) {
         if (cella.size() > massimaCella) {
             errore = CellaLunga(numero);
             return false;
         }
+        caratteri += cella.size();
         vuota = vuota && cella.isEmpty();
     }
-    if (vuota)
+    if (caratteri > massimaRiga) {
+        errore = RigaLunga(numero);
+        return false;
+    }
+    if (vuota && !conVuote)
         return true;
+    ++righe;
+    if (ricevi) {
+        fermata = !ricevi(std::move(riga));
+        return !fermata;
+    }
     celle += riga.size();
     if (celle > massimeCelle) {
-        errore = QStringLiteral("Attenzione: il file ha più di %1 celle, troppe da importare.")
+        errore = QStringLiteral("Attenzione: il file ha pi\u00F9 di %1 celle, troppe da importare.")
                      .arg(Formati::Numero(massimeCelle));
         return false;
     }
-    if (!intestata) {
+    if (righe == 1)
         tabella.intestazioni = std::move(riga);
-        intestata = true;
-    } else {
+    else
         tabella.righe.push_back(std::move(riga));
-    }
     return true;
 }
 
@@ -102,21 +133,55 @@ QString TRaccolta::CellaLunga(qint64 numero)
 
 QString TRaccolta::TroppeColonne(qint64 numero)
 {
-    return QStringLiteral("Attenzione: la riga %1 ha più di %2 colonne.")
+    return QStringLiteral("Attenzione: la riga %1 ha pi\u00F9 di %2 colonne.")
         .arg(Formati::Numero(numero), Formati::Numero(massimeColonne));
 }
 
-TLettura TRaccolta::Esito()
+QString TRaccolta::RigaLunga(qint64 numero)
 {
-    TLettura esito;
-    if (!errore.isEmpty())
+    return QStringLiteral("Attenzione: la riga %1 supera i %2 caratteri.")
+        .arg(Formati::Numero(numero), Formati::Numero(massimaRiga));
+}
+
+TEsitoLettura TRaccolta::EsitoRighe(const QString &messaggio)
+{
+    TEsitoLettura esito;
+    esito.avvisi = avvisi;
+    if (!messaggio.isEmpty())
+        esito.errore = messaggio;
+    else if (!errore.isEmpty())
         esito.errore = errore;
     // A single row may be an entry, not a header: the import decides (Importazione::Righe).
-    else if (tabella.righe.empty() && tabella.intestazioni.isEmpty())
+    else if (righe == 0 && !fermata)
         esito.errore = SenzaRighe();
-    else
-        esito.tabella = std::move(tabella);
     return esito;
+}
+
+TLettura TRaccolta::Esito(const QString &messaggio)
+{
+    const TEsitoLettura righe = EsitoRighe(messaggio);
+    if (!righe.Riuscita())
+        return Errore(righe.errore);
+    TLettura esito;
+    esito.tabella = std::move(tabella);
+    esito.avvisi = righe.avvisi;
+    return esito;
+}
+
+TLettura Tabella(const std::function<QString(TRaccolta &)> &leggi)
+{
+    TRaccolta raccolta;
+    const QString messaggio = leggi(raccolta);
+    return raccolta.Esito(messaggio);
+}
+
+bool Avanza(const TAvanzamento &avanzamento, qint64 fatte, qint64 totale, qint64 dimensione)
+{
+    if (!avanzamento)
+        return true;
+    if (totale <= 0)
+        return avanzamento(dimensione, dimensione);
+    return avanzamento(qint64(double(fatte) / double(totale) * double(dimensione)), dimensione);
 }
 
 bool IniziaCon(std::string_view testo, std::string_view inizio)

@@ -11,11 +11,12 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What the exchange formats share: the card's eight fields in a fixed order, with the names
-// the program writes in a header row and recognises when it reads one back; the table a reader
-// makes of a file, and the bounds every reader keeps.
+// the program writes in a header row and recognises when it reads one back; the rows a reader
+// makes of a file, one at a time or as a table, and the bounds every reader keeps.
 namespace Scambio {
 
 using Campo = CampoScheda;
@@ -44,24 +45,73 @@ struct TLettura
     // Empty when the file was read; otherwise what the user is told.
     QString errore;
     TTabella tabella;
-    // What the user should know of a file read: more sheets than the one taken.
-    QString avviso;
+    // What the reading left out or could not take as the file meant it, for the user to know.
+    QStringList avvisi;
     bool Riuscita() const { return errore.isEmpty(); }
+};
+
+// Takes the rows of a file one at a time, as they are read; false stops the reading, which then
+// ends without a message.
+using TRicevi = std::function<bool(QStringList &&riga)>;
+
+// How a reading of a file row by row ended.
+struct TEsitoLettura
+{
+    // Empty when the file was read to its end, or until TRicevi stopped it.
+    QString errore;
+    QStringList avvisi;
+    bool Riuscita() const { return errore.isEmpty(); }
+};
+
+// The rows to import, handed over in order at every pass and kept by nobody: a file is read
+// again from its start each time, so its size never weighs on the memory.
+class TFonte
+{
+public:
+    TFonte() = default;
+    virtual ~TFonte() = default;
+    TFonte(const TFonte &) = delete;
+    TFonte &operator=(const TFonte &) = delete;
+
+    // Each row under the header, to riga. avanzamento hears of the units of Dimensione read;
+    // its false stops with the message "annullata".
+    virtual TEsitoLettura Scorri(const TRicevi &riga, const TAvanzamento &avanzamento = {}) = 0;
+    // What a pass goes through, in the units avanzamento hears of.
+    virtual qint64 Dimensione() const = 0;
+};
+
+// A table already in memory as rows to import: its rows below the header, as they are.
+class TFonteTabella : public TFonte
+{
+public:
+    explicit TFonteTabella(const TTabella &tabella) : tabella(tabella) {}
+    TEsitoLettura Scorri(const TRicevi &riga, const TAvanzamento &avanzamento = {}) override;
+    qint64 Dimensione() const override { return qint64(tabella.righe.size()); }
+
+private:
+    const TTabella &tabella;
 };
 
 // The biggest file and the longest cell the readers take; beyond them a clear message.
 constexpr qint64 massimoFile = qint64(512) << 20;
 constexpr qsizetype massimaCella = 64 * 1024;
+// The characters of one row, its cells together: a reader holds one row at a time, and this
+// keeps that row from filling the memory.
+constexpr qsizetype massimaRiga = qsizetype(4) << 20;
 
 // The message for a file with nothing to import.
 QString SenzaRighe();
+// The message for a file that could not be opened or read.
+QString FileIlleggibile();
+// The message for a reading stopped by the user.
+QString LetturaAnnullata();
 
 // ---- For the readers of each format ---------------------------------------------------------
 
 // Excel's own bound: a wider row is no spreadsheet, only a way to fill the memory.
 constexpr qsizetype massimeColonne = 16384;
 // An empty cell costs more than the byte that makes it: the bound keeps a file of separators
-// from taking gigabytes.
+// from taking gigabytes when it is made a table in memory.
 constexpr qsizetype massimeCelle = qsizetype(1) << 24;
 
 // The message for a file too big or empty to import; empty for one of a size to read.
@@ -69,25 +119,44 @@ QString Dimensione(qint64 byte);
 TLettura Errore(const QString &messaggio);
 
 // Gathers the rows of every reader: the first row with text is the header, empty rows are
-// dropped, and the bounds on cells are checked in one place.
+// dropped, and the bounds on cells are checked in one place. The rows go to a TRicevi, or
+// without one make a table in memory.
 class TRaccolta
 {
 public:
-    // False, with the message in errore, when the row breaks a bound.
-    bool Aggiungi(QStringList &&riga, qint64 numero);
+    explicit TRaccolta(TRicevi ricevi = {}) : ricevi(std::move(ricevi)) {}
+
+    // False, with the message in errore, when the row breaks a bound; false without one when
+    // the TRicevi stopped. conVuote hands an empty row over too (an entry with no field).
+    bool Aggiungi(QStringList &&riga, qint64 numero, bool conVuote = false);
 
     static QString CellaLunga(qint64 numero);
     static QString TroppeColonne(qint64 numero);
+    static QString RigaLunga(qint64 numero);
 
-    TLettura Esito();
+    // The table, or the message: messaggio (a reader's own), else errore, else SenzaRighe when
+    // no row had text.
+    TLettura Esito(const QString &messaggio = QString());
+    // The same for rows handed to a TRicevi.
+    TEsitoLettura EsitoRighe(const QString &messaggio = QString());
 
     QString errore;
+    QStringList avvisi;
+    bool fermata = false;
 
 private:
+    TRicevi ricevi;
     TTabella tabella;
     qsizetype celle = 0;
-    bool intestata = false;
+    qint64 righe = 0;
 };
+
+// A reader's whole pass made a table in memory, for a file's bytes already there.
+TLettura Tabella(const std::function<QString(TRaccolta &)> &leggi);
+
+// The units of a pass, to avanzamento as the bytes of a file of dimensione: a reader that
+// counts in other units (inflated bytes) tells it in the file's.
+bool Avanza(const TAvanzamento &avanzamento, qint64 fatte, qint64 totale, qint64 dimensione);
 
 bool IniziaCon(std::string_view testo, std::string_view inizio);
 char Minuscolo(char c);

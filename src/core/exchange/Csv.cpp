@@ -4,11 +4,13 @@
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 namespace Csv {
@@ -67,33 +69,92 @@ char16_t Separatore(QStringView testo)
     return candidati[scelto];
 }
 
-// The file's text: UTF-16 when it says so with a BOM, UTF-8 when it is valid UTF-8,
-// Windows-1252 otherwise. False for a file that is no text at all.
-bool TestoCsv(const QByteArray &dati, QString &testo)
+// The file's encoding: UTF-16 when it says so with a BOM, UTF-8 when it is valid UTF-8,
+// Windows-1252 otherwise.
+enum class Codifica
 {
-    const std::string_view byte = Vista(dati);
-    if (IniziaCon(byte, "\xFF\xFE") || IniziaCon(byte, "\xFE\xFF")) {
-        QStringDecoder decodifica(IniziaCon(byte, "\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                              : QStringDecoder::Utf16BE);
-        testo = decodifica.decode(QByteArrayView(dati).sliced(2));
-        // Half a surrogate pair is no character: written out again it would change.
-        for (qsizetype i = 0; i < testo.size(); ++i) {
-            if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
-                ++i;
-            else if (testo[i].isSurrogate())
-                testo[i] = QChar(QChar::ReplacementCharacter);
-        }
-        return !decodifica.hasError() && !testo.contains(QChar(0));
+    Utf8,
+    Cp1252,
+    Utf16LE,
+    Utf16BE,
+};
+
+QString NonTesto()
+{
+    return QStringLiteral("Attenzione: il file non sembra un testo CSV (contiene byte nulli, "
+                          "come un file binario).");
+}
+
+// Bytes are read in pieces of this size: the file itself is never whole in memory.
+constexpr qint64 pezzo = qint64(1) << 20;
+
+// Up to quanti bytes more at the end of byte, no more than the file has left; false on a read
+// error.
+bool LeggiPezzo(QIODevice &file, QByteArray &byte, qint64 quanti)
+{
+    quanti = std::min(quanti, std::max<qint64>(file.size() - file.pos(), 0));
+    const qsizetype prima = byte.size();
+    byte.resize(prima + quanti);
+    qint64 letti = 0;
+    while (letti < quanti) {
+        const qint64 n = file.read(byte.data() + prima + letti, quanti - letti);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        letti += n;
     }
-    if (dati.contains('\0'))
-        return false;
-    const QByteArrayView corpo =
-        IniziaCon(byte, "\xEF\xBB\xBF") ? QByteArrayView(dati).sliced(3) : QByteArrayView(dati);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    testo = utf8.decode(corpo);
-    if (utf8.hasError())
-        testo = Cp1252::Decodifica(corpo.data(), corpo.size());
+    byte.resize(prima + letti);
     return true;
+}
+
+// Where the last UTF-8 sequence of the bytes starts when it is cut short by their end: the
+// rest waits for the next piece. The size itself when none is.
+qsizetype FineSequenze(QByteArrayView byte)
+{
+    for (qsizetype i = byte.size() - 1; i >= 0 && i >= byte.size() - 4; --i) {
+        const auto c = static_cast<unsigned char>(byte[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype lunghezza = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return byte.size() - i < lunghezza ? i : byte.size();
+    }
+    return byte.size();
+}
+
+// One pass over the bytes before any row is read: a zero byte makes the file no text;
+// otherwise it is UTF-8 if all of it decodes as such.
+QString Esamina(QIODevice &file, Codifica &codifica, const std::function<bool(qint64)> &avanza)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    bool valido = true;
+    QByteArray byte;
+    QString uscita;
+    qint64 letti = 0;
+    for (;;) {
+        const qsizetype resto = byte.size();
+        if (!LeggiPezzo(file, byte, pezzo))
+            return FileIlleggibile();
+        const bool ultimo = byte.size() - resto < pezzo;
+        letti += byte.size() - resto;
+        if (QByteArrayView(byte).sliced(resto).contains('\0'))
+            return NonTesto();
+        if (valido) {
+            const qsizetype fine = ultimo ? byte.size() : FineSequenze(byte);
+            uscita.resize(fine);
+            utf8.appendToBuffer(uscita.data(), QByteArrayView(byte).first(fine));
+            valido = !utf8.hasError();
+            byte.remove(0, fine);
+        } else {
+            byte.clear();
+        }
+        if (!avanza(letti))
+            return LetturaAnnullata();
+        if (ultimo)
+            break;
+    }
+    codifica = valido ? Codifica::Utf8 : Codifica::Cp1252;
+    return QString();
 }
 
 // The first character of a cell that a spreadsheet takes for the start of a formula. A line
@@ -128,6 +189,243 @@ void SenzaApostrofo(QString &cella)
 {
     if (!cella.isEmpty() && cella.front() == u'\'' && ApostrofiDavantiAFormula(cella) > 0)
         cella.remove(0, 1);
+}
+
+enum class Record
+{
+    Letto,
+    // The text ends before the record does, and more of it is to come.
+    Incompleto,
+    Errore,
+};
+
+// One record from c, its fields in riga, c past its line end; linea counts the line breaks
+// inside quotes. ultimo: the text ends where the file does.
+Record LeggiRecord(const char16_t *&c, const char16_t *const fine, const bool ultimo,
+                   const char16_t separatore, QStringList &riga, qint64 &linea,
+                   const qint64 lineaRiga, QString &errore)
+{
+    QString campo;
+    qsizetype caratteri = 0;
+    for (;;) {
+        // One field, from c to its separator or line end.
+        if (c != fine && *c == u'"') {
+            const char16_t *inizio = c + 1;
+            campo.clear();
+            for (;;) {
+                const char16_t *p = inizio;
+                while (p != fine && *p != u'"' && *p != u'\r' && *p != u'\n')
+                    ++p;
+                campo.append(QStringView(inizio, p));
+                if (campo.size() > massimaCella) {
+                    errore = TRaccolta::CellaLunga(lineaRiga);
+                    return Record::Errore;
+                }
+                if (p == fine) {
+                    if (!ultimo)
+                        return Record::Incompleto;
+                    c = p;
+                    break;
+                }
+                // What follows a quote or a CR tells what it is.
+                if (p + 1 == fine && !ultimo)
+                    return Record::Incompleto;
+                if (*p == u'"') {
+                    if (p + 1 != fine && p[1] == u'"') {
+                        campo.append(u'"');
+                        inizio = p + 2;
+                    } else {
+                        c = p + 1;
+                        break;
+                    }
+                } else {
+                    campo.append(u'\n');
+                    ++linea;
+                    inizio = (*p == u'\r' && p + 1 != fine && p[1] == u'\n') ? p + 2 : p + 1;
+                }
+            }
+            // Text after the closing quote belongs to the field, as spreadsheets read it.
+            const char16_t *p = c;
+            while (p != fine && *p != separatore && *p != u'\r' && *p != u'\n')
+                ++p;
+            campo.append(QStringView(c, p));
+            if (campo.size() > massimaCella) {
+                errore = TRaccolta::CellaLunga(lineaRiga);
+                return Record::Errore;
+            }
+            if (p == fine && !ultimo)
+                return Record::Incompleto;
+            c = p;
+            SenzaApostrofo(campo);
+            riga.append(campo);
+        } else {
+            const char16_t *p = c;
+            while (p != fine && *p != separatore && *p != u'\r' && *p != u'\n')
+                ++p;
+            if (p - c > massimaCella) {
+                errore = TRaccolta::CellaLunga(lineaRiga);
+                return Record::Errore;
+            }
+            if (p == fine && !ultimo)
+                return Record::Incompleto;
+            QString cella(reinterpret_cast<const QChar *>(c), p - c);
+            SenzaApostrofo(cella);
+            riga.append(std::move(cella));
+            c = p;
+        }
+        if (riga.size() > massimeColonne) {
+            errore = TRaccolta::TroppeColonne(lineaRiga);
+            return Record::Errore;
+        }
+        caratteri += riga.constLast().size();
+        if (caratteri > massimaRiga) {
+            errore = TRaccolta::RigaLunga(lineaRiga);
+            return Record::Errore;
+        }
+        if (c != fine && *c == separatore) {
+            ++c;
+            if (c != fine)
+                continue;
+            if (!ultimo)
+                return Record::Incompleto;
+            // A separator at the very end still opens a last, empty field.
+            riga.append(QString());
+            return Record::Letto;
+        }
+        if (c != fine) {
+            if (*c == u'\r' && c + 1 == fine && !ultimo)
+                return Record::Incompleto;
+            c += (*c == u'\r' && c + 1 != fine && c[1] == u'\n') ? 2 : 1;
+        }
+        return Record::Letto;
+    }
+}
+
+// Half a surrogate pair is no character: written out again it would change. A high one at
+// the very end waits for the next piece, unless the file ends there.
+void SurrogatiSoli(QString &testo, qsizetype da, bool ultimo)
+{
+    for (qsizetype i = da; i < testo.size(); ++i) {
+        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
+            ++i;
+        else if (testo[i].isHighSurrogate() && i + 1 == testo.size() && !ultimo)
+            break;
+        else if (testo[i].isSurrogate())
+            testo[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
+QString LeggiCsv(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento)
+{
+    const qint64 dimensione = file.size();
+    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return errore;
+    QByteArray byte;
+    if (!file.seek(0) || !LeggiPezzo(file, byte, 3))
+        return FileIlleggibile();
+    Codifica codifica = Codifica::Utf8;
+    qint64 inizio = 0;
+    if (IniziaCon(Vista(byte), "\xFF\xFE") || IniziaCon(Vista(byte), "\xFE\xFF")) {
+        codifica = IniziaCon(Vista(byte), "\xFF\xFE") ? Codifica::Utf16LE : Codifica::Utf16BE;
+        inizio = 2;
+    } else if (IniziaCon(Vista(byte), "\xEF\xBB\xBF")) {
+        inizio = 3;
+    }
+    const bool esame = inizio != 2;
+    // The examination and the rows each count for the bytes of the file.
+    const qint64 totale = esame ? 2 * dimensione : dimensione;
+    const auto avanza = [&](qint64 fatte) {
+        return Avanza(avanzamento, fatte, totale, dimensione);
+    };
+    if (esame) {
+        if (!file.seek(0))
+            return FileIlleggibile();
+        if (const QString errore = Esamina(file, codifica, avanza); !errore.isEmpty())
+            return errore;
+    }
+    if (!file.seek(inizio))
+        return FileIlleggibile();
+
+    QStringDecoder utf16(codifica == Codifica::Utf16LE ? QStringDecoder::Utf16LE
+                                                       : QStringDecoder::Utf16BE);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The text not yet made rows: from the start of the record being read.
+    QString testo;
+    byte.clear();
+    qint64 letti = esame ? dimensione + inizio : inizio;
+    char16_t separatore = 0;
+    qint64 linea = 1;
+    qsizetype larghezza = 0;
+    bool ultimo = false;
+    QString errore;
+    while (!ultimo) {
+        const qsizetype resto = byte.size();
+        if (!LeggiPezzo(file, byte, pezzo))
+            return FileIlleggibile();
+        ultimo = byte.size() - resto < pezzo;
+        letti += byte.size() - resto;
+        const qsizetype prima = testo.size();
+        switch (codifica) {
+        case Codifica::Utf8: {
+            const qsizetype fine = ultimo ? byte.size() : FineSequenze(byte);
+            testo.resize(prima + fine);
+            const QChar *scritto =
+                utf8.appendToBuffer(testo.data() + prima, QByteArrayView(byte).first(fine));
+            testo.truncate(scritto - testo.constData());
+            byte.remove(0, fine);
+            break;
+        }
+        case Codifica::Cp1252:
+            Cp1252::AggiungiDecodificato(testo, byte.constData(), byte.size());
+            byte.clear();
+            break;
+        case Codifica::Utf16LE:
+        case Codifica::Utf16BE: {
+            testo.resize(prima + byte.size() / 2 + 2);
+            const QChar *scritto = utf16.appendToBuffer(testo.data() + prima, byte);
+            testo.truncate(scritto - testo.constData());
+            byte.clear();
+            if (utf16.hasError() || QStringView(testo).sliced(prima).contains(QChar(0)))
+                return NonTesto();
+            // The piece before may have left a high surrogate waiting.
+            SurrogatiSoli(
+                testo, prima > 0 && testo[prima - 1].isHighSurrogate() ? prima - 1 : prima, ultimo);
+            break;
+        }
+        }
+        if (separatore == 0)
+            separatore = Separatore(testo);
+        if (!avanza(letti))
+            return LetturaAnnullata();
+
+        const char16_t *c = reinterpret_cast<const char16_t *>(testo.utf16());
+        const char16_t *const fine = c + testo.size();
+        // A high surrogate left waiting is no part of this piece's records.
+        const char16_t *const fineRecord =
+            !ultimo && c != fine && QChar::isHighSurrogate(fine[-1]) ? fine - 1 : fine;
+        while (c != fineRecord) {
+            const char16_t *const inizioRecord = c;
+            const qint64 lineaRiga = linea;
+            QStringList riga;
+            // Rows are mostly as wide as the one before.
+            riga.reserve(larghezza);
+            const Record letto =
+                LeggiRecord(c, fineRecord, ultimo, separatore, riga, linea, lineaRiga, errore);
+            if (letto == Record::Errore)
+                return errore;
+            if (letto == Record::Incompleto) {
+                c = inizioRecord;
+                linea = lineaRiga;
+                break;
+            }
+            larghezza = riga.size();
+            if (!raccolta.Aggiungi(std::move(riga), lineaRiga))
+                return raccolta.errore;
+            ++linea;
+        }
+        testo.remove(0, c - reinterpret_cast<const char16_t *>(testo.utf16()));
+    }
+    return QString();
 }
 
 // The explanation's line breaks stay LF inside the quotes, as Excel and LibreOffice write a
@@ -178,90 +476,17 @@ QString Cella(const QString &testo, const TOpzioni &opzioni)
 
 TLettura Leggi(const QByteArray &dati)
 {
-    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
-        return Errore(errore);
-    QString testo;
-    if (!TestoCsv(dati, testo))
-        return Errore(QStringLiteral("Attenzione: il file non sembra un testo CSV (contiene byte "
-                                     "nulli, come un file binario)."));
-    const char16_t separatore = Separatore(testo);
-    TRaccolta raccolta;
-    const char16_t *c = reinterpret_cast<const char16_t *>(testo.utf16());
-    const char16_t *const fine = c + testo.size();
-    qint64 linea = 1;
-    QStringList riga;
-    qint64 lineaRiga = 1;
-    QString campo;
-    while (c != fine) {
-        // One field, from c to its separator or line end.
-        if (*c == u'"') {
-            ++c;
-            const char16_t *inizio = c;
-            campo.clear();
-            bool fatto = false;
-            while (!fatto) {
-                const char16_t *p = inizio;
-                while (p != fine && *p != u'"' && *p != u'\r' && *p != u'\n')
-                    ++p;
-                campo.append(QStringView(inizio, p));
-                if (p == fine) {
-                    c = p;
-                    fatto = true;
-                } else if (*p == u'"') {
-                    if (p + 1 != fine && p[1] == u'"') {
-                        campo.append(u'"');
-                        inizio = p + 2;
-                    } else {
-                        c = p + 1;
-                        fatto = true;
-                    }
-                } else {
-                    campo.append(u'\n');
-                    ++linea;
-                    inizio = (*p == u'\r' && p + 1 != fine && p[1] == u'\n') ? p + 2 : p + 1;
-                }
-                if (campo.size() > massimaCella)
-                    return Errore(TRaccolta::CellaLunga(lineaRiga));
-            }
-            // Text after the closing quote belongs to the field, as spreadsheets read it.
-            const char16_t *p = c;
-            while (p != fine && *p != separatore && *p != u'\r' && *p != u'\n')
-                ++p;
-            campo.append(QStringView(c, p));
-            c = p;
-            SenzaApostrofo(campo);
-            riga.append(campo);
-        } else {
-            const char16_t *p = c;
-            while (p != fine && *p != separatore && *p != u'\r' && *p != u'\n')
-                ++p;
-            QString cella(reinterpret_cast<const QChar *>(c), p - c);
-            SenzaApostrofo(cella);
-            riga.append(std::move(cella));
-            c = p;
-        }
-        if (riga.size() > massimeColonne)
-            return Errore(TRaccolta::TroppeColonne(lineaRiga));
-        if (c != fine && *c == separatore) {
-            ++c;
-            // A separator at the very end still opens a last, empty field.
-            if (c == fine)
-                riga.append(QString());
-            continue;
-        }
-        if (c != fine)
-            c += (*c == u'\r' && c + 1 != fine && c[1] == u'\n') ? 2 : 1;
-        const qsizetype larghezza = riga.size();
-        if (!raccolta.Aggiungi(std::move(riga), lineaRiga))
-            return raccolta.Esito();
-        // Rows are mostly as wide as the one before.
-        riga = QStringList();
-        riga.reserve(larghezza);
-        lineaRiga = ++linea;
-    }
-    if (!riga.isEmpty() && !raccolta.Aggiungi(std::move(riga), lineaRiga))
-        return raccolta.Esito();
-    return raccolta.Esito();
+    QBuffer buffer;
+    buffer.setData(dati);
+    buffer.open(QIODevice::ReadOnly);
+    return Tabella([&](TRaccolta &raccolta) { return LeggiCsv(buffer, raccolta, {}); });
+}
+
+TEsitoLettura Scorri(QIODevice &file, const TRicevi &riga, const TAvanzamento &avanzamento)
+{
+    TRaccolta raccolta(riga);
+    const QString errore = LeggiCsv(file, raccolta, avanzamento);
+    return raccolta.EsitoRighe(errore);
 }
 
 TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TOpzioni &csv,

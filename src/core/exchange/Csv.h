@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QIODevice>
 #include <QString>
 
 // CSV: written as RFC 4180 in UTF-8, a header row of the field names first; read in UTF-8,
@@ -33,6 +34,12 @@ QString Cella(const QString &testo, const TOpzioni &opzioni);
 
 // The file's rows, from bytes already in memory.
 Scambio::TLettura Leggi(const QByteArray &dati);
+
+// The rows of the file open in file, from its start, one at a time and none kept: the file is
+// read in pieces, once to find its encoding and once for the rows. avanzamento hears of its
+// bytes.
+Scambio::TEsitoLettura Scorri(QIODevice &file, const Scambio::TRicevi &riga,
+                              const TAvanzamento &avanzamento = {});
 
 // Every entry of the open dictionary, through EsportaScambio::Scrivi, which
 // checks the dictionary and the target first.

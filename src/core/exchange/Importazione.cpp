@@ -12,7 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace Importazione {
 namespace {
@@ -77,6 +84,26 @@ QString Cella(const QStringList &celle, int colonna)
     return colonna < 0 ? QString() : Cp1252::Composto(Testo::Rifila(celle.value(colonna)));
 }
 
+// A date as the readers write it (15/03/2021, with a time or without) or in ISO 8601
+// (2021-03-15): the year field takes its year. Other text is the year as it is.
+QString Anno(const QString &testo)
+{
+    static const QRegularExpression data(
+        QStringLiteral("^(?:\\d{1,2}[/.-]\\d{1,2}[/.-](\\d{4})|(\\d{4})-\\d{2}-\\d{2})"
+                       "(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
+    const QRegularExpressionMatch trovata = data.match(testo);
+    if (!trovata.hasMatch())
+        return testo;
+    return trovata.captured(1).isEmpty() ? trovata.captured(2) : trovata.captured(1);
+}
+
+// The text a field takes from the row: its column's cell as the record stores it.
+QString TestoDelCampo(const QStringList &celle, const TMappa &mappa, Campo campo)
+{
+    const QString testo = Cella(celle, mappa[std::size_t(campo)]);
+    return campo == Campo::Anno ? Anno(testo) : testo;
+}
+
 bool Completata(const QString &testo)
 {
     static const QStringList si = {"si", "yes",        "y",          "true",      "vero", "1",
@@ -90,18 +117,19 @@ void Riempi(TScheda &scheda, const QStringList &celle, const TMappa &mappa)
     const auto colonna = [&](Campo campo) { return mappa[std::size_t(campo)]; };
     const auto scrivi = [&](Campo campo, auto &destinazione) {
         if (colonna(campo) >= 0)
-            ScriviCampo(destinazione, Cella(celle, colonna(campo)));
+            ScriviCampo(destinazione, TestoDelCampo(celle, mappa, campo));
     };
     scrivi(Campo::Parola, scheda.Parola);
     scrivi(Campo::Settore, scheda.Settore);
     scrivi(Campo::Creatore, scheda.Creatore);
     scrivi(Campo::Anno, scheda.Anno);
     if (colonna(Campo::Spiegazione) >= 0)
-        ScriviCampo(scheda.Spiegazione, MemoPerArchivio(Cella(celle, colonna(Campo::Spiegazione))));
+        ScriviCampo(scheda.Spiegazione,
+                    MemoPerArchivio(TestoDelCampo(celle, mappa, Campo::Spiegazione)));
     scrivi(Campo::Definizione, scheda.Definizione);
     scrivi(Campo::Note, scheda.Note);
     if (colonna(Campo::Completato) >= 0)
-        ScriviCompletato(scheda, Completata(Cella(celle, colonna(Campo::Completato))));
+        ScriviCompletato(scheda, Completata(TestoDelCampo(celle, mappa, Campo::Completato)));
 }
 
 // How many UTF-16 units of the text the field keeps, -1 for all; each unit costs what
@@ -132,7 +160,149 @@ qsizetype Taglio(const QString &testo, qsizetype larghezza, bool righe)
     return -1;
 }
 
-// The copy beside the dictionary, on the disk; empty when it cannot be made.
+// The dictionary's folded headwords, each with its first entry: the keys one after the other
+// in one block and a table of their places, so a dictionary of a million entries takes tens
+// of megabytes, where a hash of byte arrays took hundreds.
+class TIndiceParole
+{
+public:
+    // The first entry of a key stays.
+    void Aggiungi(std::string_view chiave, qint64 indice)
+    {
+        if (Cerca(chiave) >= 0)
+            return;
+        if ((voci.size() + 1) * 2 > posti.size())
+            Cresci();
+        voci.push_back({indice, qint64(chiavi.size())});
+        chiavi.append(chiave);
+        Posa(std::uint32_t(voci.size() - 1), chiave);
+    }
+
+    // The entry's 0-based index, -1 for none.
+    qint64 Cerca(std::string_view chiave) const
+    {
+        if (posti.empty())
+            return -1;
+        const std::size_t maschera = posti.size() - 1;
+        for (std::size_t p = std::hash<std::string_view>()(chiave) & maschera;;
+             p = (p + 1) & maschera) {
+            const std::uint32_t posto = posti[p];
+            if (posto == vuoto)
+                return -1;
+            if (Chiave(posto) == chiave)
+                return voci[posto].indice;
+        }
+    }
+
+private:
+    struct TVoce
+    {
+        qint64 indice;
+        qint64 inizio;
+    };
+    static constexpr std::uint32_t vuoto = ~std::uint32_t(0);
+
+    std::string_view Chiave(std::uint32_t voce) const
+    {
+        const qint64 inizio = voci[voce].inizio;
+        const qint64 fine = voce + 1 < voci.size() ? voci[voce + 1].inizio : qint64(chiavi.size());
+        return std::string_view(chiavi).substr(std::size_t(inizio), std::size_t(fine - inizio));
+    }
+
+    void Posa(std::uint32_t voce, std::string_view chiave)
+    {
+        const std::size_t maschera = posti.size() - 1;
+        std::size_t p = std::hash<std::string_view>()(chiave) & maschera;
+        while (posti[p] != vuoto)
+            p = (p + 1) & maschera;
+        posti[p] = voce;
+    }
+
+    void Cresci()
+    {
+        posti.assign(std::max<std::size_t>(64, posti.size() * 2), vuoto);
+        for (std::uint32_t voce = 0; voce < voci.size(); ++voce)
+            Posa(voce, Chiave(voce));
+    }
+
+    std::string chiavi;
+    std::vector<TVoce> voci;
+    std::vector<std::uint32_t> posti;
+};
+
+// The index of the dictionary's headwords, in one pass from its first entry. avanzamento hears
+// of the records read.
+TIndiceParole Indice(TDeposito &archivio, const TAvanzamento &avanzamento)
+{
+    TIndiceParole prime;
+    archivio.Posiziona(0);
+    // Only the words: a server sends the entries without their explanations.
+    TRestrizione restrizione;
+    restrizione.senzaSpiegazione = true;
+    archivio.ScorriRistretto(
+        restrizione,
+        [&](const TScheda &scheda, qint64 posizione) {
+            const QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
+            // An entry with no word is nobody's duplicate.
+            if (!chiave.isEmpty())
+                prime.Aggiungi(std::string_view(chiave.constData(), std::size_t(chiave.size())),
+                               posizione - 1);
+        },
+        avanzamento);
+    return prime;
+}
+
+qint64 Cerca(const TIndiceParole &prime, const char (&parola)[sizeof(TScheda::Parola)])
+{
+    const QByteArray chiave = ::Doppioni::Chiave(parola);
+    return prime.Cerca(std::string_view(chiave.constData(), std::size_t(chiave.size())));
+}
+
+// What the row would become: its states, and in testi each field's text.
+TRiga Valuta(const QStringList &celle, const TMappa &mappa, const TIndiceParole &prime)
+{
+    TRiga riga;
+    riga.taglio.fill(-1);
+    for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
+        if (mappa[std::size_t(campo)] >= 0)
+            riga.testi[std::size_t(campo)] = TestoDelCampo(celle, mappa, Campo(campo));
+    char parola[sizeof(TScheda::Parola)];
+    ScriviCampo(parola, riga.testi[std::size_t(Campo::Parola)]);
+    if (ByteRifilati(parola).empty()) {
+        riga.stati = SenzaParola;
+        return riga;
+    }
+    riga.doppioneDi = Cerca(prime, parola);
+    riga.stati = riga.doppioneDi >= 0 ? Doppione : Nuova;
+    // The completed mark is always "Sì" or "No": never cut, never lacking.
+    for (int campo = 0; campo < int(Campo::Completato); ++campo) {
+        if (mappa[std::size_t(campo)] < 0)
+            continue;
+        const QString &testo = riga.testi[std::size_t(campo)];
+        const qsizetype taglio =
+            Taglio(testo, larghezze[std::size_t(campo)], campo == int(Campo::Spiegazione));
+        if (taglio >= 0) {
+            riga.taglio[std::size_t(campo)] = taglio;
+            riga.stati |= Tagliata;
+        }
+        Cp1252::AggiungiCaratteri(testo, Cp1252::PosizioniMancanti(testo), riga.mancanti);
+    }
+    if (!riga.mancanti.isEmpty())
+        riga.stati |= CaratteriMancanti;
+    return riga;
+}
+
+// Where a dictionary's pass and a file's pass meet in one progress: each weighs as its
+// bytes, a record as a record of the file.
+struct TDuePassi
+{
+    qint64 schede;
+    qint64 file;
+    qint64 Totale() const { return (schede * DimensioneScheda + file) / 1024 + 1; }
+    qint64 Scheda(qint64 fatte) const { return fatte * DimensioneScheda / 1024; }
+    qint64 File(qint64 fatte) const { return (schede * DimensioneScheda + fatte) / 1024; }
+};
+
 } // namespace
 
 TMappa IndovinaMappa(const QStringList &intestazioni)
@@ -193,197 +363,189 @@ bool Righe(Scambio::TTabella &tabella)
     return !tabella.righe.empty();
 }
 
-namespace {
-// Folded headword → its first entry among the records from the given index on.
-QHash<QByteArray, qint64> Prime(TDeposito &archivio, qint64 da, const TAvanzamento &avanzamento)
+TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, TDeposito &archivio,
+                   const TAvanzamento &avanzamento,
+                   const std::function<void(const TRiga &, const QStringList &)> &ogniRiga)
 {
-    QHash<QByteArray, qint64> prime;
-    archivio.Posiziona(da);
-    // Only the words: a server sends the entries without their explanations.
-    TRestrizione restrizione;
-    restrizione.senzaSpiegazione = true;
-    archivio.ScorriRistretto(
-        restrizione,
-        [&](const TScheda &scheda, qint64 posizione) {
-            QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
-            // An entry with no word is nobody's duplicate.
-            if (!chiave.isEmpty() && !prime.contains(chiave))
-                prime.insert(std::move(chiave), posizione - 1);
+    TDuePassi passi{0, fonte.Dimensione()};
+    bool annullata = false;
+    // Folded headword → its first entry, so each row costs a look-up, not a pass.
+    const TIndiceParole prime =
+        Indice(archivio, avanzamento ? TAvanzamento([&](qint64 fatte, qint64 totale) {
+                   passi.schede = totale;
+                   return avanzamento(passi.Scheda(fatte), passi.Totale());
+               })
+                                     : TAvanzamento());
+    passi.schede = archivio.NumeroSchede();
+
+    TAnteprima anteprima;
+    qsizetype caratteri = 0;
+    const Scambio::TEsitoLettura letta = fonte.Scorri(
+        [&](QStringList &&celle) {
+            TRiga riga = Valuta(celle, mappa, prime);
+            ++anteprima.totale;
+            anteprima.colonne = std::max(anteprima.colonne, celle.size());
+            if (riga.stati & SenzaParola)
+                ++anteprima.senzaParola;
+            else if (riga.stati & Doppione)
+                ++anteprima.doppioni;
+            else
+                ++anteprima.nuove;
+            if (riga.stati & Tagliata)
+                ++anteprima.tagliate;
+            if (riga.stati & CaratteriMancanti)
+                ++anteprima.conMancanti;
+            if (ogniRiga)
+                ogniRiga(riga, celle);
+            if (qsizetype(anteprima.righe.size()) < righeMostrate &&
+                caratteri < righeMostrateCaratteri) {
+                for (const QString &testo : riga.testi)
+                    caratteri += testo.size();
+                anteprima.righe.push_back(std::move(riga));
+            }
+            return true;
         },
-        avanzamento);
-    return prime;
+        avanzamento ? TAvanzamento([&](qint64 fatte, qint64) {
+            annullata = !avanzamento(passi.File(fatte), passi.Totale());
+            return !annullata;
+        })
+                    : TAvanzamento());
+    if (annullata)
+        throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+    anteprima.errore = letta.errore;
+    anteprima.avvisi = letta.avvisi;
+    return anteprima;
 }
-} // namespace
 
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDeposito &archivio,
                    const TAvanzamento &avanzamento)
 {
-    const qint64 righe = qint64(tabella.righe.size());
-    // Folded headword → its first entry, so each row costs a look-up, not a pass.
-    // No room is set aside from the count: a damaged file or server may give any number.
-    const qint64 schede = archivio.NumeroSchede();
-    const QHash<QByteArray, qint64> prime =
-        Prime(archivio, 0,
-              avanzamento ? TAvanzamento([&](qint64 fatte, qint64 totale) {
-                  return avanzamento(fatte, totale + righe);
-              })
-                          : TAvanzamento());
-
-    TAnteprima anteprima;
-    anteprima.schede = schede;
-    anteprima.righe.reserve(std::size_t(righe));
-    const int colonnaParola = mappa[std::size_t(Campo::Parola)];
-    char parola[sizeof(TScheda::Parola)];
-    for (qint64 r = 0; r < righe; ++r) {
-        if (avanzamento && r % 1024 == 0 && !avanzamento(schede + r, schede + righe))
-            throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
-        const QStringList &celle = tabella.righe[std::size_t(r)];
-        TRiga riga;
-        riga.taglio.fill(-1);
-        ScriviCampo(parola, Cella(celle, colonnaParola));
-        if (ByteRifilati(parola).empty()) {
-            riga.stati = SenzaParola;
-            ++anteprima.senzaParola;
-            anteprima.righe.push_back(std::move(riga));
-            continue;
-        }
-        const auto trovata = prime.constFind(::Doppioni::Chiave(parola));
-        if (trovata != prime.cend()) {
-            riga.stati = Doppione;
-            riga.doppioneDi = trovata.value();
-            ++anteprima.doppioni;
-        } else {
-            riga.stati = Nuova;
-            ++anteprima.nuove;
-        }
-        // The completed mark is always "Sì" or "No": never cut, never lacking.
-        for (int campo = 0; campo < int(Campo::Completato); ++campo) {
-            const int colonna = mappa[std::size_t(campo)];
-            if (colonna < 0)
-                continue;
-            const QString testo = Cella(celle, colonna);
-            const qsizetype taglio =
-                Taglio(testo, larghezze[std::size_t(campo)], campo == int(Campo::Spiegazione));
-            if (taglio >= 0) {
-                riga.taglio[std::size_t(campo)] = taglio;
-                riga.stati |= Tagliata;
-            }
-            Cp1252::AggiungiCaratteri(testo, Cp1252::PosizioniMancanti(testo), riga.mancanti);
-        }
-        if (!riga.mancanti.isEmpty())
-            riga.stati |= CaratteriMancanti;
-        if (riga.stati & Tagliata)
-            ++anteprima.tagliate;
-        if (riga.stati & CaratteriMancanti)
-            ++anteprima.conMancanti;
-        anteprima.righe.push_back(std::move(riga));
-    }
-    return anteprima;
+    Scambio::TFonteTabella fonte(tabella);
+    return Prepara(fonte, mappa, archivio, avanzamento);
 }
 
-TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
-                           const TAnteprima &anteprima, Doppioni doppioni, TDeposito &archivio,
-                           TRapporto &rapporto, const TAvanzamento &avanzamento)
+TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TAnteprima &anteprima,
+                           Doppioni doppioni, TDeposito &archivio, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento)
 {
     rapporto = TRapporto();
-    if (anteprima.righe.size() != tabella.righe.size())
-        return Esito::Errore;
-    // Only the rows' indices are kept: records are made again as they are written, since one
-    // for each of 100,000 rows would take 573 MB. A replacement keeps the entry it replaces.
-    std::vector<std::size_t> daAccodare;
-    std::vector<std::pair<std::size_t, qint64>> daSostituire;
-    qint64 saltate = 0;
-    for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
-        const TRiga &riga = anteprima.righe[r];
-        if (riga.stati & SenzaParola)
-            ++saltate;
-        else if (!(riga.stati & Doppione) || doppioni == Doppioni::Aggiungi)
-            daAccodare.push_back(r);
-        else if (doppioni == Doppioni::Sostituisci)
-            daSostituire.emplace_back(r, riga.doppioneDi);
-        else
-            ++saltate;
-    }
-    if (daAccodare.empty() && daSostituire.empty()) {
-        rapporto.saltate = saltate;
+    if (!anteprima.errore.isEmpty())
+        return {Esito::Errore, anteprima.errore};
+    // The rows the preview found to write; under the lock they are weighed again.
+    const qint64 totale = anteprima.nuove + (doppioni == Doppioni::Salta ? 0 : anteprima.doppioni);
+    if (totale == 0) {
+        rapporto.saltate = anteprima.totale;
         return Esito::Riuscita;
     }
 
     std::unique_ptr<TModifica> modifica;
-    // Those written to, the one a failure may have cut short among them.
-    std::vector<qint64> sostituite;
-    qint64 totale = qint64(daAccodare.size() + daSostituire.size());
+    // Those written to: how many, and the last, the one a failure may have cut short.
+    qint64 sostituite = 0;
+    qint64 ultimaSostituita = -1;
+    qint64 aggiunte = 0;
+    qint64 saltate = 0;
+    // Why the rows read now are not those of the preview.
+    QString altreRighe;
     try {
         // The wait's end is not the user's to stop: the rows' own progress follows.
         modifica = archivio.Modifica([&](qint64 atteso, qint64 massimo) {
             return atteso >= massimo || !avanzamento || avanzamento(0, totale);
         });
-        // Records are only ever appended by others: fewer than Prepara saw is another file.
+        // Against the dictionary as it is now, no longer as the preview saw it. A large one
+        // can be stopped while it is read.
+        constexpr qint64 schedeTraAvanzamenti = 10000;
+        qint64 prossimo = schedeTraAvanzamenti;
+        const TIndiceParole prime = Indice(archivio, [&](qint64 fatte, qint64) {
+            if (fatte < prossimo)
+                return true;
+            prossimo = fatte + schedeTraAvanzamenti;
+            return !avanzamento || avanzamento(0, totale);
+        });
+        // Records are only ever appended by others: fewer than the index saw is another file.
         const qint64 presenti = archivio.NumeroSchede();
-        if (presenti < anteprima.schede)
-            throw ErroreArchivio();
-        // Entries another workstation appended since the preview are checked under the lock
-        // the appends below hold, so that two imports of one file never both add its rows.
-        if (presenti > anteprima.schede && doppioni != Doppioni::Aggiungi) {
-            const QHash<QByteArray, qint64> nuove = Prime(archivio, anteprima.schede, {});
-            char parola[sizeof(TScheda::Parola)];
-            std::vector<std::size_t> restano;
-            for (const std::size_t r : daAccodare) {
-                ScriviCampo(parola, Cella(tabella.righe[r], mappa[std::size_t(Campo::Parola)]));
-                const auto trovata = nuove.constFind(::Doppioni::Chiave(parola));
-                if (trovata == nuove.cend())
-                    restano.push_back(r);
-                else if (doppioni == Doppioni::Sostituisci)
-                    daSostituire.emplace_back(r, trovata.value());
-                else
-                    ++saltate;
-            }
-            daAccodare = std::move(restano);
-            totale = qint64(daAccodare.size() + daSostituire.size());
-        }
+        // Only the new entries of one block are kept: records are made again from the rows
+        // read, since one for each of 100,000 rows would take 573 MB. All are appended under
+        // the change's lock, so they still follow one another.
+        constexpr std::size_t schedePerBlocco = 2048;
+        std::vector<TScheda> daAccodare;
+        const auto accoda = [&] {
+            const qint64 prima = aggiunte;
+            std::size_t prossima = 0;
+            archivio.AccodaTutte(
+                qint64(daAccodare.size()), [&](TScheda &nuova) { nuova = daAccodare[prossima++]; },
+                {},
+                [&](qint64 fatte, qint64) {
+                    return !avanzamento || avanzamento(sostituite + prima + fatte, totale);
+                });
+            aggiunte += qint64(daAccodare.size());
+            daAccodare.clear();
+        };
         TScheda scheda;
-        for (const auto &[r, indice] : daSostituire) {
-            if (indice < 0 || indice >= presenti)
-                throw ErroreArchivio();
-            archivio.Posiziona(indice);
-            archivio.Leggi(scheda);
-            // The preview may be old: an entry whose word has changed since is not the one
-            // to replace.
-            TScheda riga = SchedaVuota();
-            Riempi(riga, tabella.righe[r], mappa);
-            if (::Doppioni::Chiave(scheda.Parola) != ::Doppioni::Chiave(riga.Parola))
-                throw ErroreArchivio();
-            Riempi(scheda, tabella.righe[r], mappa);
-            sostituite.push_back(indice);
-            archivio.Posiziona(indice);
-            // Another workstation's save since the read is not written over: on a server the
-            // import fails whole instead.
-            archivio.ScriviSeVersione(scheda, archivio.Versione());
-            if (avanzamento && !avanzamento(qint64(sostituite.size()), totale))
-                throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+        qint64 lette = 0;
+        std::exception_ptr fallita;
+        const Scambio::TEsitoLettura letta = fonte.Scorri([&](QStringList &&celle) {
+            ++lette;
+            try {
+                TScheda riga = SchedaVuota();
+                Riempi(riga, celle, mappa);
+                const qint64 indice =
+                    ByteRifilati(riga.Parola).empty() ? -2 : Cerca(prime, riga.Parola);
+                if (indice == -2 || (indice >= 0 && doppioni == Doppioni::Salta)) {
+                    ++saltate;
+                } else if (indice < 0 || doppioni == Doppioni::Aggiungi) {
+                    if (mappa[std::size_t(Campo::Completato)] < 0)
+                        ScriviCompletato(riga, false);
+                    daAccodare.push_back(riga);
+                    if (daAccodare.size() == schedePerBlocco)
+                        accoda();
+                } else {
+                    if (indice >= presenti)
+                        throw ErroreArchivio();
+                    archivio.Posiziona(indice);
+                    archivio.Leggi(scheda);
+                    // An entry whose word has changed since the index is not the one to
+                    // replace.
+                    if (::Doppioni::Chiave(scheda.Parola) != ::Doppioni::Chiave(riga.Parola))
+                        throw ErroreArchivio();
+                    Riempi(scheda, celle, mappa);
+                    ++sostituite;
+                    ultimaSostituita = indice;
+                    archivio.Posiziona(indice);
+                    // Another workstation's save since the read is not written over: on a
+                    // server the import fails whole instead.
+                    archivio.ScriviSeVersione(scheda, archivio.Versione());
+                    if (avanzamento && !avanzamento(sostituite + aggiunte, totale))
+                        throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+                }
+            } catch (...) {
+                fallita = std::current_exception();
+                return false;
+            }
+            return true;
+        });
+        if (fallita)
+            std::rethrow_exception(fallita);
+        if (!letta.Riuscita() || lette != anteprima.totale) {
+            altreRighe = letta.Riuscita()
+                             ? QStringLiteral("Attenzione: il file non ha pi\u00F9 le righe "
+                                              "dell'anteprima: leggerlo di nuovo prima di "
+                                              "importarlo.")
+                             : letta.errore;
+            throw ErroreArchivio();
         }
         // Also with nothing to append: its wait for the disk covers the replacements.
-        std::size_t prossima = 0;
-        archivio.AccodaTutte(
-            qint64(daAccodare.size()),
-            [&](TScheda &nuova) {
-                Riempi(nuova, tabella.righe[daAccodare[prossima++]], mappa);
-                if (mappa[std::size_t(Campo::Completato)] < 0)
-                    ScriviCompletato(nuova, false);
-            },
-            {},
-            [&](qint64 fatte, qint64) {
-                return !avanzamento || avanzamento(qint64(sostituite.size()) + fatte, totale);
-            });
+        accoda();
         modifica->Conferma();
     } catch (const ErroreArchivio &errore) {
         QString parole;
-        if (errore.motivo == ErroreArchivio::Motivo::Conflitto && !sostituite.empty())
+        if (!altreRighe.isEmpty())
+            parole = altreRighe;
+        else if (errore.motivo == ErroreArchivio::Motivo::Conflitto && sostituite > 0)
             parole = QStringLiteral("Un'altra postazione ha salvato la scheda %1 mentre "
                                     "l'importazione la sostituiva, e il suo salvataggio non "
                                     "\u00E8 stato sovrascritto. Controllare la scheda e ripetere "
                                     "l'importazione.")
-                         .arg(sostituite.back() + 1);
+                         .arg(ultimaSostituita + 1);
         else
             parole = TestoErrore(errore, QString());
         // Put back means the replaced entries rewritten and the appended ones gone; when that
@@ -400,21 +562,35 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
         }
         return {Esito::Errore, parole};
     }
-    rapporto.aggiunte = qint64(daAccodare.size());
-    rapporto.sostituite = qint64(daSostituire.size());
+    rapporto.aggiunte = aggiunte;
+    rapporto.sostituite = sostituite;
     rapporto.saltate = saltate;
     return Esito::Riuscita;
+}
+
+TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
+                           const TAnteprima &anteprima, Doppioni doppioni, TDeposito &archivio,
+                           TRapporto &rapporto, const TAvanzamento &avanzamento)
+{
+    Scambio::TFonteTabella fonte(tabella);
+    return Applica(fonte, mappa, anteprima, doppioni, archivio, rapporto, avanzamento);
+}
+
+TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, const TDizionario &dizionario,
+                   const TAvanzamento &avanzamento)
+{
+    return Prepara(fonte, mappa, *dizionario.Apri(TDeposito::Uso::Lettura), avanzamento);
 }
 
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
                    const TDizionario &dizionario, const TAvanzamento &avanzamento)
 {
-    return Prepara(tabella, mappa, *dizionario.Apri(TDeposito::Uso::Lettura), avanzamento);
+    Scambio::TFonteTabella fonte(tabella);
+    return Prepara(fonte, mappa, dizionario, avanzamento);
 }
 
-TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
-                           const TAnteprima &anteprima, Doppioni doppioni,
-                           const TDizionario &dizionario, TRapporto &rapporto,
+TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TAnteprima &anteprima,
+                           Doppioni doppioni, const TDizionario &dizionario, TRapporto &rapporto,
                            const TAvanzamento &avanzamento)
 {
     std::unique_ptr<TDeposito> archivio;
@@ -424,7 +600,16 @@ TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa
         rapporto = TRapporto();
         return {Esito::Errore, TestoErrore(errore, QString())};
     }
-    return Applica(tabella, mappa, anteprima, doppioni, *archivio, rapporto, avanzamento);
+    return Applica(fonte, mappa, anteprima, doppioni, *archivio, rapporto, avanzamento);
+}
+
+TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
+                           const TAnteprima &anteprima, Doppioni doppioni,
+                           const TDizionario &dizionario, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento)
+{
+    Scambio::TFonteTabella fonte(tabella);
+    return Applica(fonte, mappa, anteprima, doppioni, dizionario, rapporto, avanzamento);
 }
 
 QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
@@ -472,14 +657,26 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
     case Esito::Errore:
         break;
     }
+    // A dictionary file's failure has no words of its own: words on a file's failure are the
+    // rows' (which could not be read again as the preview read them) or why the file was
+    // refused; a server's come after the sentence.
+    const bool daiDati =
+        dizionario.Genere() != TDizionario::Tipo::Server && !esito.dettaglio.isEmpty();
+    QString perche = esito.dettaglio;
+    if (daiDati && perche.startsWith(QStringLiteral("Attenzione: "))) {
+        perche.remove(0, 12);
+        perche[0] = perche[0].toUpper();
+    }
     if (!finestra)
         return QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e il dizionario %1 "
                               "\u00E8 rimasto com'era.")
                    .arg(dizionario.Citato()) +
-               motivo;
-    // A file's failure has no words of its own; a server's come after the fixed sentence.
+               (daiDati ? u' ' + perche : motivo);
+    // A server's words come after the fixed sentence.
     const QString nonRiuscita = QStringLiteral("Attenzione: l'importazione non \u00E8 riuscita e "
                                                "il dizionario \u00E8 rimasto com'era.");
+    if (daiDati)
+        return nonRiuscita + QStringLiteral("\r\n\r\n") + perche;
     if (dizionario.Genere() == TDizionario::Tipo::Server)
         return nonRiuscita + (esito.dettaglio.isEmpty()
                                   ? QString()

@@ -8,10 +8,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
-// Bringing the rows of a table read from a file into a dictionary: which column feeds which
-// field, what each row would become, and, once the user confirms, the writing.
+// Bringing the rows of a file into a dictionary: which column feeds which field, what each row
+// would become, and, once the user confirms, the writing. The rows come from a Scambio::TFonte,
+// read once for the preview and once more for the writing, never kept whole.
 class TDeposito;
 class TDizionario;
 
@@ -53,30 +55,50 @@ struct TRiga
     std::array<qsizetype, Scambio::numeroCampi> taglio{};
     // The characters the dictionary cannot hold, each once.
     QStringList mancanti;
+    // Per field, the text its column gives as the import stores it (trimmed, composed, a
+    // date's year for the year); kept for the rows a preview shows.
+    Scambio::TTesti testi;
 };
 
 // What a row would become, in words: "nuova", "già presente", "tagliata (Parola o locuzione:
 // 120 caratteri)", "caratteri mancanti (Σ)", "senza parola: saltata".
 QString Descrizione(const TRiga &riga);
 
+// The rows a preview keeps whole, for a grid to show: the others are only counted. Fewer when
+// their texts pass righeMostrateCaratteri.
+constexpr qsizetype righeMostrate = 1000;
+constexpr qsizetype righeMostrateCaratteri = qsizetype(8) << 20;
+
 struct TAnteprima
 {
-    // The dictionary's entries when the preview was made.
-    qint64 schede = 0;
+    // The first rows, as many as righeMostrate.
     std::vector<TRiga> righe;
+    // Every row of the file, and how many of them are of each kind.
+    qint64 totale = 0;
     qint64 nuove = 0;
     qint64 doppioni = 0;
     qint64 tagliate = 0;
     qint64 conMancanti = 0;
     qint64 senzaParola = 0;
+    // The most cells a row has.
+    qsizetype colonne = 0;
+    // What the reading of the file left out, for the user (Scambio::TEsitoLettura).
+    QStringList avvisi;
+    // Why the file could not be read to its end; the counts are then partial, and nothing is
+    // to be imported.
+    QString errore;
 };
 
-// What the rows would become against the dictionary (one pass over it, from its first entry).
-// Each cell is trimmed and composed, and compared and cut as the record would store it. Two
-// rows of the table with the same new headword are both Nuova: only the dictionary's entries
-// make a duplicate, and the table's own repetitions are the user's to see. avanzamento hears of
-// the records read, then of the rows; its false stops with Motivo::Annullato.
+// What the rows would become against the dictionary (one pass over it, from its first entry,
+// then one over the rows). Each cell is trimmed and composed, and compared and cut as the
+// record would store it. Two rows with the same new headword are both Nuova: only the
+// dictionary's entries make a duplicate, and the file's own repetitions are the user's to see.
+// avanzamento hears of the records read, then of the rows; its false stops with
+// Motivo::Annullato. ogniRiga, when given, hears of every row as it is weighed, with its cells.
 // Throws ErroreArchivio.
+TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, TDeposito &archivio,
+                   const TAvanzamento &avanzamento = {},
+                   const std::function<void(const TRiga &, const QStringList &)> &ogniRiga = {});
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa, TDeposito &archivio,
                    const TAvanzamento &avanzamento = {});
 
@@ -116,20 +138,30 @@ enum class Esito
 using TEsitoImportazione = TEsito<Esito>;
 
 // In one change of the store opened for writing, writes the replacements in place and appends
-// the new entries as one batch: all or nothing, for a file even across a crash. A stop or a
-// failure rolls the change back. anteprima is Prepara's for the same table and mapping; the
-// entries appended since it was made are checked again under the change's lock, so a row
-// another workstation's import has just added is a duplicate here too. avanzamento hears of
-// the rows written, and of the wait while another workstation holds the lock (0 rows); its
-// false stops. Unless it is Riuscita, rapporto's counts are zero.
+// the new entries, all under the one lock: all or nothing, for a file even across a crash. A
+// stop or a failure rolls the change back. anteprima is Prepara's for the same rows and
+// mapping; the rows are read again and weighed against the dictionary as it is under the lock
+// (so a row another workstation's import has just added is a duplicate here too), and rows
+// that are not those the preview counted (the file changed since) fail the import with their
+// reason in the esito's dettaglio. avanzamento hears of the rows written, and of the wait while
+// another workstation holds the lock (0 rows); its false stops. Unless it is Riuscita,
+// rapporto's counts are zero.
+TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TAnteprima &anteprima,
+                           Doppioni doppioni, TDeposito &archivio, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento = {});
 TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
                            const TAnteprima &anteprima, Doppioni doppioni, TDeposito &archivio,
                            TRapporto &rapporto, const TAvanzamento &avanzamento = {});
 
 // The same on the dictionary, opened for this alone: for a screen, whose store stays open no
 // longer than one command. Prepara throws ErroreArchivio; Applica reports its failure.
+TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, const TDizionario &dizionario,
+                   const TAvanzamento &avanzamento = {});
 TAnteprima Prepara(const Scambio::TTabella &tabella, const TMappa &mappa,
                    const TDizionario &dizionario, const TAvanzamento &avanzamento = {});
+TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TAnteprima &anteprima,
+                           Doppioni doppioni, const TDizionario &dizionario, TRapporto &rapporto,
+                           const TAvanzamento &avanzamento = {});
 TEsitoImportazione Applica(const Scambio::TTabella &tabella, const TMappa &mappa,
                            const TAnteprima &anteprima, Doppioni doppioni,
                            const TDizionario &dizionario, TRapporto &rapporto,

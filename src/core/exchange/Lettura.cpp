@@ -2,6 +2,7 @@
 
 #include "core/common/Testo.h"
 #include "core/exchange/Csv.h"
+#include "core/exchange/Importazione.h"
 #include "core/exchange/Ods.h"
 #include "core/exchange/Tbx.h"
 #include "core/exchange/Xls.h"
@@ -92,6 +93,71 @@ QString NonRegolare(const QString &percorso)
         .arg(Testo::Nativo(percorso));
 }
 
+// The file's size and format, or the message that says why it is no file to read.
+QString Esamina(QFile &file, qint64 &dimensione, Formato &formato)
+{
+    if (const QString errore = NonRegolare(file.fileName()); !errore.isEmpty())
+        return errore;
+    if (!file.open(QIODevice::ReadOnly))
+        return Illeggibile(file.fileName());
+    dimensione = file.size();
+    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return errore;
+    // A folder opens, but yields no bytes.
+    const QByteArray testa = file.read(dimensioneTesta);
+    if (testa.isEmpty())
+        return FileIlleggibile();
+    formato = FormatoDeiByte(Vista(testa), file.fileName());
+    if (formato != Formato::Sconosciuto)
+        return QString();
+    if (IniziaCon(Vista(testa), "\xD0\xCF\x11\xE0"))
+        return QStringLiteral("Attenzione: il file \u00E8 un foglio Excel 97-2003, che non si "
+                              "pu\u00F2 importare: salvarlo come XLSX o CSV e riprovare.");
+    return QStringLiteral("Attenzione: formato del file non riconosciuto: si importano file CSV, "
+                          "XLSX, ODS, TBX e il foglio esportato dal programma.");
+}
+
+// Every row of the file, the first included, by the reader of its format.
+TEsitoLettura ScorriFile(QFile &file, Formato formato, const TRicevi &riga,
+                         const TAvanzamento &avanzamento)
+{
+    switch (formato) {
+    case Formato::Csv:
+        return Csv::Scorri(file, riga, avanzamento);
+    case Formato::Xlsx:
+        return Xlsx::Scorri(file, riga, avanzamento);
+    case Formato::Tbx:
+        return Tbx::Scorri(file, riga, avanzamento);
+    case Formato::Xls:
+        return Xls::Scorri(file, riga, avanzamento);
+    case Formato::Ods: {
+        // A zip's content is read whole anyway: its rows are handed on from the table.
+        if (avanzamento && !avanzamento(0, file.size()))
+            return {QStringLiteral("Lettura annullata."), {}};
+        const QByteArray dati = file.seek(0) ? file.readAll() : QByteArray();
+        if (dati.isEmpty() || file.error() != QFileDevice::NoError)
+            return {FileIlleggibile(), {}};
+        Scambio::TLettura letto = Ods::Leggi(dati);
+        TEsitoLettura esito{letto.errore, letto.avvisi};
+        if (!letto.Riuscita() || !riga(std::move(letto.tabella.intestazioni)))
+            return esito;
+        for (QStringList &celle : letto.tabella.righe)
+            if (!riga(std::move(celle)))
+                break;
+        return esito;
+    }
+    case Formato::Sconosciuto:
+        break;
+    }
+    return {FileIlleggibile(), {}};
+}
+
+QString Cambiato()
+{
+    return QStringLiteral("Attenzione: il file \u00E8 cambiato da quando \u00E8 stato letto: "
+                          "leggerlo di nuovo prima di importarlo.");
+}
+
 } // namespace
 
 Formato FormatoDi(const QString &percorso)
@@ -103,51 +169,85 @@ Formato FormatoDi(const QString &percorso)
     return FormatoDeiByte(Vista(testa), percorso);
 }
 
-Scambio::TLettura Leggi(const QString &percorso, const TAvanzamento &avanzamento)
+TEsitoLettura TFonteFile::Apri(const TAvanzamento &avanzamento)
 {
-    if (const QString errore = NonRegolare(percorso); !errore.isEmpty())
-        return Errore(errore);
+    intestazioni.clear();
+    intestata = false;
+    modificato = QFileInfo(percorso).lastModified();
+    QFile file(percorso);
+    if (const QString errore = Esamina(file, dimensione, formato); !errore.isEmpty())
+        return {errore, {}};
+    std::vector<QStringList> prime;
+    TEsitoLettura esito = ScorriFile(
+        file, formato,
+        [&](QStringList &&riga) {
+            prime.push_back(std::move(riga));
+            return prime.size() < 2;
+        },
+        avanzamento);
+    if (!esito.Riuscita())
+        return esito;
+    if (prime.empty())
+        return {SenzaRighe(), esito.avvisi};
+    intestata = Importazione::Riconosciuta(prime.front());
+    if (intestata)
+        intestazioni = prime.front();
+    if (intestata && prime.size() < 2)
+        esito.errore = SenzaRighe();
+    return esito;
+}
+
+TEsitoLettura TFonteFile::Scorri(const TRicevi &riga, const TAvanzamento &avanzamento)
+{
+    const auto uguale = [&] {
+        const QFileInfo info(percorso);
+        return info.size() == dimensione && info.lastModified() == modificato;
+    };
+    if (!uguale())
+        return {Cambiato(), {}};
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        return Errore(Illeggibile(percorso));
-    const qint64 dimensione = file.size();
-    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return {FileIlleggibile(), {}};
+    bool prima = intestata;
+    TEsitoLettura esito = ScorriFile(
+        file, formato,
+        [&](QStringList &&celle) {
+            if (prima) {
+                prima = false;
+                return true;
+            }
+            return riga(std::move(celle));
+        },
+        avanzamento);
+    if (esito.Riuscita() && !uguale())
+        esito.errore = Cambiato();
+    return esito;
+}
+
+TLettura Leggi(const QString &percorso, const TAvanzamento &avanzamento)
+{
+    QFile file(percorso);
+    qint64 dimensione = 0;
+    Formato formato = Formato::Sconosciuto;
+    if (const QString errore = Esamina(file, dimensione, formato); !errore.isEmpty())
         return Errore(errore);
-    QByteArray dati;
-    dati.resize(dimensione);
-    qint64 letti = 0;
-    constexpr qint64 pezzo = qint64(1) << 20;
-    while (letti < dimensione) {
-        const qint64 n = file.read(dati.data() + letti, std::min(pezzo, dimensione - letti));
-        if (n < 0)
-            return Errore(Illeggibile(percorso));
-        if (n == 0)
-            break;
-        letti += n;
-        if (avanzamento && !avanzamento(letti, dimensione))
-            return Errore(QStringLiteral("Lettura annullata."));
-    }
-    // A file that shrank while read is read as far as it went.
-    dati.truncate(letti);
-    switch (FormatoDeiByte(Vista(dati).substr(0, dimensioneTesta), percorso)) {
-    case Formato::Csv:
-        return Csv::Leggi(dati);
-    case Formato::Xlsx:
-        return Xlsx::Leggi(dati);
-    case Formato::Ods:
-        return Ods::Leggi(dati);
-    case Formato::Tbx:
-        return Tbx::Leggi(dati);
-    case Formato::Xls:
-        return Xls::Leggi(dati);
-    case Formato::Sconosciuto:
-        break;
-    }
-    if (IniziaCon(Vista(dati), "\xD0\xCF\x11\xE0"))
-        return Errore(QStringLiteral("Attenzione: il file è un foglio Excel 97-2003, che non si "
-                                     "può importare: salvarlo come XLSX o CSV e riprovare."));
-    return Errore(QStringLiteral("Attenzione: formato del file non riconosciuto: si importano "
-                                 "file CSV, XLSX, ODS, TBX e il foglio esportato dal programma."));
+    TLettura esito;
+    bool prima = true;
+    const TEsitoLettura letto = ScorriFile(
+        file, formato,
+        [&](QStringList &&riga) {
+            if (prima)
+                esito.tabella.intestazioni = std::move(riga);
+            else
+                esito.tabella.righe.push_back(std::move(riga));
+            prima = false;
+            return true;
+        },
+        avanzamento);
+    if (!letto.Riuscita())
+        return Errore(letto.errore);
+    esito.avvisi = letto.avvisi;
+    return esito;
 }
 
 } // namespace Lettura

@@ -85,9 +85,9 @@ public:
             return Errore(NonUnFoglio());
         TLettura esito = raccolta.Esito();
         if (esito.Riuscita() && fogli > 1)
-            esito.avviso = QStringLiteral("Il file ha %1 fogli: si importano le righe del primo, "
-                                          "%2.")
-                               .arg(Formati::Numero(fogli), Testo::Citato(primo));
+            esito.avvisi << QStringLiteral("Il file ha %1 fogli: si importano le righe del primo, "
+                                           "%2.")
+                                .arg(Formati::Numero(fogli), Testo::Citato(primo));
         return esito;
     }
 

@@ -6,7 +6,7 @@
 
 // OpenDocument spreadsheets as LibreOffice saves them: ODS (a zip archive whose content.xml
 // holds the sheets) and its flat form FODS (the same document in one XML file). The first
-// sheet is read, each cell as the text it shows; the others are named in the result's avviso.
+// sheet is read, each cell as the text it shows; the others are named in the result's avvisi.
 namespace Ods {
 
 // The first sheet's rows, from the bytes of either form, already in memory.

@@ -24,6 +24,7 @@
 #include "core/data/Deposito.h"
 #include "core/data/Dizionario.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -236,16 +238,16 @@ struct TSezione
     QString termine;
 };
 
-} // namespace
-
-TLettura Leggi(const QByteArray &dati)
+// Each entry of the file from where it stands, its fields in the card's order, to ricevi
+// (whose false ends the pass without a message); trovati gains the fields any entry has.
+QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
+             const std::function<bool(std::array<QString, numeroCampi> &&, qint64)> &ricevi,
+             const std::function<bool(qint64)> &avanza)
 {
-    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
-        return Errore(errore);
-    QXmlStreamReader xml(dati);
-    std::vector<std::array<QString, numeroCampi>> voci;
-    std::array<bool, numeroCampi> trovati{};
-    trovati[int(Campo::Parola)] = true;
+    QXmlStreamReader xml(&file);
+    qint64 voci = 0;
+    constexpr qint64 passoAvanzamento = qint64(1) << 20;
+    qint64 prossimoAvanzamento = passoAvanzamento;
     bool inVoce = false;
     std::vector<TValore> valori;
     std::vector<TSezione> sezioni;
@@ -299,9 +301,16 @@ TLettura Leggi(const QByteArray &dati)
                 }
                 for (QString &campo : voce) {
                     if (troppoLunga(campo))
-                        return Errore(TRaccolta::CellaLunga(xml.lineNumber()));
+                        return TRaccolta::CellaLunga(xml.lineNumber());
                 }
-                voci.push_back(std::move(voce));
+                ++voci;
+                if (!ricevi(std::move(voce), xml.lineNumber()))
+                    return QString();
+                if (file.pos() >= prossimoAvanzamento) {
+                    prossimoAvanzamento = file.pos() + passoAvanzamento;
+                    if (!avanza(file.pos()))
+                        return LetturaAnnullata();
+                }
                 valori.clear();
                 sezioni.clear();
                 caratteriVoce = 0;
@@ -318,13 +327,13 @@ TLettura Leggi(const QByteArray &dati)
         const QString genitore = aperti.empty() ? QString() : aperti.back();
         aperti.push_back(nome.toString());
         if (aperti.size() > massimoAnnidamento)
-            return Errore(QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
-                                         "profondità (riga %1).")
-                              .arg(Formati::Numero(xml.lineNumber())));
+            return QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
+                                  "profondità (riga %1).")
+                .arg(Formati::Numero(xml.lineNumber()));
         if (nome == u"termEntry" || nome == u"conceptEntry") {
             inVoce = true;
-            if (voci.size() >= std::size_t(massimeCelle / numeroCampi))
-                return Errore(QStringLiteral("Attenzione: il file ha troppe voci da importare."));
+            if (voci >= massimeCelle / numeroCampi)
+                return QStringLiteral("Attenzione: il file ha troppe voci da importare.");
             continue;
         }
         if (!inVoce)
@@ -338,7 +347,7 @@ TLettura Leggi(const QByteArray &dati)
             sezioni.push_back(nuova);
             caratteriVoce += costoSezione;
             if (caratteriVoce > massimaVoce)
-                return Errore(voceLunga());
+                return voceLunga();
             sezione = int(sezioni.size()) - 1;
             continue;
         }
@@ -372,35 +381,79 @@ TLettura Leggi(const QByteArray &dati)
             valori.push_back({campo, testo, sezione});
         caratteriVoce += testo.size();
         if (caratteriVoce > massimaVoce)
-            return Errore(voceLunga());
+            return voceLunga();
         if (troppoLunga(testo))
-            return Errore(TRaccolta::CellaLunga(xml.lineNumber()));
+            return TRaccolta::CellaLunga(xml.lineNumber());
     }
     if (xml.hasError())
-        return Errore(
-            QStringLiteral("Attenzione: il file TBX non è un XML valido (riga %1, "
-                           "colonna %2).")
-                .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(xml.columnNumber())));
-    if (voci.empty())
-        return Errore(QStringLiteral(
-            "Attenzione: il file TBX non contiene voci (termEntry o conceptEntry) da importare."));
-    TLettura esito;
+        return QStringLiteral("Attenzione: il file TBX non è un XML valido (riga %1, "
+                              "colonna %2).")
+            .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(xml.columnNumber()));
+    if (voci == 0)
+        return QStringLiteral(
+            "Attenzione: il file TBX non contiene voci (termEntry o conceptEntry) da importare.");
+    return QString();
+}
+
+// Two passes: the first finds which fields the entries have, the columns of the header; the
+// second hands the entries over as rows, an empty one too (an entry with no field of ours).
+QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento)
+{
+    const qint64 dimensione = file.size();
+    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return errore;
+    std::array<bool, numeroCampi> trovati{};
+    trovati[int(Campo::Parola)] = true;
+    if (!file.seek(0))
+        return FileIlleggibile();
+    QString errore = Voci(
+        file, trovati, [](std::array<QString, numeroCampi> &&, qint64) { return true; },
+        [&](qint64 letti) { return Avanza(avanzamento, letti, 2 * dimensione, dimensione); });
+    if (!errore.isEmpty())
+        return errore;
+    QStringList intestazioni;
     std::vector<int> colonne;
     for (int c = 0; c < numeroCampi; ++c) {
         if (trovati[c]) {
             colonne.push_back(c);
-            esito.tabella.intestazioni << Intestazione(Campo(c));
+            intestazioni << Intestazione(Campo(c));
         }
     }
-    esito.tabella.righe.reserve(voci.size());
-    for (auto &voce : voci) {
-        QStringList riga;
-        riga.reserve(qsizetype(colonne.size()));
-        for (const int c : colonne)
-            riga << std::move(voce[c]);
-        esito.tabella.righe.push_back(std::move(riga));
-    }
-    return esito;
+    if (!raccolta.Aggiungi(std::move(intestazioni), 0) || !file.seek(0))
+        return raccolta.errore.isEmpty() && !raccolta.fermata ? FileIlleggibile() : raccolta.errore;
+    errore = Voci(
+        file, trovati,
+        [&](std::array<QString, numeroCampi> &&voce, qint64 linea) {
+            QStringList riga;
+            riga.reserve(qsizetype(colonne.size()));
+            for (const int c : colonne)
+                riga << std::move(voce[c]);
+            return raccolta.Aggiungi(std::move(riga), linea, true);
+        },
+        [&](qint64 letti) {
+            return Avanza(avanzamento, dimensione + letti, 2 * dimensione, dimensione);
+        });
+    if (!errore.isEmpty())
+        return errore;
+    Avanza(avanzamento, dimensione, dimensione, dimensione);
+    return raccolta.errore;
+}
+
+} // namespace
+
+TLettura Leggi(const QByteArray &dati)
+{
+    QBuffer buffer;
+    buffer.setData(dati);
+    buffer.open(QIODevice::ReadOnly);
+    return Tabella([&](TRaccolta &raccolta) { return LeggiTbx(buffer, raccolta, {}); });
+}
+
+TEsitoLettura Scorri(QIODevice &file, const TRicevi &riga, const TAvanzamento &avanzamento)
+{
+    TRaccolta raccolta(riga);
+    const QString errore = LeggiTbx(file, raccolta, avanzamento);
+    return raccolta.EsitoRighe(errore);
 }
 
 TEsitoScrittura Scrivi(const QString &file, const TDizionario &dizionario, TDeposito &archivio,

@@ -5,6 +5,7 @@
 #include "core/exchange/Comune.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // TBX, the glossaries' exchange format: written as TBX-Basic in UTF-8, one termEntry per
@@ -14,6 +15,12 @@ namespace Tbx {
 
 // A table of the fields the file holds, one row per entry, from bytes already in memory.
 Scambio::TLettura Leggi(const QByteArray &dati);
+
+// The same from the file open in file, a row at a time and none kept: the header first, the
+// names of the fields some entry has, found by a first pass over the file. avanzamento hears
+// of its bytes.
+Scambio::TEsitoLettura Scorri(QIODevice &file, const Scambio::TRicevi &riga,
+                              const TAvanzamento &avanzamento = {});
 
 // Every entry of the open dictionary, through EsportaScambio::Scrivi, which
 // checks the dictionary and the target first.

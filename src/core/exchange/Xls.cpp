@@ -1,6 +1,9 @@
 #include "core/exchange/Xls.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Formati.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <string_view>
@@ -153,14 +156,47 @@ bool Utf8Dichiarato(std::string_view pagina)
            IniziaConMinuscolo(testa.substr(i), "utf8");
 }
 
-} // namespace
+// The page is read in pieces; what is kept of it is the open cell or tag, never more than
+// this: a cell's source is its text and a little markup.
+constexpr qsizetype massimaFinestra = qsizetype(16) << 20;
+constexpr qint64 pezzo = qint64(1) << 20;
 
-TLettura Leggi(const QByteArray &dati)
+QString LeggiXls(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento)
 {
-    if (const QString errore = Dimensione(dati.size()); !errore.isEmpty())
-        return Errore(errore);
-    const std::string_view pagina = Vista(dati);
-    const bool utf8 = Utf8Dichiarato(pagina);
+    const qint64 dimensione = file.size();
+    if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
+        return errore;
+    if (!file.seek(0))
+        return FileIlleggibile();
+    // The part of the page in memory, from its byte inizio on.
+    QByteArray finestra;
+    bool fineFile = false;
+    qint64 letti = 0;
+    QString errore;
+    const auto leggiAltro = [&]() {
+        const qsizetype prima = finestra.size();
+        const qint64 quanti = std::min(pezzo, std::max<qint64>(dimensione - letti, 0));
+        finestra.resize(prima + quanti);
+        const qint64 n = file.read(finestra.data() + prima, quanti);
+        finestra.resize(prima + std::max<qint64>(n, 0));
+        if (n < 0) {
+            errore = FileIlleggibile();
+            return false;
+        }
+        fineFile = n < pezzo;
+        letti += n;
+        if (avanzamento && !avanzamento(letti, dimensione)) {
+            errore = LetturaAnnullata();
+            return false;
+        }
+        return true;
+    };
+    // The head says the charset.
+    while (!fineFile && finestra.size() < 8192) {
+        if (!leggiAltro())
+            return errore;
+    }
+    const bool utf8 = Utf8Dichiarato(Vista(finestra));
     const auto decodifica = [utf8](std::string_view byte) {
         if (!utf8)
             return Cp1252::Decodifica(byte);
@@ -170,13 +206,12 @@ TLettura Leggi(const QByteArray &dati)
             testo.prepend(QChar(0xFEFF));
         return testo;
     };
-    TRaccolta raccolta;
     bool tabella = false;
     QStringList riga;
     bool inRiga = false;
     std::size_t inizioCella = std::string_view::npos;
     qint64 numero = 0;
-    const auto chiudiCella = [&](std::size_t fine) {
+    const auto chiudiCella = [&](std::string_view pagina, std::size_t fine) {
         if (inizioCella == std::string_view::npos)
             return true;
         riga.append(TestoCella(decodifica(pagina.substr(inizioCella, fine - inizioCella))));
@@ -193,23 +228,65 @@ TLettura Leggi(const QByteArray &dati)
         return presa;
     };
     std::size_t i = 0;
+    // More of the page, the bytes already gone through dropped: false when none is left or
+    // the reading failed (errore).
+    const auto altro = [&]() {
+        if (fineFile)
+            return false;
+        const std::size_t tenuti = std::min(i, inizioCella);
+        finestra.remove(0, qsizetype(tenuti));
+        i -= tenuti;
+        if (inizioCella != std::string_view::npos)
+            inizioCella -= tenuti;
+        if (finestra.size() > massimaFinestra) {
+            errore = inizioCella != std::string_view::npos
+                         ? TRaccolta::CellaLunga(numero + 1)
+                         : QStringLiteral("Attenzione: il file ha un elemento HTML di pi\u00F9 "
+                                          "di %1 MB, dopo la riga %2 della tabella.")
+                               .arg(massimaFinestra >> 20)
+                               .arg(Formati::Numero(numero));
+            return false;
+        }
+        return leggiAltro();
+    };
     bool finita = false;
     while (!finita) {
+        const std::string_view pagina = Vista(finestra);
         const std::size_t tag = pagina.find('<', i);
         if (tag == std::string_view::npos) {
-            if (!chiudiCella(pagina.size()))
-                return Errore(TRaccolta::TroppeColonne(numero + 1));
+            if (altro())
+                continue;
+            if (!errore.isEmpty())
+                return errore;
+            if (!chiudiCella(pagina, pagina.size()))
+                return TRaccolta::TroppeColonne(numero + 1);
             break;
+        }
+        // A tag's start or a comment's end cut by the piece's end waits for the next piece.
+        if (pagina.size() - tag < 4 && !fineFile) {
+            if (altro())
+                continue;
+            return errore;
         }
         if (IniziaCon(pagina.substr(tag), "<!--")) {
             const std::size_t fineCommento = pagina.find("-->", tag + 4);
+            if (fineCommento == std::string_view::npos && !fineFile) {
+                if (altro())
+                    continue;
+                return errore;
+            }
             i = fineCommento == std::string_view::npos ? pagina.size() : fineCommento + 3;
             continue;
         }
         const std::size_t fineTag = FineTag(pagina, tag);
         if (fineTag == std::string_view::npos) {
-            if (!chiudiCella(tag))
-                return Errore(TRaccolta::TroppeColonne(numero + 1));
+            if (!fineFile) {
+                if (altro())
+                    continue;
+                return errore;
+            }
+            if (!chiudiCella(pagina, tag))
+                return TRaccolta::TroppeColonne(numero + 1);
             break;
         }
         std::size_t n = tag + 1;
@@ -233,27 +310,47 @@ TLettura Leggi(const QByteArray &dati)
         }
         bool bene = true;
         if (tipo == "tr") {
-            bene = chiudiCella(tag) && chiudiRiga();
+            bene = chiudiCella(pagina, tag) && chiudiRiga();
             inRiga = !chiude;
         } else if (tipo == "td" || tipo == "th") {
-            bene = chiudiCella(tag);
+            bene = chiudiCella(pagina, tag);
             if (!chiude) {
                 inRiga = true;
                 inizioCella = i;
             }
         } else if (tipo == "table" && chiude) {
-            bene = chiudiCella(tag) && chiudiRiga();
+            bene = chiudiCella(pagina, tag) && chiudiRiga();
             finita = true;
         }
         if (!bene)
-            return raccolta.errore.isEmpty() ? Errore(TRaccolta::TroppeColonne(numero + 1))
-                                             : raccolta.Esito();
+            return raccolta.errore.isEmpty() && !raccolta.fermata
+                       ? TRaccolta::TroppeColonne(numero + 1)
+                       : raccolta.errore;
     }
     if (!tabella)
-        return Errore(QStringLiteral("Attenzione: il file non contiene una tabella da importare."));
+        return QStringLiteral("Attenzione: il file non contiene una tabella da importare.");
     if (!chiudiRiga())
-        return raccolta.Esito();
-    return raccolta.Esito();
+        return raccolta.errore;
+    if (avanzamento)
+        avanzamento(dimensione, dimensione);
+    return QString();
+}
+
+} // namespace
+
+TLettura Leggi(const QByteArray &dati)
+{
+    QBuffer buffer;
+    buffer.setData(dati);
+    buffer.open(QIODevice::ReadOnly);
+    return Tabella([&](TRaccolta &raccolta) { return LeggiXls(buffer, raccolta, {}); });
+}
+
+TEsitoLettura Scorri(QIODevice &file, const TRicevi &riga, const TAvanzamento &avanzamento)
+{
+    TRaccolta raccolta(riga);
+    const QString errore = LeggiXls(file, raccolta, avanzamento);
+    return raccolta.EsitoRighe(errore);
 }
 
 } // namespace Xls

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <functional>
+
 namespace ComandiScambio {
 namespace {
 
@@ -196,17 +198,25 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
                    ? messaggio
                    : ConMotivo(messaggio, QStringLiteral("File: %1").arg(Nativo(file)));
     };
-    Scambio::TLettura letto = Lettura::Leggi(file);
-    if (!letto.Riuscita())
-        return Errore(delFile(letto.errore), contesto);
-    if (!Importazione::Righe(letto.tabella))
-        return Errore(delFile(Scambio::SenzaRighe()), contesto);
-    if (!letto.avviso.isEmpty())
-        contesto.errori << letto.avviso << u'\n' << Qt::flush;
-    const Importazione::TMappa mappa = Importazione::IndovinaMappa(letto.tabella.intestazioni);
+    // The file is read once for the preview and once more for the import, never whole.
+    Lettura::TFonteFile fonte(file);
+    if (const Scambio::TEsitoLettura aperta = fonte.Apri(); !aperta.Riuscita())
+        return Errore(delFile(aperta.errore), contesto);
+    const Importazione::TMappa mappa = Importazione::IndovinaMappa(fonte.intestazioni);
+    // A trial run shows each row as it is weighed: none is kept for later.
+    std::function<void(const Importazione::TRiga &, const QStringList &)> mostra;
+    if (prova) {
+        const int colonnaParola = mappa[int(Scambio::Campo::Parola)];
+        mostra = [&, colonnaParola](const Importazione::TRiga &riga, const QStringList &celle) {
+            const QString parola = colonnaParola >= 0 && colonnaParola < celle.size()
+                                       ? Testo::Rifila(celle[colonnaParola])
+                                       : QString();
+            contesto.uscita << Importazione::Descrizione(riga) << u'\t' << parola << u'\n';
+        };
+    }
     Importazione::TAnteprima anteprima;
     try {
-        anteprima = Importazione::Prepara(letto.tabella, mappa, *aperto.deposito);
+        anteprima = Importazione::Prepara(fonte, mappa, *aperto.deposito, {}, mostra);
     } catch (const ErroreArchivio &errore) {
         return Errore(ConMotivo(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
                                                "dizionario %1: non \u00E8 stato importato "
@@ -215,6 +225,13 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
                                 TestoErrore(errore, QString())),
                       contesto);
     }
+    if (!anteprima.errore.isEmpty())
+        return Errore(delFile(anteprima.errore), contesto);
+    if (anteprima.totale == 0)
+        return Errore(delFile(Scambio::SenzaRighe()), contesto);
+    // What the reading left out, before the counts or the import's end.
+    for (const QString &avviso : anteprima.avvisi)
+        contesto.uscita << avviso << u'\n';
     const auto conteggi = QStringLiteral("Nuove: %1; gi\u00E0 presenti: %2; tagliate: %3; con "
                                          "caratteri mancanti: %4; senza parola: %5.")
                               .arg(anteprima.nuove)
@@ -223,22 +240,13 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
                               .arg(anteprima.conMancanti)
                               .arg(anteprima.senzaParola);
     if (prova) {
-        const int colonnaParola = mappa[int(Scambio::Campo::Parola)];
-        for (std::size_t r = 0; r < anteprima.righe.size(); ++r) {
-            const QStringList &riga = letto.tabella.righe[r];
-            const QString parola = colonnaParola >= 0 && colonnaParola < riga.size()
-                                       ? Testo::Rifila(riga[colonnaParola])
-                                       : QString();
-            contesto.uscita << Importazione::Descrizione(anteprima.righe[r]) << u'\t' << parola
-                            << u'\n';
-        }
         contesto.uscita << conteggi << u'\n' << Qt::flush;
         return uscitaRiuscita;
     }
 
     Importazione::TRapporto rapporto;
-    const Importazione::TEsitoImportazione esito = Importazione::Applica(
-        letto.tabella, mappa, anteprima, doppioni, *aperto.deposito, rapporto);
+    const Importazione::TEsitoImportazione esito =
+        Importazione::Applica(fonte, mappa, anteprima, doppioni, *aperto.deposito, rapporto);
     return Riferisci(esito == Importazione::Esito::Riuscita,
                      Importazione::Messaggio(esito, rapporto, dizionario, false), contesto);
 }

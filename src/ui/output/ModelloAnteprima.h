@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 
 // The rows of a file to import as the preview grid shows them: the row's number in the file,
-// what it would become, then the fields it feeds. Text is taken from the table when shown.
+// what it would become, then the fields it feeds. Past the rows the preview keeps, one more
+// line counts the others.
 class TModelloAnteprima : public QAbstractTableModel
 {
     Q_OBJECT
@@ -13,9 +14,8 @@ class TModelloAnteprima : public QAbstractTableModel
 public:
     explicit TModelloAnteprima(QObject *parent = nullptr);
 
-    // The model reads these, which the caller keeps alive until the next Imposta.
-    void Imposta(const Scambio::TTabella *tabella, const Importazione::TMappa &mappa,
-                 const Importazione::TAnteprima *anteprima);
+    // The model reads it, and the caller keeps it alive until the next Imposta.
+    void Imposta(const Importazione::TAnteprima *anteprima);
 
     enum Colonna
     {
@@ -31,9 +31,7 @@ public:
                         int ruolo = Qt::DisplayRole) const override;
 
 private:
-    QString Cella(int riga, int campo) const;
-
-    const Scambio::TTabella *tabella = nullptr;
-    Importazione::TMappa mappa{};
     const Importazione::TAnteprima *anteprima = nullptr;
+    // The line for the rows not kept: "… e altre N righe", with their counts.
+    QString altre;
 };

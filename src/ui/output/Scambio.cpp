@@ -46,6 +46,7 @@ TfrmScambio::TfrmScambio(QWidget *parent, const QString &percorso, const QString
     ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colRiga, 48);
     ui->grdAnteprima->setColumnWidth(TModelloAnteprima::colStato, 260);
     ui->btnImporta->setEnabled(false);
+    ui->lblAvvisi->hide();
     optFormatoClick();
 
     connect(ui->btnEsporta, &TImmagine::clic, this, &TfrmScambio::btnEsportaClick);
@@ -138,42 +139,43 @@ void TfrmScambio::btnScegliClick()
             "file (*)"));
     if (file.isEmpty())
         return;
-    Scambio::TLettura letto;
+    auto nuova = std::make_unique<Lettura::TFonteFile>(file);
+    Scambio::TEsitoLettura aperta;
     {
         TProgresso progresso(this, QStringLiteral("Lettura del file in corso..."));
-        letto = Lettura::Leggi(file, progresso.Avanzamento());
+        aperta = nuova->Apri(progresso.Avanzamento());
         if (progresso.Annullato())
             return;
     }
-    if (!letto.Riuscita()) {
-        Avvisa(letto.errore);
+    if (!aperta.Riuscita()) {
+        Avvisa(aperta.errore);
         return;
     }
-    if (!Importazione::Righe(letto.tabella)) {
-        Avvisa(Scambio::SenzaRighe());
-        return;
-    }
-    if (!letto.avviso.isEmpty())
-        Messaggio(letto.avviso, TipoMessaggio::Informazione, PulsantiMessaggio::OkAnnulla);
     // The grid drops the rows it shows before they go.
-    modello->Imposta(nullptr, {}, nullptr);
+    modello->Imposta(nullptr);
     anteprima = {};
-    tabella = std::move(letto.tabella);
+    fonte = std::move(nuova);
     ui->lblFileImport->setText(QDir::toNativeSeparators(file));
-    mappa = Importazione::IndovinaMappa(tabella.intestazioni);
-    qsizetype colonne = tabella.intestazioni.size();
-    for (const QStringList &riga : tabella.righe)
-        colonne = std::max(colonne, riga.size());
+    mappa = Importazione::IndovinaMappa(fonte->intestazioni);
+    for (QComboBox *scelta : Campi())
+        scelta->clear();
+    // The columns are known once the rows are read.
+    if (Prepara())
+        RiempiCampi();
+}
+
+void TfrmScambio::RiempiCampi()
+{
+    const qsizetype colonne = std::max(fonte->intestazioni.size(), anteprima.colonne);
     for (std::size_t campo = 0; campo < Campi().size(); ++campo) {
         QComboBox *scelta = Campi()[campo];
         scelta->clear();
         scelta->addItem(QStringLiteral("(nessuna colonna)"), -1);
         for (int c = 0; c < colonne; ++c)
-            scelta->addItem(QStringLiteral("%1: %2").arg(c + 1).arg(tabella.intestazioni.value(c)),
+            scelta->addItem(QStringLiteral("%1: %2").arg(c + 1).arg(fonte->intestazioni.value(c)),
                             c);
         scelta->setCurrentIndex(scelta->findData(mappa[campo]));
     }
-    Prepara();
 }
 
 void TfrmScambio::cboCampoChange()
@@ -183,25 +185,40 @@ void TfrmScambio::cboCampoChange()
     Prepara();
 }
 
-void TfrmScambio::Prepara()
+bool TfrmScambio::Prepara()
 {
-    modello->Imposta(nullptr, {}, nullptr);
+    modello->Imposta(nullptr);
     Importazione::TAnteprima nuova;
-    try {
-        TProgresso progresso(this, QStringLiteral("Confronto con il dizionario in corso..."));
-        nuova =
-            Importazione::Prepara(tabella, mappa, TDizionario(percorso), progresso.Avanzamento());
-    } catch (const ErroreArchivio &errore) {
+    const auto nessuna = [this] {
         anteprima = {};
         ui->btnImporta->setEnabled(false);
         ui->lblRiepilogo->clear();
+        ui->lblAvvisi->clear();
+        ui->lblAvvisi->hide();
+    };
+    try {
+        TProgresso progresso(this, QStringLiteral("Confronto con il dizionario in corso..."));
+        nuova =
+            Importazione::Prepara(*fonte, mappa, TDizionario(percorso), progresso.Avanzamento());
+    } catch (const ErroreArchivio &errore) {
+        nessuna();
         if (errore.motivo != ErroreArchivio::Motivo::Annullato)
             Avvisa(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato possibile "
                                                       "leggere il dizionario.")));
-        return;
+        return false;
+    }
+    if (!nuova.errore.isEmpty() || nuova.totale == 0) {
+        nessuna();
+        Avvisa(nuova.errore.isEmpty() ? Scambio::SenzaRighe() : nuova.errore);
+        return false;
     }
     anteprima = std::move(nuova);
-    modello->Imposta(&tabella, mappa, &anteprima);
+    modello->Imposta(&anteprima);
+    // The line that counts the rows not shown spans the grid.
+    ui->grdAnteprima->clearSpans();
+    if (modello->rowCount() > int(anteprima.righe.size()))
+        ui->grdAnteprima->setSpan(modello->rowCount() - 1, TModelloAnteprima::colStato, 1,
+                                  modello->columnCount() - TModelloAnteprima::colStato);
     // Only the fields that take a column of the file.
     for (std::size_t campo = 0; campo < mappa.size(); ++campo)
         ui->grdAnteprima->setColumnHidden(TModelloAnteprima::colPrimoCampo + int(campo),
@@ -209,10 +226,19 @@ void TfrmScambio::Prepara()
     ui->lblRiepilogo->setText(
         QStringLiteral("Righe %1: nuove %2, gi\u00E0 presenti %3, tagliate %4, con caratteri "
                        "mancanti %5, senza parola %6.")
-            .arg(Formati::Numero(qint64(anteprima.righe.size())), Formati::Numero(anteprima.nuove),
+            .arg(Formati::Numero(anteprima.totale), Formati::Numero(anteprima.nuove),
                  Formati::Numero(anteprima.doppioni), Formati::Numero(anteprima.tagliate),
                  Formati::Numero(anteprima.conMancanti), Formati::Numero(anteprima.senzaParola)));
+    // What the reading left out, above the summary; the grid gives it room.
+    const bool avvisi = !anteprima.avvisi.isEmpty();
+    ui->lblAvvisi->setText(anteprima.avvisi.join(u'\n'));
+    ui->lblAvvisi->setToolTip(ui->lblAvvisi->text());
+    ui->lblAvvisi->setVisible(avvisi);
+    ui->grdAnteprima->resize(ui->grdAnteprima->width(),
+                             (avvisi ? ui->lblAvvisi->y() - 4 : ui->lblRiepilogo->y() - 6) -
+                                 ui->grdAnteprima->y());
     ui->btnImporta->setEnabled(anteprima.nuove + anteprima.doppioni > 0);
+    return true;
 }
 
 void TfrmScambio::btnImportaClick()
@@ -236,7 +262,7 @@ void TfrmScambio::btnImportaClick()
     Importazione::TRapporto rapporto;
     TProgresso progresso(this, QStringLiteral("Importazione delle schede in corso..."));
     const Importazione::TEsitoImportazione esito = Importazione::Applica(
-        tabella, mappa, anteprima, doppioni, dizionario, rapporto, progresso.Avanzamento());
+        *fonte, mappa, anteprima, doppioni, dizionario, rapporto, progresso.Avanzamento());
     progresso.Chiudi();
     const QString testo = Importazione::Messaggio(esito, rapporto, dizionario, true);
     if (esito == Importazione::Esito::Riuscita) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 #include "ui/common/Schermata.h"
 
 #include <QComboBox>
@@ -38,15 +39,19 @@ private slots:
     void optFormatoClick();
 
 private:
-    // The states of the rows against the dictionary for the mapping on screen.
-    void Prepara();
+    // The states of the rows against the dictionary for the mapping on screen; false, after
+    // the message, when there are none.
+    bool Prepara();
+    // The columns to choose from for each field, the mapping's chosen.
+    void RiempiCampi();
     std::array<QComboBox *, Scambio::numeroCampi> Campi() const;
 
     std::unique_ptr<Ui::TfrmScambio> ui;
     QString percorso;
     QString nome;
     TModelloAnteprima *modello;
-    Scambio::TTabella tabella;
+    // The file chosen, read again for each preview and for the import.
+    std::unique_ptr<Lettura::TFonteFile> fonte;
     Importazione::TMappa mappa{};
     Importazione::TAnteprima anteprima;
 };

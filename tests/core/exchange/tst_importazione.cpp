@@ -5,6 +5,7 @@
 #include "core/data/Dizionario.h"
 #include "core/exchange/Comune.h"
 #include "core/exchange/Importazione.h"
+#include "core/exchange/Lettura.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,11 @@ private slots:
     void dueImportazioniDelloStessoFile_data();
     void dueImportazioniDelloStessoFile();
     void dizionarioSolaLettura();
+    void anteprimaLunga_data();
+    void anteprimaLunga();
+    void annoDaUnaData_data();
+    void annoDaUnaData();
+    void fileCambiato();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -488,6 +494,127 @@ void TestImportazione::dueImportazioniDelloStessoFile()
     QCOMPARE((QList<qint64>{rapporto.aggiunte, rapporto.sostituite, rapporto.saltate}),
              secondoConto);
     QCOMPARE(qint64(Schede(percorso).size()), prima + schedeInPiu);
+}
+
+// The preview keeps whole only the rows a grid shows, and counts every one.
+void TestImportazione::anteprimaLunga_data()
+{
+    QTest::addColumn<int>("righe");
+    QTest::addColumn<int>("lunghezza");
+    // -1: as many as fill the room for their texts.
+    QTest::addColumn<int>("tenute");
+    QTest::newRow("fewer than a grid shows") << 30 << 10 << 30;
+    QTest::newRow("more than a grid shows") << 2500 << 10 << int(righeMostrate);
+    QTest::newRow("long explanations") << 1500 << 10000 << -1;
+}
+
+void TestImportazione::anteprimaLunga()
+{
+    QFETCH(int, righe);
+    QFETCH(int, lunghezza);
+    QFETCH(int, tenute);
+    // One row in three is in the dictionary already, one in five has no headword.
+    const auto parola = [](int r) {
+        return r % 5 == 4   ? QString()
+               : r % 3 == 0 ? QStringLiteral("vela")
+                            : "nuova " + QString::number(r);
+    };
+    QList<QStringList> tabella;
+    for (int r = 0; r < righe; ++r)
+        tabella << QStringList{parola(r), "", "", "", QString(lunghezza, u's')};
+    tabella[7] << "un'altra colonna";
+    const TAnteprima anteprima = Prepara(Tabella(tabella), ordineScheda, TDizionario(percorso));
+    QCOMPARE(anteprima.totale, qint64(righe));
+    QCOMPARE(anteprima.colonne, 6);
+    qint64 senzaParola = 0, doppioni = 0;
+    for (int r = 0; r < righe; ++r) {
+        senzaParola += r % 5 == 4;
+        doppioni += r % 5 != 4 && r % 3 == 0;
+    }
+    QCOMPARE(anteprima.senzaParola, senzaParola);
+    QCOMPARE(anteprima.doppioni, doppioni);
+    QCOMPARE(anteprima.nuove, righe - senzaParola - doppioni);
+    QCOMPARE(anteprima.tagliate, lunghezza > 5000 ? righe - senzaParola : 0);
+
+    // The rows kept are the first, with the texts the fields would take.
+    const int tenuteOra = int(anteprima.righe.size());
+    if (tenute >= 0) {
+        QCOMPARE(tenuteOra, tenute);
+    } else {
+        QVERIFY(tenuteOra < righeMostrate);
+        const qsizetype riga = lunghezza + 10;
+        QVERIFY(tenuteOra * riga >= righeMostrateCaratteri);
+        QVERIFY((tenuteOra - 1) * qsizetype(lunghezza) < righeMostrateCaratteri);
+    }
+    for (int r = 0; r < tenuteOra; ++r) {
+        QCOMPARE(anteprima.righe[std::size_t(r)].testi[0], parola(r));
+        QCOMPARE(anteprima.righe[std::size_t(r)].testi[4], QString(lunghezza, u's'));
+    }
+}
+
+// A date the year field is given, as a spreadsheet's cell or as text, leaves its year there.
+void TestImportazione::annoDaUnaData_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("anno");
+    QTest::addColumn<bool>("tagliato");
+    QTest::newRow("as the readers write a date") << "15/03/2021"
+                                                 << "2021" << false;
+    QTest::newRow("with a time") << "15/03/2021 18:30"
+                                 << "2021" << false;
+    QTest::newRow("ISO 8601") << "2021-03-15"
+                              << "2021" << false;
+    QTest::newRow("ISO 8601 with a time") << "2021-03-15T10:30:00"
+                                          << "2021" << false;
+    QTest::newRow("a year") << " 1850 "
+                            << "1850" << false;
+    QTest::newRow("no date") << "circa 1900"
+                             << "circ" << true;
+    QTest::newRow("a date with more after it") << "15/03/2021 e poi"
+                                               << "15/0" << true;
+}
+
+void TestImportazione::annoDaUnaData()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, anno);
+    QFETCH(bool, tagliato);
+    const Scambio::TTabella tabella = Tabella({{"barca", "", "", testo}});
+    const TAnteprima anteprima = Prepara(tabella, ordineScheda, TDizionario(percorso));
+    QCOMPARE(bool(anteprima.righe.front().stati & Tagliata), tagliato);
+    if (!tagliato)
+        QCOMPARE(anteprima.righe.front().testi[3], anno);
+    TRapporto rapporto;
+    QCOMPARE(
+        Applica(tabella, ordineScheda, anteprima, Doppioni::Salta, TDizionario(percorso), rapporto),
+        Esito::Riuscita);
+    QCOMPARE(Schede(percorso).last()[3], anno);
+}
+
+// The rows are read again for the import: a file changed since its preview writes nothing,
+// and the message says why.
+void TestImportazione::fileCambiato()
+{
+    const QString file = cartella->filePath("righe.csv");
+    Scrivi(file, "Parola,Settore\nbarca,nautica\n");
+    Lettura::TFonteFile fonte(file);
+    QVERIFY(fonte.Apri().Riuscita());
+    const TMappa mappa = IndovinaMappa(fonte.intestazioni);
+    const TAnteprima anteprima = Prepara(fonte, mappa, TDizionario(percorso));
+    QCOMPARE(anteprima.nuove, 1);
+    const QByteArray prima = Leggi(percorso);
+    Scrivi(file, "Parola,Settore\nbarca,nautica\nremo,nautica\n");
+    TRapporto rapporto;
+    const TEsitoImportazione esito =
+        Applica(fonte, mappa, anteprima, Doppioni::Aggiungi, TDizionario(percorso), rapporto);
+    QCOMPARE(esito.codice, Esito::Errore);
+    QCOMPARE(Leggi(percorso), prima);
+    QCOMPARE(Resti(percorso), QStringList());
+    QCOMPARE(rapporto.aggiunte, 0);
+    QCOMPARE(Messaggio(esito, rapporto, TDizionario(percorso), true),
+             "Attenzione: l'importazione non \u00E8 riuscita e il dizionario \u00E8 rimasto "
+             "com'era.\r\n\r\nIl file \u00E8 cambiato da quando \u00E8 stato letto: "
+             "leggerlo di nuovo prima di importarlo.");
 }
 
 QTEST_APPLESS_MAIN(TestImportazione)

@@ -1,4 +1,5 @@
 #include "FileProva.h"
+#include "FoglioProva.h"
 #include "core/common/Testo.h"
 #include "core/data/Dizionario.h"
 #include "core/exchange/Csv.h"
@@ -17,8 +18,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <zip.h>
-
 #include <chrono>
 #include <future>
 #include <memory>
@@ -36,83 +35,6 @@ using Lettura::Formato;
 namespace {
 
 using TRighe = QList<QStringList>;
-using TParti = QList<std::pair<QString, QByteArray>>;
-
-// A zip archive holding the parts, as bytes.
-QByteArray Zip(const TParti &parti)
-{
-    QTemporaryDir cartella;
-    const QByteArray percorso = cartella.filePath(QStringLiteral("a.zip")).toLocal8Bit();
-    int errore = 0;
-    zip_t *archivio = zip_open(percorso.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
-    if (!archivio)
-        return QByteArray();
-    for (const auto &[nome, dati] : parti) {
-        // libzip reads the bytes when it closes the archive: they must live until then.
-        char *copia = static_cast<char *>(malloc(std::size_t(std::max<qsizetype>(dati.size(), 1))));
-        memcpy(copia, dati.constData(), std::size_t(dati.size()));
-        zip_source_t *sorgente = zip_source_buffer(archivio, copia, zip_uint64_t(dati.size()), 1);
-        const zip_int64_t indice =
-            zip_file_add(archivio, nome.toUtf8().constData(), sorgente, ZIP_FL_OVERWRITE);
-        // As OpenDocument wants it: first and uncompressed, so its kind shows in the bytes.
-        if (nome == u"mimetype")
-            zip_set_file_compression(archivio, zip_uint64_t(indice), ZIP_CM_STORE, 0);
-    }
-    zip_close(archivio);
-    return Leggi(cartella.filePath(QStringLiteral("a.zip")));
-}
-
-const QByteArray tipiXlsx =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-    R"(<Override PartName="/xl/workbook.xml" ContentType="application/)"
-    R"(vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)";
-
-QByteArray CartellaDiLavoro(const QByteArray &fogli)
-{
-    return R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-           "<sheets>" +
-           fogli + "</sheets></workbook>";
-}
-
-QByteArray Relazioni(const QByteArray &relazioni)
-{
-    return R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-           relazioni + "</Relationships>";
-}
-
-QByteArray Foglio(const QByteArray &righe)
-{
-    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-           "<sheetData>" +
-           righe + "</sheetData></worksheet>";
-}
-
-const QByteArray relazioneStringhe =
-    R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
-    R"(relationships/sharedStrings" Target="sharedStrings.xml"/>)";
-
-// A workbook whose one sheet is xl/worksheets/sheet1.xml, with these shared strings.
-QByteArray FoglioXlsx(const QByteArray &righe, const QByteArray &stringhe = QByteArray())
-{
-    TParti parti = {
-        {"[Content_Types].xml", tipiXlsx},
-        {"xl/workbook.xml", CartellaDiLavoro(R"(<sheet name="Foglio1" sheetId="1" r:id="rId1"/>)")},
-        {"xl/_rels/workbook.xml.rels",
-         Relazioni(R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/)"
-                   R"(officeDocument/2006/relationships/worksheet" )"
-                   R"(Target="worksheets/sheet1.xml"/>)" +
-                   relazioneStringhe)},
-        {"xl/worksheets/sheet1.xml", Foglio(righe)},
-    };
-    if (!stringhe.isEmpty())
-        parti.append({"xl/sharedStrings.xml",
-                      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
-                          stringhe + "</sst>"});
-    return Zip(parti);
-}
-
 QByteArray FileTbx(const QByteArray &voci)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -207,6 +129,14 @@ private slots:
     void nonRegolare_data();
     void nonRegolare();
     void avanzamento();
+    void confini_data();
+    void confini();
+    void xlsxNumeri_data();
+    void xlsxNumeri();
+    void xlsxAvvisi_data();
+    void xlsxAvvisi();
+    void xlsxGrande();
+    void fonteFile();
 
 private:
     QString Percorso(const QString &nome) const { return cartella->filePath(nome); }
@@ -267,16 +197,18 @@ void TestLettura::tabella_data()
         << QStringList{"P"} << TRighe{{"\uFFFD\U0001F600"}};
 
     // XLSX
+    TCartella stringhe;
+    stringhe.stringhe = R"(<si><t>Parola</t></si><si><r><rPr><b/></rPr>)"
+                        R"(<t xml:space="preserve">Anno </t></r><r><t>coniazione</t></r>)"
+                        R"(<rPh><t>ふりがな</t></rPh></si>)";
     QTest::newRow("xlsx shared, inline, skipped columns")
         << Formato::Xlsx
-        << FoglioXlsx(
-               R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)"
-               R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Perché</t></is></c>)"
-               R"(<c r="B2" s="3"/><c r="C2"><v>1850</v></c></row>)"
-               R"(<row r="4"><c r="B4" t="b"><v>1</v></c><c r="AA4" t="str"><f>A1</f>)"
-               R"(<v>uno_x000D_due</v></c></row>)",
-               R"(<si><t>Parola</t></si><si><r><rPr><b/></rPr><t xml:space="preserve">Anno </t>)"
-               R"(</r><r><t>coniazione</t></r><rPh><t>ふりがな</t></rPh></si>)")
+        << FoglioXlsx(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)"
+                      R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Perché</t></is></c>)"
+                      R"(<c r="B2" s="3"/><c r="C2"><v>1850</v></c></row>)"
+                      R"(<row r="4"><c r="B4" t="b"><v>1</v></c><c r="AA4" t="str"><f>A1</f>)"
+                      R"(<v>uno_x000D_due</v></c></row>)",
+                      stringhe)
         << QStringList{"Parola", "", "Anno coniazione"}
         << TRighe{{"Perch\u00E9", "", "1850"}, rigaLarga};
     QTest::newRow("xlsx first sheet found through the relationships")
@@ -573,7 +505,7 @@ void TestLettura::odsDaLibreOffice()
     QCOMPARE(esito.tabella.intestazioni, csv.tabella.intestazioni);
     QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()),
              TRighe(csv.tabella.righe.begin(), csv.tabella.righe.end()));
-    QCOMPARE(esito.avviso, QString());
+    QCOMPARE(esito.avvisi, QStringList());
 }
 
 // Only the first sheet is read; the result says so when there are more.
@@ -604,7 +536,7 @@ void TestLettura::odsPiuFogli()
     QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
     QCOMPARE(esito.tabella.intestazioni, QStringList{"Parola"});
     QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), TRighe{{"primo"}});
-    QCOMPARE(esito.avviso, avviso);
+    QCOMPARE(esito.avvisi, avviso.isEmpty() ? QStringList() : QStringList{avviso});
 }
 
 void TestLettura::errori_data()
@@ -883,6 +815,302 @@ void TestLettura::avanzamento()
         Lettura::Leggi(Percorso("a.csv"), [](qint64, qint64) { return false; });
     QCOMPARE(fermata.errore, QStringLiteral("Lettura annullata."));
     QVERIFY(fermata.tabella.righe.empty());
+}
+
+// The readers take a file in pieces of a MiB: each case is put a few bytes either side of the
+// first piece's end, so that what it holds is cut there.
+void TestLettura::confini_data()
+{
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<bool>("utf16");
+    QTest::addColumn<QString>("prima");
+    QTest::addColumn<QString>("dopo");
+    QTest::addColumn<TRighe>("righe");
+
+    QTest::newRow("csv doubled quote") << Formato::Csv << false << "x,\"a\""
+                                       << "\"b\"\r\n"
+                                       << TRighe{{"x", "a\"b"}};
+    QTest::newRow("csv closing quote, then a field") << Formato::Csv << false << "x,\"a\""
+                                                     << ",b\r\n"
+                                                     << TRighe{{"x", "a", "b"}};
+    QTest::newRow("csv CR LF inside quotes") << Formato::Csv << false << "x,\"a\r"
+                                             << "\nb\"\r\n"
+                                             << TRighe{{"x", "a\nb"}};
+    QTest::newRow("csv CR LF between records") << Formato::Csv << false << "x,a\r"
+                                               << "\ny,b\r\n"
+                                               << TRighe{{"x", "a"}, {"y", "b"}};
+    QTest::newRow("csv separator") << Formato::Csv << false << "x,"
+                                   << "a\r\n"
+                                   << TRighe{{"x", "a"}};
+    QTest::newRow("csv UTF-8 character of four bytes") << Formato::Csv << false << "x,\U0001F600a"
+                                                       << "b\u00E9\r\n"
+                                                       << TRighe{{"x", "\U0001F600ab\u00E9"}};
+    QTest::newRow("csv UTF-16 surrogate pair") << Formato::Csv << true << "x,\U0001F600"
+                                               << "a\r\n"
+                                               << TRighe{{"x", "\U0001F600a"}};
+    QTest::newRow("xls cell and its tags") << Formato::Xls << false << "<tr><td>x</td><td>a &amp;"
+                                           << " b</td></tr>" << TRighe{{"x", "a & b"}};
+    QTest::newRow("xls comment") << Formato::Xls << false << "<!-- <tr><td>no</td></tr>"
+                                 << " --><tr><td>x</td></tr>" << TRighe{{"x"}};
+}
+
+void TestLettura::confini()
+{
+    QFETCH(Formato, formato);
+    QFETCH(bool, utf16);
+    QFETCH(QString, prima);
+    QFETCH(QString, dopo);
+    QFETCH(TRighe, righe);
+    const bool xls = formato == Formato::Xls;
+    const auto byte = [&](const QString &testo) {
+        if (!utf16)
+            return testo.toUtf8();
+        return QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2);
+    };
+    const qsizetype unita = utf16 ? 2 : 1;
+    for (qsizetype spostamento = -3; spostamento <= 3; ++spostamento) {
+        QByteArray dati = utf16 ? QByteArray("\xFF\xFE") : QByteArray();
+        dati += byte(xls ? QStringLiteral("<table><tr><td>Parola</td><td>Note</td></tr>")
+                         : QStringLiteral("Parola,Note\r\n"));
+        // A UTF-16 file's pieces start after its mark.
+        const qsizetype confine = (utf16 ? 2 : 0) + (qsizetype(1) << 20) + spostamento * unita;
+        TRighe attese;
+        const auto riempitivo = [&](qsizetype lettere) {
+            const QString testo(lettere, u'a');
+            attese << QStringList{"r", testo};
+            return byte(xls ? "<tr><td>r</td><td>" + testo + "</td></tr>" : "r," + testo + "\r\n");
+        };
+        const qsizetype contorno = riempitivo(0).size() / unita;
+        attese.clear();
+        for (;;) {
+            const qsizetype resto = (confine - byte(prima).size() - dati.size()) / unita;
+            if (resto <= 2 * (1000 + contorno)) {
+                dati += riempitivo(resto - contorno);
+                break;
+            }
+            dati += riempitivo(1000);
+        }
+        QCOMPARE(dati.size() + byte(prima).size(), confine);
+        dati += byte(prima + dopo);
+        attese += righe;
+        const Scambio::TLettura esito = xls ? Xls::Leggi(dati) : Csv::Leggi(dati);
+        QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+        QCOMPARE(esito.tabella.intestazioni, QStringList({"Parola", "Note"}));
+        QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), attese);
+    }
+}
+
+// A number in a cell whose style is a date or a time is that date or time; any other number,
+// and a string, stays as it is.
+void TestLettura::xlsxNumeri_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QByteArray>("tipo");
+    QTest::addColumn<QByteArray>("valore");
+    QTest::addColumn<bool>("dal1904");
+    QTest::addColumn<QString>("atteso");
+
+    QTest::newRow("built-in date")
+        << 14 << "" << QByteArray() << QByteArray("44270") << false << "15/03/2021";
+    QTest::newRow("built-in date, calendar from 1904")
+        << 14 << "" << QByteArray() << QByteArray("44270") << true << "16/03/2025";
+    QTest::newRow("built-in date, a time of day left out")
+        << 14 << "" << QByteArray() << QByteArray("44270.75") << false << "15/03/2021";
+    QTest::newRow("built-in date and time")
+        << 22 << "" << QByteArray() << QByteArray("44270.75") << false << "15/03/2021 18:00";
+    QTest::newRow("built-in date and time, at midnight")
+        << 22 << "" << QByteArray() << QByteArray("44270") << false << "15/03/2021";
+    QTest::newRow("built-in time")
+        << 20 << "" << QByteArray() << QByteArray("0.75") << false << "18:00";
+    QTest::newRow("built-in time with seconds")
+        << 21 << "" << QByteArray() << QByteArray("0.750011574") << false << "18:00:01";
+    QTest::newRow("elapsed hours")
+        << 164 << "[h]:mm:ss" << QByteArray() << QByteArray("1.5") << false << "36:00:00";
+    QTest::newRow("own date") << 164 << "yyyy-mm-dd" << QByteArray() << QByteArray("44270") << false
+                              << "15/03/2021";
+    QTest::newRow("own month and year")
+        << 164 << "mmm yy" << QByteArray() << QByteArray("44270") << false << "15/03/2021";
+    QTest::newRow("own date with a language and a colour")
+        << 164 << "[$-410][Blue]dd/mm/yyyy;@" << QByteArray() << QByteArray("44270") << false
+        << "15/03/2021";
+    QTest::newRow("days in quotes are text")
+        << 164 << "#,##0 \"days\"" << QByteArray() << QByteArray("44270") << false << "44270";
+    QTest::newRow("a colour is no day")
+        << 164 << "[Red]0.00" << QByteArray() << QByteArray("44270") << false << "44270";
+    QTest::newRow("number format")
+        << 2 << "" << QByteArray() << QByteArray("44270") << false << "44270";
+    QTest::newRow("29 February 1900, which never was")
+        << 14 << "" << QByteArray() << QByteArray("60") << false << "60";
+    QTest::newRow("the day before it")
+        << 14 << "" << QByteArray() << QByteArray("59") << false << "28/02/1900";
+    QTest::newRow("the day after it")
+        << 14 << "" << QByteArray() << QByteArray("61") << false << "01/03/1900";
+    QTest::newRow("past Excel's last day")
+        << 14 << "" << QByteArray() << QByteArray("2958466") << false << "2958466";
+    QTest::newRow("a string in a date's style")
+        << 14 << "" << QByteArray("str") << QByteArray("44270") << false << "44270";
+    QTest::newRow("ISO date of type d")
+        << 0 << "" << QByteArray("d") << QByteArray("2021-03-15T00:00:00") << false << "15/03/2021";
+    QTest::newRow("ISO date and time of type d")
+        << 0 << "" << QByteArray("d") << QByteArray("2021-03-15T10:30:00") << false
+        << "15/03/2021 10:30";
+}
+
+void TestLettura::xlsxNumeri()
+{
+    QFETCH(int, formato);
+    QFETCH(QString, codice);
+    QFETCH(QByteArray, tipo);
+    QFETCH(QByteArray, valore);
+    QFETCH(bool, dal1904);
+    QFETCH(QString, atteso);
+    TCartella cartella;
+    // The cell styles' own formats come first and are not the cells'.
+    cartella.stili = (codice.isEmpty() ? QByteArray()
+                                       : R"(<numFmts count="1"><numFmt numFmtId=")" +
+                                             QByteArray::number(formato) + R"(" formatCode=")" +
+                                             codice.toHtmlEscaped().toUtf8() + R"("/></numFmts>)") +
+                     R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
+                     R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId=")" +
+                     QByteArray::number(formato) +
+                     R"(" applyNumberFormat="1"/></cellXfs><cellStyles count="1"/>)";
+    if (dal1904)
+        cartella.proprieta = R"(<workbookPr date1904="1"/>)";
+    const QByteArray dati =
+        FoglioXlsx(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Parola</t></is></c></row>)"
+                   R"(<row r="2"><c r="A2" t="inlineStr"><is><t>x</t></is></c><c r="B2" s="1")" +
+                       (tipo.isEmpty() ? QByteArray() : " t=\"" + tipo + '"') + "><v>" + valore +
+                       R"(</v></c><c r="C2" s="0"><v>44270</v></c></row>)",
+                   cartella);
+    const Scambio::TLettura esito = Xlsx::Leggi(dati);
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()),
+             TRighe({{"x", atteso, "44270"}}));
+}
+
+// What the reader leaves out it says: the other sheets, by name, and the formulas whose result
+// the file does not hold.
+void TestLettura::xlsxAvvisi_data()
+{
+    QTest::addColumn<QStringList>("fogli");
+    QTest::addColumn<QByteArray>("celle");
+    QTest::addColumn<QStringList>("riga");
+    QTest::addColumn<QStringList>("avvisi");
+
+    const QString formule = "Attenzione: %1 e sono state lette vuote: aprire il file in Excel o "
+                            "in LibreOffice e salvarlo, perch\u00E9 ne calcoli i risultati.";
+    QTest::newRow("one sheet, every result there")
+        << QStringList{"Voci"} << QByteArray(R"(<c r="B2"><f>1+1</f><v>2</v></c>)")
+        << QStringList{"x", "2"} << QStringList{};
+    QTest::newRow("formulas without their result")
+        << QStringList{"Voci"}
+        << QByteArray(R"(<c r="B2"><f>A2&amp;"!"</f></c><c r="C2"><f>1+1</f><v>2</v></c>)"
+                      R"(<c r="D2" t="str"><f t="shared" si="0"/><v></v></c>)")
+        << QStringList{"x", "", "2"}
+        << QStringList{formule.arg("2 celle hanno una formula senza il risultato salvato")};
+    QTest::newRow("one formula without its result")
+        << QStringList{"Voci"} << QByteArray(R"(<c r="B2"><f>A2</f></c>)") << QStringList{"x"}
+        << QStringList{"Attenzione: 1 cella ha una formula senza il risultato salvato ed \u00E8 "
+                       "stata letta vuota: aprire il file in Excel o in LibreOffice e salvarlo, "
+                       "perch\u00E9 ne calcoli il risultato."};
+    QTest::newRow("more sheets")
+        << QStringList{"Voci", "Altro foglio", "Note"}
+        << QByteArray(R"(<c r="B2" t="inlineStr"><is><t>y</t></is></c>)") << QStringList{"x", "y"}
+        << QStringList{"Attenzione: il file ha 3 fogli e si importa solo il primo, \u00ABVoci"
+                       "\u00BB; non sono stati letti: \u00ABAltro foglio\u00BB, \u00ABNote\u00BB."};
+}
+
+void TestLettura::xlsxAvvisi()
+{
+    QFETCH(QStringList, fogli);
+    QFETCH(QByteArray, celle);
+    QFETCH(QStringList, riga);
+    QFETCH(QStringList, avvisi);
+    TCartella cartella;
+    cartella.fogli = fogli;
+    const QByteArray dati =
+        FoglioXlsx(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Parola</t></is></c></row>)"
+                   R"(<row r="2"><c r="A2" t="inlineStr"><is><t>x</t></is></c>)" +
+                       celle + "</row>",
+                   cartella);
+    const Scambio::TLettura esito = Xlsx::Leggi(dati);
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), TRighe{riga});
+    QCOMPARE(esito.avvisi, avvisi);
+
+    // Each whole pass over a file says it again.
+    Scrivi(Percorso("avvisi.xlsx"), dati);
+    Lettura::TFonteFile fonte(Percorso("avvisi.xlsx"));
+    QVERIFY(fonte.Apri().Riuscita());
+    TRighe lette;
+    const Scambio::TEsitoLettura letto = fonte.Scorri([&](QStringList &&celle) {
+        lette << celle;
+        return true;
+    });
+    QVERIFY2(letto.Riuscita(), qPrintable(letto.errore));
+    QCOMPARE(lette, TRighe{riga});
+    QCOMPARE(letto.avvisi, avvisi);
+}
+
+// A sheet and shared strings many times the size of the pieces they are inflated in.
+void TestLettura::xlsxGrande()
+{
+    constexpr int righe = 20000;
+    QByteArray foglio = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>)"
+                        R"(<c r="C1" t="inlineStr"><is><t>Note</t></is></c></row>)";
+    QByteArray stringhe = "<si><t>Parola</t></si><si><t>Settore</t></si>";
+    TRighe attese;
+    for (int r = 2; r <= righe; ++r) {
+        const QByteArray numero = QByteArray::number(r);
+        stringhe += "<si><t>parola " + numero + "</t></si>";
+        foglio += "<row r=\"" + numero + "\"><c r=\"A" + numero + "\" t=\"s\"><v>" +
+                  QByteArray::number(r) + "</v></c><c r=\"B" + numero + "\"><v>" + numero +
+                  "</v></c><c r=\"C" + numero + "\" t=\"inlineStr\"><is><t>nota " + numero +
+                  "</t></is></c></row>";
+        attese << QStringList{"parola " + numero, numero, "nota " + numero};
+    }
+    TCartella cartella;
+    cartella.stringhe = stringhe;
+    Scrivi(Percorso("grande.xlsx"), FoglioXlsx(foglio, cartella));
+    const Scambio::TLettura esito = Lettura::Leggi(Percorso("grande.xlsx"));
+    QVERIFY2(esito.Riuscita(), qPrintable(esito.errore));
+    QCOMPARE(esito.tabella.intestazioni, QStringList({"Parola", "Settore", "Note"}));
+    QCOMPARE(TRighe(esito.tabella.righe.begin(), esito.tabella.righe.end()), attese);
+}
+
+// The rows of a file come again at every pass, the header apart when it names a field; a file
+// changed since it was opened is not read as if it were the same.
+void TestLettura::fonteFile()
+{
+    const auto righe = [](Scambio::TFonte &fonte) {
+        TRighe lette;
+        const Scambio::TEsitoLettura esito = fonte.Scorri([&](QStringList &&riga) {
+            lette << riga;
+            return true;
+        });
+        return esito.Riuscita() ? lette : TRighe{{esito.errore}};
+    };
+    Scrivi(Percorso("voci.csv"), "Parola,Note\nA,1\nB,2\n");
+    Lettura::TFonteFile intestata(Percorso("voci.csv"));
+    QVERIFY(intestata.Apri().Riuscita());
+    QCOMPARE(intestata.intestazioni, QStringList({"Parola", "Note"}));
+    QCOMPARE(righe(intestata), TRighe({{"A", "1"}, {"B", "2"}}));
+    QCOMPARE(righe(intestata), TRighe({{"A", "1"}, {"B", "2"}}));
+
+    Scrivi(Percorso("voci.csv"), "Parola,Note\nA,1\nB,2\nC,3\n");
+    QCOMPARE(righe(intestata), TRighe{{"Attenzione: il file \u00E8 cambiato da quando \u00E8 "
+                                       "stato letto: leggerlo di nuovo prima di importarlo."}});
+
+    Scrivi(Percorso("senza.csv"), "casa,edilizia\nB,2\n");
+    Lettura::TFonteFile senza(Percorso("senza.csv"));
+    QVERIFY(senza.Apri().Riuscita());
+    QCOMPARE(senza.intestazioni, QStringList());
+    QCOMPARE(righe(senza), TRighe({{"casa", "edilizia"}, {"B", "2"}}));
+
+    Scrivi(Percorso("sola.csv"), "\nParola,Note\n\n");
+    Lettura::TFonteFile sola(Percorso("sola.csv"));
+    QCOMPARE(sola.Apri().errore, Scambio::SenzaRighe());
 }
 
 QTEST_GUILESS_MAIN(TestLettura)

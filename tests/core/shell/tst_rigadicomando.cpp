@@ -1,6 +1,7 @@
 #include "DepositoProva.h"
 #include "DizionariProva.h"
 #include "FileProva.h"
+#include "FoglioProva.h"
 #include "Schede.h"
 #include "Server.h"
 
@@ -670,6 +671,28 @@ void TestRigaDiComando::importazione_data()
         << QStringList{"--prova"} << QByteArray("cardiologia,Medicina\nbisturi,Ortopedia\n")
         << "nuova\tcardiologia\ngi\u00E0 presente\tbisturi\nNuove: 1; gi\u00E0 presenti: 1; "
            "tagliate: 0; con caratteri mancanti: 0; senza parola: 0.\n"
+        << QList<QStringList>{anatomia, bisturi};
+    // A workbook says what it leaves out, its dates in the year's field their year.
+    TCartella cartella;
+    cartella.fogli = {"Voci", "Bozze"};
+    cartella.stili = R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)";
+    const QByteArray foglio =
+        FoglioXlsx(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Termine</t></is></c>)"
+                   R"(<c r="B1" t="inlineStr"><is><t>Anno</t></is></c>)"
+                   R"(<c r="C1" t="inlineStr"><is><t>Note</t></is></c></row>)"
+                   R"(<row r="2"><c r="A2" t="inlineStr"><is><t>cardiologia</t></is></c>)"
+                   R"(<c r="B2" s="1"><v>44270</v></c><c r="C2"><f>A2</f></c></row>)",
+                   cartella);
+    QTest::newRow("trial of a workbook")
+        << QStringList{"--prova"} << foglio
+        << "nuova\tcardiologia\n"
+           "Attenzione: il file ha 2 fogli e si importa solo il primo, \u00ABVoci\u00BB; non "
+           "sono stati letti: \u00ABBozze\u00BB.\n"
+           "Attenzione: 1 cella ha una formula senza il risultato salvato ed \u00E8 stata letta "
+           "vuota: aprire il file in Excel o in LibreOffice e salvarlo, perch\u00E9 ne calcoli il "
+           "risultato.\n"
+           "Nuove: 1; gi\u00E0 presenti: 0; tagliate: 0; con caratteri mancanti: 0; senza "
+           "parola: 0.\n"
         << QList<QStringList>{anatomia, bisturi};
     QTest::newRow("no header row")
         << QStringList{} << QByteArray("cardiologia,Medicina\nbisturi,Ortopedia\n")

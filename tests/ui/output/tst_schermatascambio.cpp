@@ -1,4 +1,5 @@
 #include "FileProva.h"
+#include "FoglioProva.h"
 #include "Registratore.h"
 #include "Schede.h"
 #include "Schermate.h"
@@ -468,13 +469,88 @@ private slots:
         TfrmScambio schermata(nullptr, Dizionario(), "Prova");
         schermata.show();
         QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
-        QCOMPARE(
-            registratore.Testi(),
-            QStringList{"Il file ha 2 fogli: si importano le righe del primo, \u00ABVoci\u00BB."});
-        QCOMPARE(registratore.avvisi[0].tipo, TipoMessaggio::Informazione);
+        QCOMPARE(registratore.Testi(), QStringList());
+        QCOMPARE(C<QLabel>(&schermata, "lblAvvisi")->text(),
+                 "Il file ha 2 fogli: si importano le righe del primo, \u00ABVoci\u00BB.");
         QCOMPARE(
             Colonna(C<QTableView>(&schermata, "grdAnteprima"), TModelloAnteprima::colPrimoCampo),
             QStringList{"Cesello"});
+    }
+
+    // Past the rows the grid shows, one line counts the others; every row is imported.
+    void molteRighe()
+    {
+        TRegistratore registratore;
+        scelto = lavoro->filePath("molte.csv");
+        QByteArray csv = "Termine,Dominio\r\n";
+        for (int r = 1; r <= 1500; ++r)
+            csv += r == 1200   ? "Bulino,Incisione\r\n"
+                   : r == 1300 ? ",Vuota\r\n"
+                               : "voce " + QByteArray::number(r) + ",Varie\r\n";
+        Scrivi(scelto, csv);
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+
+        QVERIFY2(registratore.avvisi.isEmpty(), qPrintable(registratore.Ultimo()));
+        auto *griglia = C<QTableView>(&schermata, "grdAnteprima");
+        QCOMPARE(griglia->model()->rowCount(), 1001);
+        QCOMPARE(griglia->model()->index(999, TModelloAnteprima::colRiga).data(), 1000);
+        QCOMPARE(griglia->model()->index(999, TModelloAnteprima::colPrimoCampo).data(),
+                 "voce 1000");
+        QCOMPARE(griglia->model()->index(1000, TModelloAnteprima::colStato).data(),
+                 "\u2026 e altre 500 righe: nuove 498, gi\u00E0 presenti 1, tagliate 0, con "
+                 "caratteri mancanti 0, senza parola 1");
+        QCOMPARE(C<QLabel>(&schermata, "lblRiepilogo")->text(),
+                 "Righe 1.500: nuove 1.498, gi\u00E0 presenti 1, tagliate 0, con caratteri "
+                 "mancanti 0, senza parola 1.");
+        QVERIFY(C<QLabel>(&schermata, "lblAvvisi")->isHidden());
+
+        QTest::mouseClick(C(&schermata, "btnImporta"), Qt::LeftButton);
+        QVERIFY2(registratore.Ultimo().startsWith("Importazione completata: schede aggiunte "
+                                                  "1.498, sostituite 0, righe saltate 2."),
+                 qPrintable(registratore.Ultimo()));
+        const QList<QStringList> dopo = Schede(Dizionario());
+        QCOMPARE(dopo.size(), 1500);
+        QCOMPARE(dopo.last()[0], "voce 1500");
+    }
+
+    // What a workbook's reading leaves out shows above the summary; a date gives its year.
+    void avvisiDelFoglio()
+    {
+        TRegistratore registratore;
+        scelto = lavoro->filePath("foglio.xlsx");
+        TCartella cartella;
+        cartella.fogli = {"Voci", "Bozze", "Vecchie"};
+        cartella.stili = R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)";
+        Scrivi(scelto, FoglioXlsx(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Termine</t></is>)"
+                                  R"(</c><c r="B1" t="inlineStr"><is><t>Anno</t></is></c></row>)"
+                                  R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Cesello</t></is>)"
+                                  R"(</c><c r="B2" s="1"><v>44270</v></c><c r="C2"><f>B2</f>)"
+                                  R"(</c></row>)",
+                                  cartella));
+        TfrmScambio schermata(nullptr, Dizionario(), "Prova");
+        schermata.show();
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+
+        QVERIFY2(registratore.avvisi.isEmpty(), qPrintable(registratore.Ultimo()));
+        auto *griglia = C<QTableView>(&schermata, "grdAnteprima");
+        QCOMPARE(Colonna(griglia, TModelloAnteprima::colPrimoCampo + 3), QStringList{"2021"});
+        auto *avvisi = C<QLabel>(&schermata, "lblAvvisi");
+        QVERIFY(!avvisi->isHidden());
+        QCOMPARE(avvisi->text().split(u'\n'),
+                 (QStringList{"Attenzione: il file ha 3 fogli e si importa solo il primo, "
+                              "\u00ABVoci\u00BB; non sono stati letti: \u00ABBozze\u00BB, "
+                              "\u00ABVecchie\u00BB.",
+                              "Attenzione: 1 cella ha una formula senza il risultato salvato ed "
+                              "\u00E8 stata letta vuota: aprire il file in Excel o in "
+                              "LibreOffice e salvarlo, perch\u00E9 ne calcoli il risultato."}));
+        // The grid makes room for them, and takes it back for a file with nothing to say.
+        QVERIFY(griglia->geometry().bottom() < avvisi->geometry().top());
+        scelto = lavoro->filePath("righe.csv");
+        QTest::mouseClick(C(&schermata, "btnScegli"), Qt::LeftButton);
+        QVERIFY(avvisi->isHidden());
+        QVERIFY(griglia->geometry().bottom() > avvisi->geometry().top());
     }
 
 private:

@@ -5,8 +5,10 @@
 #include "core/search/Ricerca.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringView>
 #include <QTemporaryDir>
 
@@ -330,4 +332,23 @@ bool GeneraOSegnala(const QString &percorso, qint64 quanteSchede)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(percorso));
         return false;
     }
+}
+
+bool TestaDelDizionario(const QString &da, const QString &a, qint64 quante)
+{
+    QFile::remove(a);
+    if (!QFile::copy(da, a))
+        return false;
+    QFile file(a);
+    return file.resize(quante * DimensioneScheda);
+}
+
+double MemoriaDelFiglio(const QStringList &argomenti)
+{
+    QProcess figlio;
+    figlio.start(QCoreApplication::applicationFilePath(),
+                 QStringList{QStringLiteral("--memoria")} + argomenti);
+    if (!figlio.waitForFinished(-1) || figlio.exitCode() != 0)
+        return 0;
+    return figlio.readAllStandardOutput().trimmed().toDouble();
 }

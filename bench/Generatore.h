@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -21,6 +22,14 @@ void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme
 // the page cache before measuring. 1 MiB, because larger blocks outgrow the processor's cache
 // and read more slowly, which would flatter every figure measured against them.
 qint64 LeggiTutto(const QString &percorso, qint64 blocco = 1 << 20);
+
+// The head of the dictionary da, its first quante records, written to a.
+bool TestaDelDizionario(const QString &da, const QString &a, qint64 quante);
+
+// The peak memory of this program run again with --memoria and the arguments, as the run
+// prints it; 0 when it fails. Each figure is measured in a process of its own, since the peak
+// of one process only grows.
+double MemoriaDelFiglio(const QStringList &argomenti);
 
 // The time the timer has run, in milliseconds.
 inline double Millisecondi(const QElapsedTimer &cronometro)

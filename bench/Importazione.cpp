@@ -130,26 +130,6 @@ int SoloMemoria(const QString &cosa, const QString &file, const QString &diziona
     return 0;
 }
 
-// Peak memory of a process that does cosa with the file; 0 when it fails.
-double Memoria(const QString &cosa, const QString &file, const QString &dizionario)
-{
-    QProcess figlio;
-    figlio.start(QCoreApplication::applicationFilePath(), {"--memoria", cosa, file, dizionario});
-    if (!figlio.waitForFinished(-1) || figlio.exitCode() != 0)
-        return 0;
-    return figlio.readAllStandardOutput().trimmed().toDouble();
-}
-
-// The head of the dictionary: its first quante records.
-bool Testa(const QString &da, const QString &a, qint64 quante)
-{
-    QFile::remove(a);
-    if (!QFile::copy(da, a))
-        return false;
-    QFile file(a);
-    return file.resize(quante * DimensioneScheda);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -267,16 +247,16 @@ int main(int argc, char *argv[])
         const QString csvTesta = cartella.filePath(QStringLiteral("Testa.csv"));
         const QString xlsx = cartella.filePath(QStringLiteral("Sorgente.xlsx"));
         const qint64 righeTesta = std::max<qint64>(1, banco.quante / 10);
-        riuscita = Testa(sorgente, testa, righeTesta) &&
+        riuscita = TestaDelDizionario(sorgente, testa, righeTesta) &&
                    EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, csvTesta,
                                           TDizionario(testa)) == EsitoScrittura::Riuscita &&
                    EsportaScambio::Scrivi(EsportaScambio::Formato::Xlsx, xlsx,
                                           TDizionario(sorgente)) == EsitoScrittura::Riuscita &&
                    riuscita;
-        const double lettura = Memoria(QStringLiteral("lettura"), csv, importato);
-        const double piccola = Memoria(QStringLiteral("importa"), csvTesta, importato);
-        const double grande = Memoria(QStringLiteral("importa"), csv, importato);
-        const double foglio = Memoria(QStringLiteral("anteprima"), xlsx, importato);
+        const double lettura = MemoriaDelFiglio({QStringLiteral("lettura"), csv, importato});
+        const double piccola = MemoriaDelFiglio({QStringLiteral("importa"), csvTesta, importato});
+        const double grande = MemoriaDelFiglio({QStringLiteral("importa"), csv, importato});
+        const double foglio = MemoriaDelFiglio({QStringLiteral("anteprima"), xlsx, importato});
         riuscita = riuscita && lettura > 0 && piccola > 0 && grande > 0 && foglio > 0;
         const auto mb = [](const QString &file) { return double(QFileInfo(file).size()) / 1e6; };
         constexpr double massimo = 256e6;

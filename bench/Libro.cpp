@@ -44,26 +44,6 @@ int SoloMemoria(const QString &dizionario, const QString &pdf)
     return 0;
 }
 
-// Peak memory of a process that makes the book of this dictionary; 0 when it fails.
-double MemoriaDelLibro(const QString &dizionario, const QString &pdf)
-{
-    QProcess figlio;
-    figlio.start(QCoreApplication::applicationFilePath(), {"--memoria", dizionario, pdf});
-    if (!figlio.waitForFinished(-1) || figlio.exitCode() != 0)
-        return 0;
-    return figlio.readAllStandardOutput().trimmed().toDouble();
-}
-
-// The head of the dictionary: its first quante records.
-bool Testa(const QString &da, const QString &a, qint64 quante)
-{
-    QFile::remove(a);
-    if (!QFile::copy(da, a))
-        return false;
-    QFile file(a);
-    return file.resize(quante * DimensioneScheda);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,7 +74,8 @@ int main(int argc, char *argv[])
     // The dictionary ten times as long for the memory figure; the timed one is its head.
     QElapsedTimer cronometro;
     cronometro.start();
-    if (!GeneraOSegnala(grande, banco.quante * 10) || !Testa(grande, dizionario, banco.quante))
+    if (!GeneraOSegnala(grande, banco.quante * 10) ||
+        !TestaDelDizionario(grande, dizionario, banco.quante))
         return 1;
     LeggiTutto(grande);
     std::printf("Generated %lld entries, and its head of %lld, in %.2f s\n\n",
@@ -160,8 +141,8 @@ int main(int argc, char *argv[])
     }
 
     if (Piattaforma::MemoriaMisurabile()) {
-        const double piccolo = MemoriaDelLibro(dizionario, pdf);
-        const double lungo = MemoriaDelLibro(grande, pdf);
+        const double piccolo = MemoriaDelFiglio({dizionario, pdf});
+        const double lungo = MemoriaDelFiglio({grande, pdf});
         riuscita = riuscita && piccolo > 0 && lungo > 0;
         std::printf("\nPeak resident memory of a process making the book:\n");
         std::printf("  %-60s %9.1f MB  (reference)\n",

@@ -125,7 +125,7 @@ void ControllaCampi(const TScheda &s)
 void ControllaLettura(const QString &percorso, std::string_view file, qint64 n)
 {
     TArchivio archivio;
-    archivio.Apri(percorso);
+    archivio.Apri(percorso, TDeposito::Uso::Lettura);
     CONTROLLA(archivio.NumeroSchede() == n);
     qint64 lette = 0;
     while (!archivio.FineArchivio()) {
@@ -306,7 +306,22 @@ void ControllaRiscrittura(const QString &percorso, std::string_view file, qint64
             const QString testo = Decodifica(sorgente.substr(da, 2 * campi[j].larghezza), utf8);
             ControllaScrittura(s, campi[j], testo);
         }
+        // Bytes that are no dictionary are refused for writing, and stay as they are.
+        QFile esame(percorso);
+        const bool plausibile = esame.open(QIODevice::ReadOnly) && TArchivio::Plausibile(esame);
+        esame.close();
         TArchivio archivio;
+        if (!plausibile) {
+            bool rifiutato = false;
+            try {
+                archivio.Apri(percorso);
+            } catch (const ErroreArchivio &errore) {
+                rifiutato = errore.motivo == ErroreArchivio::Motivo::NonDizionario;
+            }
+            CONTROLLA(rifiutato);
+            CONTROLLA(Fuzz::LeggiFile(percorso) == atteso);
+            return;
+        }
         archivio.Apri(percorso);
         if (p <= n) {
             archivio.Posiziona(p - 1);

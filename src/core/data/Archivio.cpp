@@ -177,14 +177,13 @@ bool TArchivio::Plausibile(QFile &file)
            (coda == 0 || parola(intere * DimensioneScheda, coda));
 }
 
-void TArchivio::Apri(const QString &nuovo, Uso uso)
+void TArchivio::Apri(const QString &percorso, Uso uso)
 {
     file.close();
     blocco.reset();
     indice = 0;
     scritto = false;
     ripristino = {};
-    percorso = nuovo;
     file.setFileName(percorso);
     const auto aperto = [&] {
         if (uso != Uso::Lettura && !Salvataggio::ProprioQuelFile(file, percorso)) {
@@ -219,28 +218,43 @@ void TArchivio::Apri(const QString &nuovo, Uso uso)
     throw ErroreArchivio();
 }
 
+QString TArchivio::FileBlocco() const
+{
+    return file.fileName() + QStringLiteral(".lock");
+}
+
+bool TArchivio::Riprendi(QFile &bersaglio)
+{
+    const QString registro = Diario(file.fileName());
+    if (!QFileInfo::exists(registro))
+        return true;
+    ripristino.trovato = true;
+    ripristino.riuscito = Riavvolgi(bersaglio, registro, ripristino);
+    return ripristino.riuscito;
+}
+
 void TArchivio::RipristinaSeServe()
 {
-    const QString registro = Diario(percorso);
-    if (!QFileInfo::exists(registro))
+    if (!QFileInfo::exists(Diario(file.fileName())))
         return;
     // A change still at work holds the lock: its journal is its own.
-    QLockFile preso(percorso + QStringLiteral(".lock"));
+    QLockFile preso(FileBlocco());
     if (!preso.tryLock(0)) {
         if (preso.error() != QLockFile::LockFailedError)
             ripristino = {true, false, 0, 0};
         return;
     }
-    if (!QFileInfo::exists(registro))
-        return;
-    ripristino.trovato = true;
     if (file.openMode() & QIODevice::WriteOnly) {
-        ripristino.riuscito = Riavvolgi(file, registro, ripristino);
+        Riprendi(file);
         return;
     }
-    QFile scrivibile(percorso);
-    ripristino.riuscito = scrivibile.open(modoApertura | QIODevice::ExistingOnly) &&
-                          Riavvolgi(scrivibile, registro, ripristino);
+    // Opened for reading: the journal is undone through a handle of its own.
+    QFile scrivibile(file.fileName());
+    if (!scrivibile.open(modoApertura | QIODevice::ExistingOnly)) {
+        ripristino = {true, false, 0, 0};
+        return;
+    }
+    Riprendi(scrivibile);
 }
 
 qint64 TArchivio::NumeroSchede()
@@ -312,7 +326,7 @@ void TArchivio::ApriDiario()
 {
     if (diario->registro.isOpen())
         return;
-    diario->registro.setFileName(Diario(percorso));
+    diario->registro.setFileName(Diario(file.fileName()));
     // A journal already there belongs to nobody alive: the lock is ours. It was put back when
     // the lock was taken.
     const QByteArray intestazione = IntestazioneDiario(diario->dimensione, diario->coda);
@@ -346,7 +360,7 @@ void TArchivio::Scarica()
 void TArchivio::Rinfresca()
 {
     if (diario && diario->rinfrescato.elapsed() >= rinfrescoBloccoMs) {
-        Salvataggio::Tocca(percorso + QStringLiteral(".lock"));
+        Salvataggio::Tocca(FileBlocco());
         diario->rinfrescato.restart();
     }
 }
@@ -395,7 +409,7 @@ std::unique_ptr<QLockFile> TArchivio::PrendiBlocco(const TAvanzamento &attesa) c
 {
     if (!file.isOpen())
         throw ErroreArchivio();
-    auto preso = std::make_unique<QLockFile>(file.fileName() + QStringLiteral(".lock"));
+    auto preso = std::make_unique<QLockFile>(FileBlocco());
     QElapsedTimer tempo;
     tempo.start();
     // Short tries, so whoever waits can be told and can give up.
@@ -425,13 +439,8 @@ public:
             throw ErroreArchivio();
         auto preso = archivio.PrendiBlocco(attesa);
         // A journal left by a process that died before it could let the lock go.
-        const QString registro = TArchivio::Diario(archivio.percorso);
-        if (QFileInfo::exists(registro)) {
-            archivio.ripristino.trovato = true;
-            archivio.ripristino.riuscito = Riavvolgi(archivio.file, registro, archivio.ripristino);
-            if (!archivio.ripristino.riuscito)
-                throw ErroreArchivio();
-        }
+        if (!archivio.Riprendi(archivio.file))
+            throw ErroreArchivio();
         diario.dimensione = archivio.file.size();
         diario.coda = archivio.Coda(diario.dimensione);
         diario.rinfrescato.start();

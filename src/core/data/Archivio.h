@@ -102,13 +102,16 @@ private:
     // Keeps a long change's lock from looking abandoned to other workstations.
     void Rinfresca();
     void RipristinaSeServe();
+    // Undoes a journal found beside the file into bersaglio, under the lock the caller holds,
+    // and tells ripristino; false when it could not.
+    bool Riprendi(QFile &bersaglio);
+    QString FileBlocco() const;
     // The bytes of a trailing partial record of a file of that size, which an append writes
     // over; empty for none.
     QByteArray Coda(qint64 dimensione);
     std::unique_ptr<QLockFile> PrendiBlocco(const TAvanzamento &attesa) const;
 
     QFile file;
-    QString percorso;
     std::unique_ptr<QLockFile> blocco;
     TRipristino ripristino;
     qint64 indice = 0;

@@ -74,19 +74,24 @@ bool Uguale(std::string_view chiave, std::string_view parola)
     return k == chiave.size();
 }
 
+void ScorriParole(TDeposito &archivio, const std::function<void(const TScheda &, qint64)> &funzione,
+                  const TAvanzamento &avanzamento)
+{
+    archivio.Posiziona(0);
+    TRestrizione restrizione;
+    restrizione.senzaSpiegazione = true;
+    archivio.ScorriRistretto(restrizione, funzione, avanzamento);
+}
+
 qint64 Cerca(TDeposito &archivio, const char (&parola)[sizeof(TScheda::Parola)], TScheda &trovata,
              const TAvanzamento &avanzamento)
 {
     const QByteArray chiave = Chiave(parola);
     const std::string_view vista(chiave.constData(), std::size_t(chiave.size()));
     qint64 posizione = 0;
-    archivio.Posiziona(0);
-    // Only the words are compared: a server sends the entries without their explanations, a
-    // tenth of their bytes, and the one found is read whole afterwards.
-    TRestrizione restrizione;
-    restrizione.senzaSpiegazione = true;
-    archivio.ScorriRistretto(
-        restrizione,
+    // Only the words are compared; the one found is read whole afterwards.
+    ScorriParole(
+        archivio,
         [&](const TScheda &scheda, qint64 p) {
             if (posizione == 0 && Uguale(vista, ByteRifilati(scheda.Parola)))
                 posizione = p;

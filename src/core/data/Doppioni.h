@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <string_view>
 
 class TDeposito;
@@ -23,6 +24,11 @@ QByteArray Chiave(const char (&parola)[sizeof(TScheda::Parola)]);
 
 // Whether a stored word's bytes, trimmed, fold to the key.
 bool Uguale(std::string_view chiave, std::string_view parola);
+
+// One pass from the first record over the entries' words, each with its 1-based position: a
+// store may leave the explanations out, a tenth of the bytes a server sends.
+void ScorriParole(TDeposito &archivio, const std::function<void(const TScheda &, qint64)> &funzione,
+                  const TAvanzamento &avanzamento = {});
 
 // One pass from the first record: the position of the first entry whose word equals parola,
 // 0 for none, with that record copied into trovata.

@@ -235,12 +235,8 @@ private:
 TIndiceParole Indice(TDeposito &archivio, const TAvanzamento &avanzamento)
 {
     TIndiceParole prime;
-    archivio.Posiziona(0);
-    // Only the words: a server sends the entries without their explanations.
-    TRestrizione restrizione;
-    restrizione.senzaSpiegazione = true;
-    archivio.ScorriRistretto(
-        restrizione,
+    ::Doppioni::ScorriParole(
+        archivio,
         [&](const TScheda &scheda, qint64 posizione) {
             const QByteArray chiave = ::Doppioni::Chiave(scheda.Parola);
             // An entry with no word is nobody's duplicate.

@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QFileDevice;
 class QString;
 class QSaveFile;
@@ -22,6 +23,10 @@ bool CartellaSuDisco(const QString &percorsoFile);
 // Whether the open file is the one the path names, with no symbolic link on the way: a link
 // put in its place between a check and the opening is seen.
 bool ProprioQuelFile(const QFileDevice &file, const QString &percorso);
+
+// What tells one file from another that later takes its name (device and inode); empty when
+// nothing is there.
+QByteArray Identita(const QString &percorso);
 
 // Sets the file's modification time to now.
 bool Tocca(const QString &percorso);

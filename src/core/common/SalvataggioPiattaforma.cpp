@@ -38,6 +38,15 @@ bool ProprioQuelFile(const QFileDevice &file, const QString &percorso)
            aperto.st_dev == nome.st_dev && aperto.st_ino == nome.st_ino;
 }
 
+QByteArray Identita(const QString &percorso)
+{
+    struct stat dati = {};
+    if (::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
+        return {};
+    return QByteArray::number(quint64(dati.st_dev)) + ':' +
+           QByteArray::number(quint64(dati.st_ino));
+}
+
 bool Tocca(const QString &percorso)
 {
     return ::utimensat(AT_FDCWD, QFile::encodeName(percorso).constData(), nullptr, 0) == 0;

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -180,11 +181,15 @@ bool TArchivio::Plausibile(QFile &file)
 void TArchivio::Apri(const QString &percorso, Uso uso)
 {
     file.close();
+    corredi.reset();
     blocco.reset();
     indice = 0;
     scritto = false;
     ripristino = {};
     file.setFileName(percorso);
+    corredi = std::make_unique<TCorrediFile>(
+        percorso, uso != Uso::Lettura,
+        [this](qint64 posizione, TScheda &scheda) { return SchedaA(posizione, scheda); });
     const auto aperto = [&] {
         if (uso != Uso::Lettura && !Salvataggio::ProprioQuelFile(file, percorso)) {
             file.close();
@@ -400,6 +405,8 @@ void TArchivio::Chiudi()
         return;
     const bool suDisco = !scritto || Salvataggio::SuDisco(file);
     scritto = false;
+    if (suDisco)
+        DefinisciCorredi();
     file.close();
     if (!suDisco || file.error() != QFileDevice::NoError)
         throw ErroreArchivio();
@@ -446,6 +453,7 @@ public:
         diario.rinfrescato.start();
         archivio.blocco = std::move(preso);
         archivio.diario = &diario;
+        archivio.corredi->InizioModifica();
     }
 
     ~TModificaFile() override
@@ -460,6 +468,9 @@ public:
             throw ErroreArchivio();
         try {
             archivio.Sincronizza();
+            // The extras first: until the journal goes, the records they were saved with may
+            // still be rolled back, and with them the extras (TCorredoSalvato).
+            archivio.corredi->ConfermaModifica();
             // The journal's removal keeps the change: up to it, a crash rolls it back.
             if (diario.registro.isOpen()) {
                 diario.registro.close();
@@ -472,6 +483,7 @@ public:
             throw;
         }
         Fine();
+        archivio.DefinisciCorredi();
     }
 
     bool Annulla() override
@@ -480,6 +492,7 @@ public:
             return false;
         // Writes still waiting never reached the file.
         diario.inAttesa.clear();
+        archivio.corredi->AnnullaModifica();
         bool ripristinato = true;
         if (diario.registro.isOpen() || QFileInfo::exists(diario.registro.fileName())) {
             diario.registro.close();
@@ -517,6 +530,70 @@ void TArchivio::Sincronizza()
     if (scritto && !Salvataggio::SuDisco(file))
         throw ErroreArchivio();
     scritto = false;
+    // In a change the extras wait for it to be kept.
+    if (!diario)
+        DefinisciCorredi();
+}
+
+bool TArchivio::SchedaA(qint64 posizione, TScheda &scheda)
+{
+    if (diario) {
+        const auto inAttesa = diario->inAttesa.find(posizione);
+        if (inAttesa != diario->inAttesa.end()) {
+            std::memcpy(&scheda, inAttesa->second.constData(), DimensioneScheda);
+            return true;
+        }
+    }
+    if (posizione < 0 || posizione >= NumeroSchede())
+        return false;
+    const qint64 dove = indice;
+    indice = posizione;
+    PortaCursore();
+    indice = dove;
+    return file.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) == DimensioneScheda;
+}
+
+void TArchivio::DefinisciCorredi()
+{
+    try {
+        corredi->Definisci();
+    } catch (const ErroreArchivio &) {
+        // Each waiting row still says which of its two versions holds.
+    }
+}
+
+TCorredi &TArchivio::Corredi()
+{
+    if (!file.isOpen() || !corredi)
+        throw ErroreArchivio();
+    return *corredi;
+}
+
+qint64 TArchivio::AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                                   const TAvanzamento &attesa)
+{
+    if (!file.isOpen())
+        throw ErroreArchivio();
+    // The index is known only under the lock of the append.
+    const bool proprio = !blocco;
+    if (proprio)
+        blocco = PrendiBlocco(attesa);
+    qint64 posizione = 0;
+    try {
+        corredi->Prepara(NumeroSchede(), scheda, corredo);
+        posizione = AccodaTutte(
+                        1, [&](TScheda &destinazione) { destinazione = scheda; }, attesa) +
+                    1;
+    } catch (...) {
+        if (proprio)
+            blocco.reset();
+        throw;
+    }
+    if (proprio) {
+        blocco.reset();
+        DefinisciCorredi();
+    }
+    return posizione;
 }
 
 qint64 TArchivio::Accoda(const TScheda &scheda, const TAvanzamento &attesa)

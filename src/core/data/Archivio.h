@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/CorrediFile.h"
 #include "core/data/Deposito.h"
 
 #include <QFile>
@@ -88,6 +89,12 @@ public:
     // appended. The change must end before this object does.
     std::unique_ptr<TModifica> Modifica(const TAvanzamento &attesa = {}) override;
 
+    // The extras beside the file (TCorrediFile): prepared before their record is written, they
+    // are kept with a change, and settled once the records are on the disk.
+    TCorredi &Corredi() override;
+    qint64 AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                            const TAvanzamento &attesa = {}) override;
+
     static constexpr int attesaBloccoMs = 15000;
 
 private:
@@ -110,6 +117,11 @@ private:
     // over; empty for none.
     QByteArray Coda(qint64 dimensione);
     std::unique_ptr<QLockFile> PrendiBlocco(const TAvanzamento &attesa) const;
+    // The record at an index as the file will hold it, writes still waiting included.
+    bool SchedaA(qint64 posizione, TScheda &scheda);
+    // The extras prepared for records now on the disk are settled; a failure leaves them to
+    // be settled by whoever reads them.
+    void DefinisciCorredi();
 
     QFile file;
     std::unique_ptr<QLockFile> blocco;
@@ -118,4 +130,5 @@ private:
     bool scritto = false;
     // The open change's record of what it wrote over; null outside one.
     TDiario *diario = nullptr;
+    std::unique_ptr<TCorrediFile> corredi;
 };

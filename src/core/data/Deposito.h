@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/data/Corredi.h"
 #include "core/data/ErroreArchivio.h"
 #include "core/data/Scheda.h"
 
@@ -103,4 +104,22 @@ public:
     // Writes over the entry at the index only if it still has versione; otherwise throws
     // Motivo::Conflitto and writes nothing. Where entries carry no version, it is Scrivi.
     virtual void ScriviSeVersione(const TScheda &scheda, qint64 /*versione*/) { Scrivi(scheda); }
+
+    // What the entries have beyond their records (see TCorredi): to save an entry's, Prepara
+    // them, then write its record as always. A store that keeps none has an empty one.
+    virtual TCorredi &Corredi() { return nessunCorredo; }
+    // Appends an entry with its extras and returns its 1-based position; the extras are
+    // prepared for the index the append takes.
+    virtual qint64 AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                                    const TAvanzamento &attesa = {})
+    {
+        if (corredo.Vuoto())
+            return Accoda(scheda, attesa);
+        // A store that keeps none refuses them before anything is written.
+        Corredi().Prepara(NumeroSchede(), scheda, corredo);
+        return Accoda(scheda, attesa);
+    }
+
+private:
+    TCorrediAssenti nessunCorredo;
 };

@@ -110,7 +110,9 @@ bool TDizionario::Elimina() const
     if (QFileInfo::exists(nome))
         return false;
     QFile::remove(TArchivio::Diario(nome));
-    return true;
+    // The extras go with it: left behind, they would be taken for those of a new dictionary of
+    // the same name, whose headwords then tell they are not its own.
+    return TCorrediFile::Elimina(nome);
 }
 
 bool TDizionario::Stesso(const QString &percorso) const

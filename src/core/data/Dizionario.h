@@ -46,9 +46,9 @@ public:
     // The same, false also when a server cannot tell.
     bool Presente(std::nothrow_t) const;
     // Whether there is something at a file's path that is no file (a folder, say).
-    // Removes a file dictionary with what lies beside it for it (a journal left by a crash,
-    // which would otherwise undo into a new dictionary of the same name). Whether the file is
-    // gone.
+    // Removes a file dictionary with what lies beside it for it: a journal left by a crash,
+    // which would otherwise undo into a new dictionary of the same name, and its entries'
+    // extras. Whether the file and its extras are gone.
     bool Elimina() const;
     bool NonUnFile() const;
     // A file beside a file's dictionary, named after it with another extension

@@ -31,6 +31,11 @@ QString TestoErrore(const ErroreArchivio &errore, const QString &fisso)
                                   "con i campi chiusi dal byte zero): per non rovinarlo, il "
                                   "programma non vi scrive nulla."));
         break;
+    case ErroreArchivio::Motivo::Corredo:
+        // The reason is the program's own, not a server's.
+        return Dopo(fisso, QStringLiteral("Gli equivalenti delle schede, nel file accanto al "
+                                          "dizionario, non sono utilizzabili: ") +
+                               errore.dettaglio);
     case ErroreArchivio::Motivo::Connessione:
         testo = QStringLiteral(
             "Attenzione: non \u00E8 possibile raggiungere il server del dizionario, oppure il "

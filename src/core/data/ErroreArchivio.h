@@ -19,6 +19,9 @@ public:
         // Writing is refused: the name is a symbolic link, or the file is no dictionary.
         Collegamento,
         NonDizionario,
+        // The extras beside the file cannot be used: damaged, of a newer version, not ours.
+        // The dictionary itself is unharmed. dettaglio says why.
+        Corredo,
         // The rest come only from a dictionary kept on a server.
         Connessione,    // the server cannot be reached, or the connection dropped
         Autenticazione, // the server refused the user or the password

@@ -205,22 +205,32 @@ namespace {
 // This thread's open databases, by path.
 thread_local std::map<QString, std::shared_ptr<TConnessioneCorredi>> aperte;
 
+// Null when the database holds nothing yet (a process died as it made it) and scrivibile is
+// false: there are no extras to read.
 std::shared_ptr<TConnessioneCorredi> ApriConnessione(const QString &percorso, bool scrivibile,
                                                      bool crea)
 {
     auto connessione = std::make_shared<TConnessioneCorredi>();
-    connessione->scrivibile = scrivibile;
     // A link is not followed: like the dictionary, the extras are written only where they are.
-    int modo = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX |
-               (scrivibile ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
-    if (crea)
-        modo |= SQLITE_OPEN_CREATE;
+    const int modo = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     const QByteArray nome = QFile::encodeName(percorso);
-    if (sqlite3_open_v2(nome.constData(), &connessione->db, modo, nullptr) != SQLITE_OK) {
+    // Even to read, a handle that may write when the file allows it: after a crash, the first
+    // reader of a WAL database rebuilds its index, which a read-only handle cannot.
+    int esito =
+        sqlite3_open_v2(nome.constData(), &connessione->db,
+                        modo | SQLITE_OPEN_READWRITE | (crea ? SQLITE_OPEN_CREATE : 0), nullptr);
+    if (esito != SQLITE_OK && !scrivibile) {
+        sqlite3_close_v2(connessione->db);
+        connessione->db = nullptr;
+        esito = sqlite3_open_v2(nome.constData(), &connessione->db, modo | SQLITE_OPEN_READONLY,
+                                nullptr);
+    }
+    if (esito != SQLITE_OK) {
         if (QFileInfo(percorso).isSymLink())
             throw ErroreArchivio(ErroreArchivio::Motivo::Collegamento);
         Fallito(connessione->db);
     }
+    connessione->scrivibile = scrivibile;
     sqlite3_extended_result_codes(connessione->db, 1);
     sqlite3_busy_timeout(connessione->db, attesaMs);
     TConnessioneCorredi &c = *connessione;
@@ -229,6 +239,8 @@ std::shared_ptr<TConnessioneCorredi> ApriConnessione(const QString &percorso, bo
     const int versione = c.Valore("PRAGMA user_version").toInt();
     const bool nuovo = applicazione == 0 && versione == 0 &&
                        c.Valore("SELECT count(*) FROM sqlite_schema").toInt() == 0;
+    if (nuovo && !scrivibile)
+        return nullptr;
     if (!nuovo && applicazione != identificativo)
         Guasto(QStringLiteral("il file degli equivalenti non \u00E8 di Glossora."));
     if (versione > versioneSchema)
@@ -322,9 +334,14 @@ QStringList TCorrediFile::FileAccanto(const QString &percorsoDizionario)
             base + QStringLiteral("-journal")};
 }
 
-bool TCorrediFile::Elimina(const QString &percorsoDizionario)
+void TCorrediFile::ChiudiConnessione(const QString &percorsoDizionario)
 {
     aperte.erase(Percorso(percorsoDizionario));
+}
+
+bool TCorrediFile::Elimina(const QString &percorsoDizionario)
+{
+    ChiudiConnessione(percorsoDizionario);
     bool tolti = true;
     for (const QString &file : FileAccanto(percorsoDizionario))
         if (QFileInfo::exists(file) && !QFile::remove(file))
@@ -354,6 +371,8 @@ TConnessioneCorredi *TCorrediFile::Connessione(bool crea)
         if (crea && !scrivibile)
             throw ErroreArchivio();
         connessione = ApriConnessione(percorso, scrivibile, crea && identita.isEmpty());
+        if (!connessione)
+            return nullptr;
         if (crea && identita.isEmpty())
             Salvataggio::CartellaSuDisco(percorso);
         if (!aperte.count(percorso))

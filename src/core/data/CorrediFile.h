@@ -34,6 +34,9 @@ public:
     // The database beside the dictionary, and the files SQLite keeps beside it while in use.
     static QString Percorso(const QString &percorsoDizionario);
     static QStringList FileAccanto(const QString &percorsoDizionario);
+    // Closes this thread's connection to the extras, so that their files can be copied or
+    // put back whole (SQLite folds its log into the database when the last one closes).
+    static void ChiudiConnessione(const QString &percorsoDizionario);
     // Removes the extras of a dictionary that is being deleted; false when one of its files
     // stays.
     static bool Elimina(const QString &percorsoDizionario);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // How far a term is recommended, as TBX's administrative statuses say it.
 enum class StatoTermine
 {
@@ -21,6 +23,14 @@ enum class StatoTermine
 // is the record's own limit.
 struct TEquivalente
 {
+    TEquivalente() = default;
+    TEquivalente(QString lingua, QString termine, StatoTermine stato = StatoTermine::NonIndicato,
+                 QString categoria = {}, QString genere = {}, QString nota = {})
+        : lingua(std::move(lingua)), termine(std::move(termine)), stato(stato),
+          categoria(std::move(categoria)), genere(std::move(genere)), nota(std::move(nota))
+    {
+    }
+
     // An ISO 639 code, with its region when given: "en", "pt-BR", "gsw".
     QString lingua;
     QString termine;

@@ -4,6 +4,7 @@
 
 #include "core/access/Accesso.h"
 #include "core/access/Crypt.h"
+#include "core/data/Archivio.h"
 #include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 #include "core/output/Esportazione.h"
@@ -218,6 +219,43 @@ int main(int argc, char **argv)
         {"fuzz_ods/piatto", contenutoOds},
         {"fuzz_ods/archivio", ods},
     };
+    // A database of extras as the program writes it: two entries, one waiting for its record.
+    QByteArray corredo;
+    {
+        QTemporaryDir cartella;
+        const QString dizionario = cartella.filePath(QStringLiteral("d.diz"));
+        {
+            TArchivio archivio;
+            archivio.Apri(dizionario);
+            TScheda scheda = SchedaVuota();
+            for (const char *parola : {"cesello", "bulino", "sbalzo"}) {
+                ScriviCampo(scheda.Parola, QString::fromLatin1(parola));
+                archivio.Accoda(scheda);
+            }
+            archivio.Corredi().Prepara(0, scheda,
+                                       {QString(),
+                                        {{QStringLiteral("en"), QStringLiteral("chasing tool"),
+                                          StatoTermine::Preferito, QStringLiteral("noun")},
+                                         {QStringLiteral("fr"), QStringLiteral("ciselet")}}});
+            archivio.Corredi().Prepara(
+                2, scheda, {QString(), {{QStringLiteral("de"), QStringLiteral("Treiben")}}});
+            archivio.Posiziona(2);
+            archivio.Scrivi(scheda);
+            archivio.Chiudi();
+        }
+        TCorrediFile::ChiudiConnessione(dizionario);
+        QFile file(TCorrediFile::Percorso(dizionario));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        corredo = file.readAll();
+    }
+    const std::pair<const char *, QByteArray> altri[] = {{"fuzz_corredo/due_voci", corredo},
+                                                         {"fuzz_corredo/vuoto", QByteArray()}};
+    for (const auto &[nome, dati] : altri) {
+        const QString percorso = corpus.filePath(QString::fromLatin1(nome));
+        if (!QDir().mkpath(QFileInfo(percorso).path()) || !Scrivi(percorso, dati))
+            return 1;
+    }
     for (const auto &[nome, dati] : semi) {
         const QString percorso = corpus.filePath(QString::fromLatin1(nome));
         if (!QDir().mkpath(QFileInfo(percorso).path()) || !Scrivi(percorso, dati)) {

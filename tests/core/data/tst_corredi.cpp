@@ -2,6 +2,7 @@
 // and kills, never taken for another entry's, never written when they cannot be trusted.
 #include "FileProva.h"
 #include "LimiteFile.h"
+#include "Schede.h"
 #include "core/data/Archivio.h"
 #include "core/data/Dizionario.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 TScheda Voce(const QString &parola)
 {
-    TScheda scheda = SchedaVuota();
-    ScriviCampo(scheda.Parola, parola);
-    return scheda;
+    return SchedaDiTesti({parola});
 }
 
 TCorredo Equivalenti(const QString &termine, const QString &lingua = QStringLiteral("en"))
@@ -39,12 +38,10 @@ TCorredo Salvati(const TCorredo &corredo, const QString &parola)
 
 void Crea(const QString &percorso, const QStringList &parole)
 {
-    QFile::remove(percorso);
-    TArchivio archivio;
-    archivio.Apri(percorso);
+    QList<QStringList> schede;
     for (const QString &parola : parole)
-        archivio.Accoda(Voce(parola));
-    archivio.Chiudi();
+        schede.append({parola});
+    ScriviSchede(percorso, schede);
 }
 
 // Saves the entry at indice with its extras, as the editor does.

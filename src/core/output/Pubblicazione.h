@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/data/Corredo.h"
 #include "core/data/EsitoScrittura.h"
 
 #include <QString>
@@ -66,6 +67,30 @@ QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento = {});
 // The stretch from da to a thousandths of a job made of several passes: each pass reports its
 // own count, and the whole job's progress runs once from start to end.
 TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a);
+
+// The languages of the equivalents to publish as the user writes them: codes or names
+// separated by commas or blanks ("en, fr", "inglese"). Empty text is every language. False, with
+// lingue unchanged, when a part names no language; it is then in sbagliata.
+bool LeggiLingue(const QString &testo, QStringList &lingue, QString *sbagliata = nullptr);
+
+// Whether an equivalent in the language given by its code is published: every one when lingue
+// is empty; "en" takes "en-US" too, "en-US" only itself.
+bool LinguaScelta(const QString &codice, const QStringList &lingue);
+
+// Whether language a comes before b: in the order the user chose them, otherwise the common
+// languages first, then by code.
+bool LinguaPrima(const QString &a, const QString &b, const QStringList &lingue);
+
+// An entry's equivalents in one language.
+struct TTerminiLingua
+{
+    QString lingua;
+    QList<TEquivalente> termini;
+};
+
+// The equivalents of the chosen languages, by language in LinguaPrima's order, each
+// language's terms preferred first and advised against last, otherwise as they were entered.
+QList<TTerminiLingua> Equivalenti(const TCorredo &corredo, const QStringList &lingue);
 
 // "1 voce", "12.345 voci": the count the book and the site give.
 QString Voci(qint64 quante);

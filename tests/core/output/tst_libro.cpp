@@ -13,7 +13,7 @@
 #include <QXmlStreamReader>
 
 #include "FileProva.h"
-#include "Schede.h"
+#include "SchedeConCorredo.h"
 
 using namespace Pubblicazione;
 
@@ -154,9 +154,8 @@ QList<QStringList> SchedeLunghe(int quante, QStringList &parole)
 
 Esito SalvaLibro(const QString &pdf, const QString &dizionario, const TSelezione &selezione = {},
                  QPageSize::PageSizeId formato = QPageSize::A4,
-                 const TAvanzamento &avanzamento = {})
+                 const TAvanzamento &avanzamento = {}, Libro::TOpzioni opzioni = {})
 {
-    Libro::TOpzioni opzioni;
     opzioni.titolo = "Prova";
     opzioni.data = QDate(2026, 12, 14);
     opzioni.formato = formato;
@@ -347,6 +346,88 @@ private slots:
         QVERIFY(!caratteri.isEmpty());
         for (const QString &riga : caratteri)
             QVERIFY2(riga.split(u' ', Qt::SkipEmptyParts).value(4) == "yes", qPrintable(riga));
+    }
+
+    // The equivalents follow the definition, a language's terms together, preferred first and
+    // those advised against marked; the languages' index leads each term to the page its
+    // entry is on. Extras saved with another headword are no entry's, and never printed.
+    void equivalenti_data()
+    {
+        QTest::addColumn<QString>("lingue");
+        QTest::addColumn<bool>("indice");
+        QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<QStringList>("assenti");
+        QTest::newRow("every language")
+            << "" << false
+            << QStringList{"Ferro per ormeggiare. en anchor, ground tackle; fr ancre; de Anker "
+                           "(sconsigl.), Ankereisen (proib.); el "
+                           "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1",
+                           "Governo della nave. en rudder"}
+            << QStringList{"Indice", "wrongterm"};
+        QTest::newRow("languages chosen, in their order")
+            << "fr, EN" << false
+            << QStringList{"Ferro per ormeggiare. fr ancre; en anchor, ground tackle"}
+            << QStringList{"Anker", "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1", "Indice", "wrongterm"};
+        QTest::newRow("index of a language")
+            << "en" << true
+            << QStringList{"Indice inglese\u2013italiano",
+                           "anchor \u2192 \u00E0ncora, %ancora ground tackle \u2192 \u00E0ncora, "
+                           "%ancora rudder \u2192 timone, %timone"}
+            << QStringList{"Anker", "wrongterm", "Indice francese"};
+    }
+    void equivalenti()
+    {
+        QFETCH(QString, lingue);
+        QFETCH(bool, indice);
+        QFETCH(QStringList, attesi);
+        QFETCH(QStringList, assenti);
+        QTemporaryDir cartella;
+        // Entries enough between the two to put them on different pages.
+        QStringList parole;
+        QList<QStringList> schede = SchedeLunghe(60, parole);
+        schede.prepend({"\u00E0ncora", "", "", "", "", "Ferro per ormeggiare."});
+        schede.append({"timone", "", "", "", "", "Governo della nave."});
+        schede.append({"vecchia", "", "", "", "", "Non sua."});
+        const QString dizionario = cartella.filePath("lingue.diz");
+        ScriviConCorredi(dizionario, schede,
+                         {{0,
+                           {Equivalente("de", "Anker", StatoTermine::Sconsigliato),
+                            Equivalente("en", "ground tackle"),
+                            Equivalente("el", "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1"),
+                            Equivalente("de", "Ankereisen", StatoTermine::Proibito),
+                            Equivalente("en", "anchor", StatoTermine::Preferito),
+                            Equivalente("fr", "ancre", StatoTermine::Ammesso)}},
+                          {61, {Equivalente("en", "rudder")}},
+                          {62, {Equivalente("en", "wrongterm")}}});
+        SostituisciScheda(dizionario, 62, {"zeta", "", "", "", "", "Ultima."});
+
+        Libro::TOpzioni opzioni;
+        QVERIFY(LeggiLingue(lingue, opzioni.lingue));
+        opzioni.indiceLingue = indice;
+        const QString pdf = cartella.filePath("libro.pdf");
+        QCOMPARE(SalvaLibro(pdf, dizionario, {}, QPageSize::A4, {}, opzioni), Esito::Riuscita);
+
+        // The pages' bodies as one text, and the page each headword is on.
+        QString testo;
+        QHash<QString, int> pagine;
+        const QList<TPaginaPdf> letto = ParolePdf(pdf);
+        for (int n = 1; n < letto.size(); ++n)
+            for (const TParolaPdf &parola : Corpo(letto[n]).parole) {
+                testo += parola.testo + u' ';
+                if (!pagine.contains(parola.testo))
+                    pagine.insert(parola.testo, n + 1);
+            }
+        QVERIFY(pagine.value("timone") > pagine.value("\u00E0ncora"));
+        // A mark in another style makes a word of its own for poppler.
+        static const QRegularExpression staccato(" ([,;])");
+        testo.replace(staccato, "\\1");
+        for (QString atteso : attesi) {
+            atteso.replace("%ancora", QString::number(pagine.value("\u00E0ncora")))
+                .replace("%timone", QString::number(pagine.value("timone")));
+            QVERIFY2(testo.contains(atteso), qPrintable(atteso + "\n" + testo.right(600)));
+        }
+        for (const QString &assente : assenti)
+            QVERIFY2(!testo.contains(assente), qPrintable(assente));
     }
 
     // A stopped book, a selection with nothing in it and a missing dictionary write nothing;

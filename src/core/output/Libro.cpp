@@ -70,9 +70,11 @@ QFont Carattere(const char *famiglia, qreal punti, bool grassetto = false, bool 
     return font;
 }
 
+// Capitals a little smaller than the text's and spaced out: the small capitals a font without
+// its own would have, drawn the same on every device.
 QFont Maiuscoletto(QFont font)
 {
-    font.setCapitalization(QFont::SmallCaps);
+    font.setLetterSpacing(QFont::PercentageSpacing, 106);
     return font;
 }
 
@@ -91,7 +93,7 @@ struct TCaratteri
     QFont creatore = Carattere(famigliaTesto, 8, false, true);
     QFont note = Carattere(famigliaTesto, 8, false, true);
     // The equivalents: the language's code in small capitals, the terms in italics.
-    QFont lingua = Maiuscoletto(Carattere(famigliaTesto, 8.5));
+    QFont lingua = Maiuscoletto(Carattere(famigliaTesto, 6.6));
     QFont equivalente = Carattere(famigliaTesto, 8.5, false, true);
     QFont sezione = Carattere(famigliaTitoli, 12, true);
     QFont testata = Carattere(famigliaTesto, 9, true);
@@ -265,7 +267,8 @@ private:
         for (const Pubblicazione::TTerminiLingua &gruppo : equivalenti) {
             if (!testo.isEmpty())
                 aggiungi(QStringLiteral("; "), formatoDati);
-            aggiungi(Termine(gruppo.lingua).toLower() + unito, formatoLingua);
+            aggiungi(Termine(gruppo.lingua).toUpper(), formatoLingua);
+            aggiungi(unito, formatoDati);
             bool primo = true;
             for (const TEquivalente &equivalente : gruppo.termini) {
                 if (!primo)
@@ -357,7 +360,8 @@ public:
     // Places an entry under the heading of its group and returns the page its headword is on.
     int Voce(const TVoceComposta &voce, int gruppo)
     {
-        return Colloca(voce, gruppo, Pubblicazione::Intestazione(gruppo), caratteri.lettera);
+        return Colloca(voce, gruppo, Pubblicazione::Intestazione(gruppo), caratteri.lettera,
+                       Mm(1.6));
     }
 
     // A section after the entries, such as a language's index: from a page of its own, under
@@ -379,7 +383,7 @@ public:
     // A line of a section's under its title.
     void Riga(const TVoceComposta &riga, int gruppo, const QString &titolo)
     {
-        Colloca(riga, gruppo, titolo, caratteri.sezione);
+        Colloca(riga, gruppo, titolo, caratteri.sezione, Mm(0.4));
     }
 
     void Fine()
@@ -389,8 +393,9 @@ public:
     }
 
 private:
+    // distanza: the space above it when it follows another in the column.
     int Colloca(const TVoceComposta &voce, int gruppo, const QString &intestazione,
-                const QFont &font)
+                const QFont &font, qreal distanza)
     {
         // The entries begin on the page after the title's.
         if (pagina == 1) {
@@ -414,7 +419,7 @@ private:
             DisegnaLettera(intestazione, font, titolo);
             y += titolo;
         } else {
-            const qreal prima = y > 0 ? Mm(1.6) : 0;
+            const qreal prima = y > 0 ? distanza : 0;
             if (y + prima + testa > altezzaColonna)
                 AvanzaColonna();
             else

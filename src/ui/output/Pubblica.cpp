@@ -5,7 +5,6 @@
 #include "core/common/Formati.h"
 #include "core/common/Messaggi.h"
 #include "core/common/OpenURL.h"
-#include "core/common/Testo.h"
 #include "core/data/Dizionario.h"
 #include "core/output/Libro.h"
 #include "core/output/Sito.h"
@@ -129,10 +128,10 @@ bool TfrmPubblica::OpzioniLibro(Libro::TOpzioni &opzioni) const
     QString sbagliata;
     if (Pubblicazione::LeggiLingue(ui->txtLingue->text(), opzioni.lingue, &sbagliata))
         return true;
-    Avvisa(QStringLiteral("Attenzione: %1 non \u00E8 una lingua.\r\n\r\nIndicare "
+    Avvisa(QStringLiteral("Attenzione: \u00AB%1\u00BB non \u00E8 una lingua.\r\n\r\nIndicare "
                           "i codici delle lingue separati da virgole, per esempio en, fr, "
                           "oppure lasciare la casella vuota per stamparle tutte.")
-               .arg(Testo::Citato(sbagliata)));
+               .arg(sbagliata));
     ui->txtLingue->setFocus();
     return false;
 }

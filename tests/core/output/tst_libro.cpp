@@ -28,6 +28,9 @@ struct TParolaPdf
     double x;
     double y;
     double xFine;
+    double yFine;
+    // Words of one line share it, whatever their size.
+    double Mezzo() const { return (y + yFine) / 2; }
 };
 
 struct TPaginaPdf
@@ -61,7 +64,8 @@ QList<TPaginaPdf> ParolePdf(const QString &pdf)
             const double x = a.value("xMin").toDouble();
             const double y = a.value("yMin").toDouble();
             const double xFine = a.value("xMax").toDouble();
-            pagine.last().parole.append({xml.readElementText(), x, y, xFine});
+            const double yFine = a.value("yMax").toDouble();
+            pagine.last().parole.append({xml.readElementText(), x, y, xFine, yFine});
         }
     }
     return pagine;
@@ -106,7 +110,8 @@ TCorpo Corpo(const TPaginaPdf &pagina)
                      [&corpo](const TParolaPdf &a, const TParolaPdf &b) {
                          if (corpo.Sinistra(a) != corpo.Sinistra(b))
                              return corpo.Sinistra(a);
-                         return a.y < b.y - 1 || (qAbs(a.y - b.y) <= 1 && a.x < b.x);
+                         return a.Mezzo() < b.Mezzo() - 1 ||
+                                (qAbs(a.Mezzo() - b.Mezzo()) <= 1 && a.x < b.x);
                      });
     return corpo;
 }
@@ -359,14 +364,14 @@ private slots:
         QTest::addColumn<QStringList>("assenti");
         QTest::newRow("every language")
             << "" << false
-            << QStringList{"Ferro per ormeggiare. en anchor, ground tackle; fr ancre; de Anker "
-                           "(sconsigl.), Ankereisen (proib.); el "
+            << QStringList{"Ferro per ormeggiare. EN anchor, ground tackle; FR ancre; DE Anker "
+                           "(sconsigl.), Ankereisen (proib.); EL "
                            "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1",
-                           "Governo della nave. en rudder"}
+                           "Governo della nave. EN rudder"}
             << QStringList{"Indice", "wrongterm"};
         QTest::newRow("languages chosen, in their order")
             << "fr, EN" << false
-            << QStringList{"Ferro per ormeggiare. fr ancre; en anchor, ground tackle"}
+            << QStringList{"Ferro per ormeggiare. FR ancre; EN anchor, ground tackle"}
             << QStringList{"Anker", "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1", "Indice", "wrongterm"};
         QTest::newRow("index of a language")
             << "en" << true

@@ -558,7 +558,8 @@ void IndiciLingue(QHash<QString, std::vector<TRigaIndice>> &indici, const QStrin
 
 bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
-             const TAvanzamento &avanzamento, const std::function<void()> &interrotto)
+             const TAvanzamento &avanzamento, const std::function<void()> &interrotto,
+             qint64 *estranei)
 {
     const QPageSize formato(opzioni.formato);
     dispositivo.setPageLayout(
@@ -603,6 +604,8 @@ bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
                 const TCorredo corredo = corredi.Per(daStampare.indice, scheda);
                 if (Corredo::DellaScheda(corredo, scheda))
                     equivalenti = Pubblicazione::Equivalenti(corredo, opzioni.lingue);
+                else if (estranei)
+                    ++*estranei;
             }
             compositore.Componi(scheda, equivalenti, voce);
             const int pagina = impaginatore.Voce(voce, daStampare.gruppo);
@@ -651,11 +654,12 @@ Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archi
         return !fermato;
     };
     bool disegnato = false;
+    qint64 estranei = 0;
     try {
         QPdfWriter scrittore(&file);
         scrittore.setTitle(opzioni.titolo);
         scrittore.setCreator(QStringLiteral("Glossora"));
-        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi);
+        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi, {}, &estranei);
     } catch (const ErroreArchivio &errore) {
         file.cancelWriting();
         return Illeggibile(errore);
@@ -666,7 +670,7 @@ Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archi
     }
     if (!disegnato || !Salvataggio::Conferma(file))
         return Esito::ErroreScrittura;
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Pubblicazione::CorrediEstranei(estranei)};
 }
 
 } // namespace Libro

@@ -213,7 +213,9 @@ QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString
     const QString percorso = QDir::toNativeSeparators(destinazione);
     switch (esito.codice) {
     case Esito::Riuscita:
-        return riuscita.arg(percorso);
+        return riuscita.arg(percorso) + (finestra && !esito.dettaglio.isEmpty()
+                                             ? QStringLiteral("\r\n\r\n") + esito.dettaglio
+                                             : QString());
     case Esito::Annullata:
         // A screen's user stopped it and needs no telling.
         return finestra ? QString()
@@ -339,6 +341,16 @@ QList<TTerminiLingua> Equivalenti(const TCorredo &corredo, const QStringList &li
                              return rango(a.stato) < rango(b.stato);
                          });
     return gruppi;
+}
+
+QString CorrediEstranei(qint64 voci)
+{
+    if (voci <= 0)
+        return {};
+    return QStringLiteral("Attenzione: gli equivalenti di %1 erano stati salvati con un'altra "
+                          "parola e non sono stati pubblicati: il dizionario \u00E8 forse una "
+                          "copia diversa da quella in cui sono stati inseriti.")
+        .arg(Voci(voci));
 }
 
 QString Voci(qint64 quante)

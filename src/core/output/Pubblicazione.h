@@ -92,6 +92,10 @@ struct TTerminiLingua
 // language's terms preferred first and advised against last, otherwise as they were entered.
 QList<TTerminiLingua> Equivalenti(const TCorredo &corredo, const QStringList &lingue);
 
+// What a publication that succeeded says of the entries whose extras were saved with another
+// headword and were left out (Corredo::DellaScheda); empty for none.
+QString CorrediEstranei(qint64 voci);
+
 // "1 voce", "12.345 voci": the count the book and the site give.
 QString Voci(qint64 quante);
 
@@ -101,7 +105,9 @@ using TEsitoPubblicazione = TEsitoScrittura;
 
 // The user's message for how a publication ended, for the screens (finestra) or the command
 // line, which names what was written (destinazione) and the dictionary. riuscita and
-// nonScritta are the command's own texts, with %1 for the destination.
+// nonScritta are the command's own texts, with %1 for the destination. A screen's message of
+// success carries what the publication had to say (CorrediEstranei); the command line gives
+// that on its own.
 QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
                   const QString &nonScritta, const QString &destinazione,
                   const TDizionario &dizionario);

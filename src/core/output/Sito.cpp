@@ -753,6 +753,8 @@ public:
 
     // Every entry's extras, read once before the pages.
     TInsiemeCorredi corredi;
+    // The entries whose extras were saved with another headword, left out.
+    qint64 estranei = 0;
 
     bool ScriviIndice()
     {
@@ -793,8 +795,10 @@ private:
                       std::string &equivalenti, std::string &termini)
     {
         const TCorredo corredo = corredi.Per(indice, scheda);
-        if (!Corredo::DellaScheda(corredo, scheda))
+        if (!Corredo::DellaScheda(corredo, scheda)) {
+            ++estranei;
             return;
+        }
         const QList<Pubblicazione::TTerminiLingua> gruppi = Pubblicazione::Equivalenti(corredo, {});
         equivalenti = Equivalenti(gruppi);
         QStringList cercabili;
@@ -881,7 +885,10 @@ Pubblicazione::TEsitoPubblicazione Scrivi(const QString &cartella, TDeposito &ar
         return Esito::ErroreScrittura;
     if (avanzamento && !avanzamento(1000, 1000))
         return Esito::Annullata;
-    return Sostituisci(nuova, destinazione);
+    const Esito esito = Sostituisci(nuova, destinazione);
+    if (esito != Esito::Riuscita)
+        return esito;
+    return {esito, Pubblicazione::CorrediEstranei(sito.estranei)};
 }
 
 } // namespace Sito

@@ -48,6 +48,9 @@ int Concludi(const Pubblicazione::TEsitoPubblicazione &esito, const TDizionario 
              const QString &riuscita, const QString &nonScritta, const QString &destinazione,
              TContesto &contesto)
 {
+    // What the publication had to say goes with the messages; the output keeps its one line.
+    if (esito.codice == Pubblicazione::Esito::Riuscita && !esito.dettaglio.isEmpty())
+        Errore(esito.dettaglio, contesto);
     const QString testo =
         Pubblicazione::Messaggio(esito, false, riuscita, nonScritta, destinazione, dizionario);
     return Riferisci(esito.codice == Pubblicazione::Esito::Riuscita, testo, contesto);

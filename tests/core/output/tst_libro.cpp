@@ -159,8 +159,9 @@ QList<QStringList> SchedeLunghe(int quante, QStringList &parole)
 
 Esito SalvaLibro(const QString &pdf, const QString &dizionario, const TSelezione &selezione = {},
                  QPageSize::PageSizeId formato = QPageSize::A4,
-                 const TAvanzamento &avanzamento = {}, Libro::TOpzioni opzioni = {})
+                 const TAvanzamento &avanzamento = {})
 {
+    Libro::TOpzioni opzioni;
     opzioni.titolo = "Prova";
     opzioni.data = QDate(2026, 12, 14);
     opzioni.formato = formato;
@@ -409,8 +410,14 @@ private slots:
         Libro::TOpzioni opzioni;
         QVERIFY(LeggiLingue(lingue, opzioni.lingue));
         opzioni.indiceLingue = indice;
+        opzioni.titolo = "Prova";
         const QString pdf = cartella.filePath("libro.pdf");
-        QCOMPARE(SalvaLibro(pdf, dizionario, {}, QPageSize::A4, {}, opzioni), Esito::Riuscita);
+        const auto esito = SulDizionario(TDizionario(dizionario), pdf, [&](TDeposito &archivio) {
+            return Libro::SalvaPdf(pdf, archivio, {}, opzioni);
+        });
+        QCOMPARE(esito.codice, Esito::Riuscita);
+        QVERIFY2(esito.dettaglio.contains("gli equivalenti di 1 voce"),
+                 qPrintable(esito.dettaglio));
 
         // The pages' bodies as one text, and the page each headword is on.
         QString testo;

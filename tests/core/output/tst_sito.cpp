@@ -241,7 +241,12 @@ private slots:
         QTemporaryDir cartella;
         const QString dizionario = DizionarioConEquivalenti(cartella);
         const QString sito = cartella.filePath("sito");
-        QCOMPARE(Pubblica(sito, dizionario), Esito::Riuscita);
+        const auto esito = SulDizionario(TDizionario(dizionario), {}, [&](TDeposito &archivio) {
+            return Sito::Scrivi(sito, archivio, {}, {});
+        });
+        QCOMPARE(esito.codice, Esito::Riuscita);
+        QVERIFY2(esito.dettaglio.contains("gli equivalenti di 1 voce"),
+                 qPrintable(esito.dettaglio));
         QCOMPARE(Elenco(sito), (QStringList{"a.html", "cerca.js", "e.html", "index.html",
                                             "indice.js", "lingua-el.html", "lingua-en.html",
                                             "lingua-fr.html", "stile.css", "z.html"}));

@@ -380,7 +380,7 @@ public:
         gruppoCorrente = gruppo - 1;
     }
 
-    // A line of a section's under its title.
+    // A line of a section, under its title.
     void Riga(const TVoceComposta &riga, int gruppo, const QString &titolo)
     {
         Colloca(riga, gruppo, titolo, caratteri.sezione, Mm(0.4));
@@ -610,10 +610,13 @@ bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
             compositore.Componi(scheda, equivalenti, voce);
             const int pagina = impaginatore.Voce(voce, daStampare.gruppo);
             if (opzioni.indiceLingue)
-                for (const Pubblicazione::TTerminiLingua &gruppo : std::as_const(equivalenti))
+                for (const Pubblicazione::TTerminiLingua &gruppo : std::as_const(equivalenti)) {
+                    // "EN" and "en" make one index.
+                    const QString codice = Corredo::CodiceLingua(gruppo.lingua);
+                    auto &righe = indici[codice.isEmpty() ? gruppo.lingua : codice];
                     for (const TEquivalente &e : gruppo.termini)
-                        indici[gruppo.lingua].push_back(
-                            {Termine(e.termine), e.stato, voce.parola, pagina});
+                        righe.push_back({Termine(e.termine), e.stato, voce.parola, pagina});
+                }
         }
     } catch (const ErroreArchivio &) {
         if (interrotto)

@@ -743,7 +743,7 @@ public:
                     testo.clear();
                 }
             }
-            testo += "</ul>\n</main>\n<nav class=\"vicine\" aria-label=\"Lettere vicine\">\n"
+            testo += "</ul>\n</main>\n<nav class=\"vicine\" aria-label=\"Ritorno all'indice\">\n"
                      "<a href=\"index.html\">Indice</a>\n</nav>\n</body>\n</html>\n";
             if (!pagina.uscita.Scrivi(testo) || !pagina.Chiudi())
                 return false;

@@ -267,6 +267,43 @@ void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme
         throw ErroreArchivio();
 }
 
+void AggiungiEquivalenti(const QString &percorso, quint32 seme)
+{
+    static const QStringList lingue{QStringLiteral("en"), QStringLiteral("fr"),
+                                    QStringLiteral("de"), QStringLiteral("es")};
+    TArchivio archivio;
+    archivio.Apri(percorso, TDeposito::Uso::Modifica);
+    const auto modifica = archivio.Modifica();
+    const qint64 quante = archivio.NumeroSchede();
+    TScheda scheda;
+    for (qint64 i = 0; i < quante; ++i) {
+        TCasuale casuale(Mescola(quint64(seme) * aureo ^ Mescola(quint64(i) + 0x5EED)));
+        TCorredo corredo;
+        const int primaLingua = casuale.Entro(int(lingue.size()));
+        for (int l = casuale.Tra(1, 3); l > 0; --l) {
+            const QString &lingua = lingue[(primaLingua + l) % lingue.size()];
+            for (int t = casuale.Tra(1, 2); t > 0; --t) {
+                TEquivalente equivalente;
+                equivalente.lingua = lingua;
+                equivalente.termine = Lemma(casuale);
+                const int stato = casuale.Entro(10);
+                equivalente.stato = stato == 0   ? StatoTermine::Sconsigliato
+                                    : stato == 1 ? StatoTermine::Preferito
+                                                 : StatoTermine::NonIndicato;
+                corredo.equivalenti.append(equivalente);
+            }
+        }
+        // The extras go before their record, which is written again as it was.
+        archivio.Posiziona(i);
+        archivio.Leggi(scheda);
+        archivio.Corredi().Prepara(i, scheda, corredo);
+        archivio.Posiziona(i);
+        archivio.Scrivi(scheda);
+    }
+    modifica->Conferma();
+    archivio.Chiudi();
+}
+
 qint64 LeggiTutto(const QString &percorso, qint64 blocco)
 {
     QFile file(percorso);

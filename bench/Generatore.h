@@ -17,6 +17,11 @@ class TElencoVoci;
 // Throws ErroreArchivio when the file cannot be written.
 void GeneraDizionario(const QString &percorso, qint64 quanteSchede, quint32 seme = 1);
 
+// Gives each entry of the dictionary at percorso one to three languages of made-up equivalents,
+// a few of them preferred or advised against, saved beside it in one change; the records stay
+// as they were. The same seed gives the same equivalents. Throws ErroreArchivio.
+void AggiungiEquivalenti(const QString &percorso, quint32 seme = 1);
+
 // Reads the whole file from start to end in blocks of the given size and returns the bytes
 // read (-1 when it cannot be opened): the benchmarks' reference, and the way to put a file in
 // the page cache before measuring. 1 MiB, because larger blocks outgrow the processor's cache

@@ -1,6 +1,8 @@
 // The book: making the PDF of a whole dictionary, against LibreOffice turning the same
-// dictionary's spreadsheet export into a PDF, measured in the same run; and the book's peak
-// memory for a dictionary ten times as long, each made in a process of its own.
+// dictionary's spreadsheet export into a PDF, measured in the same run; the same dictionary
+// with equivalents in other languages and their index, against the book without, by the page;
+// and the book's peak memory for a dictionary ten times as long, each made in a process of its
+// own.
 #include "Generatore.h"
 #include "Piattaforma.h"
 
@@ -26,11 +28,12 @@
 
 namespace {
 
-bool FaiLibro(const QString &dizionario, const QString &pdf)
+bool FaiLibro(const QString &dizionario, const QString &pdf, bool indiceLingue = false)
 {
     Libro::TOpzioni opzioni;
     opzioni.titolo = QStringLiteral("Grande");
     opzioni.data = QDate::currentDate();
+    opzioni.indiceLingue = indiceLingue;
     return Libro::SalvaPdf(pdf, *TDizionario(dizionario).Apri(), {}, opzioni) ==
            Pubblicazione::Esito::Riuscita;
 }
@@ -65,6 +68,8 @@ int main(int argc, char *argv[])
     const QString dizionario = cartella.filePath(QStringLiteral("Libro.diz"));
     const QString pdf = cartella.filePath(QStringLiteral("Libro.pdf"));
     const QString foglio = cartella.filePath(Esportazione::NomeFile());
+    const QString conLingue = cartella.filePath(QStringLiteral("Lingue.diz"));
+    const QString pdfLingue = cartella.filePath(QStringLiteral("Lingue.pdf"));
 
     std::printf("Book benchmark: Libro::SalvaPdf against LibreOffice's PDF of the export\n");
     std::printf("Folder: %s\n", qPrintable(cartella.path()));
@@ -78,8 +83,19 @@ int main(int argc, char *argv[])
         !TestaDelDizionario(grande, dizionario, banco.quante))
         return 1;
     LeggiTutto(grande);
-    std::printf("Generated %lld entries, and its head of %lld, in %.2f s\n\n",
+    std::printf("Generated %lld entries, and its head of %lld, in %.2f s\n",
                 static_cast<long long>(banco.quante * 10), static_cast<long long>(banco.quante),
+                Millisecondi(cronometro) / 1e3);
+    cronometro.restart();
+    try {
+        if (!TestaDelDizionario(grande, conLingue, banco.quante))
+            return 1;
+        AggiungiEquivalenti(conLingue);
+    } catch (const ErroreArchivio &) {
+        std::fprintf(stderr, "cannot add the equivalents to %s\n", qPrintable(conLingue));
+        return 1;
+    }
+    std::printf("Gave its head's entries equivalents in %.2f s\n\n",
                 Millisecondi(cronometro) / 1e3);
 
     bool riuscita = true;
@@ -90,12 +106,14 @@ int main(int argc, char *argv[])
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString profilo =
         QUrl::fromLocalFile(cartella.filePath(QStringLiteral("profilo"))).toString();
-    std::vector<double> libro, riferimento;
-    int pagine = 0;
+    std::vector<double> libro, riferimento, lingue;
     for (int giro = 0; giro <= banco.giri; ++giro) {
         cronometro.restart();
         riuscita = FaiLibro(dizionario, pdf) && riuscita;
         const double libroMs = Millisecondi(cronometro);
+        cronometro.restart();
+        riuscita = FaiLibro(conLingue, pdfLingue, true) && riuscita;
+        const double lingueMs = Millisecondi(cronometro);
 
         double sofficeMs = 0;
         if (!soffice.isEmpty()) {
@@ -115,15 +133,19 @@ int main(int argc, char *argv[])
             continue;
         libro.push_back(libroMs);
         riferimento.push_back(sofficeMs);
+        lingue.push_back(lingueMs);
     }
-    {
+    const auto Pagine = [](const QString &documento) {
         QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.start(QStringLiteral("pdfinfo"), {documento});
         info.waitForFinished();
         for (const QByteArray &riga : info.readAllStandardOutput().split('\n'))
             if (riga.startsWith("Pages:"))
-                pagine = riga.mid(6).trimmed().toInt();
-    }
+                return riga.mid(6).trimmed().toInt();
+        return 0;
+    };
+    const int pagine = Pagine(pdf);
+    const int pagineLingue = Pagine(pdfLingue);
 
     const double libroMs = Mediana(libro);
     const double sofficeMs = Mediana(riferimento);
@@ -139,6 +161,19 @@ int main(int argc, char *argv[])
     } else {
         std::printf("  LibreOffice (soffice) is missing or failed: no reference\n");
     }
+    const double lingueMs = Mediana(lingue);
+    if (pagine > 0 && pagineLingue > 0) {
+        const double perPagina = libroMs / 1e3 / pagine;
+        const double perPaginaLingue = lingueMs / 1e3 / pagineLingue;
+        std::printf("\nThe same entries with equivalents, and an index per language:\n");
+        std::printf("  %-60s %9.4f s   (%d pages, reference)\n", "book, seconds per page",
+                    perPagina, pagine);
+        std::printf("  %-60s %9.4f s   (%d pages, %.1f ms in all)\n",
+                    "book with equivalents and indexes, seconds per page", perPaginaLingue,
+                    pagineLingue, lingueMs);
+        std::printf("  %-60s %9.2f x   (goal: at most 1x, %s)\n", "with / without, per page",
+                    perPaginaLingue / perPagina, perPaginaLingue <= perPagina ? "met" : "NOT MET");
+    }
 
     if (Piattaforma::MemoriaMisurabile()) {
         const double piccolo = MemoriaDelFiglio({dizionario, pdf});
@@ -153,7 +188,7 @@ int main(int argc, char *argv[])
             std::printf("  %-60s %9.2f x   (goal: at most 1.5x, %s)\n", "longer / shorter",
                         lungo / piccolo, lungo <= 1.5 * piccolo ? "met" : "NOT MET");
     }
-    if (pagine < 2)
+    if (pagine < 2 || pagineLingue <= pagine)
         riuscita = false;
     std::printf("%s\n", riuscita ? "" : "A BOOK OR THE EXPORT FAILED");
     return riuscita ? 0 : 1;

@@ -1,4 +1,5 @@
-// The search of the dictionary's headwords and definitions, as the user types, with accents and
+// The search of the dictionary's headwords, definitions and terms in other languages, as the
+// user types, with accents and
 // case set aside. The index is a script, not a file to fetch, so the site works from the disk;
 // it is loaded only when a search begins.
 (function () {
@@ -9,16 +10,19 @@
   var attesa = 0;
   var casella, risultati;
 
+  // Letters of every script count: terms in other languages may be Greek or Chinese.
   function Piega(testo) {
-    return (" " + testo.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
+    return (" " + testo.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase()
       .replace(/\u00e6/g, "ae").replace(/\u0153/g, "oe").replace(/\u00df/g, "ss")
-      .replace(/\u00f8/g, "o").replace(/[^a-z0-9]+/g, " ") + " ");
+      .replace(/\u00f8/g, "o").replace(/[^\p{L}\p{N}]+/gu, " ") + " ");
   }
 
   function Prepara() {
     voci = window.indiceDizionario.map(function (v) {
-      return { parola: v[0], definizione: v[1], pagina: v[2], ancora: v[3],
-               chiaveParola: Piega(v[0]), chiaveDefinizione: Piega(v[1]) };
+      var termini = v[4] || "";
+      return { parola: v[0], definizione: v[1], pagina: v[2], ancora: v[3], termini: termini,
+               chiaveParola: Piega(v[0]), chiaveDefinizione: Piega(v[1]),
+               chiaveTermini: Piega(termini) };
     });
   }
 
@@ -56,33 +60,38 @@
       Carica();
       return;
     }
-    // Headwords that begin with the words first, then headwords that hold them, then
-    // definitions: each in dictionary order.
-    var gruppi = [[], [], []];
+    // Headwords that begin with the words first, then headwords that hold them, then terms in
+    // other languages, then definitions: each in dictionary order.
+    var gruppi = [[], [], [], []];
     var trovate = 0;
     var inizio = " " + parole.join(" ");
     for (var i = 0; i < voci.length; i++) {
       var v = voci[i];
       var nellaParola = true;
+      var neiTermini = true;
       var tutte = true;
       for (var k = 0; k < parole.length; k++) {
         var cercata = " " + parole[k];
         if (v.chiaveParola.indexOf(cercata) >= 0)
           continue;
+        nellaParola = false;
+        if (v.chiaveTermini.indexOf(cercata) >= 0)
+          continue;
+        neiTermini = false;
         if (v.chiaveDefinizione.indexOf(cercata) < 0) {
           tutte = false;
           break;
         }
-        nellaParola = false;
       }
       if (!tutte)
         continue;
       trovate++;
-      var gruppo = !nellaParola ? 2 : v.chiaveParola.indexOf(inizio) === 0 ? 0 : 1;
+      var gruppo = nellaParola ? (v.chiaveParola.indexOf(inizio) === 0 ? 0 : 1)
+        : neiTermini ? 2 : 3;
       if (gruppi[gruppo].length < massimo)
         gruppi[gruppo].push(v);
     }
-    var scelte = gruppi[0].concat(gruppi[1], gruppi[2]).slice(0, massimo);
+    var scelte = gruppi[0].concat(gruppi[1], gruppi[2], gruppi[3]).slice(0, massimo);
     var testo = trovate === 0 ? "Nessuna voce trovata."
       : trovate === 1 ? "1 voce trovata."
       : trovate <= massimo ? Numero(trovate) + " voci trovate."
@@ -101,6 +110,12 @@
         var definizione = document.createElement("span");
         definizione.textContent = v.definizione;
         riga.appendChild(definizione);
+      }
+      if (v.termini) {
+        var termini = document.createElement("span");
+        termini.className = "termini";
+        termini.textContent = v.termini;
+        riga.appendChild(termini);
       }
       elenco.appendChild(riga);
     });

@@ -5,9 +5,11 @@
 #include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -16,6 +18,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace Libro {
@@ -67,6 +70,14 @@ QFont Carattere(const char *famiglia, qreal punti, bool grassetto = false, bool 
     return font;
 }
 
+// Capitals a little smaller than the text's and spaced out: the small capitals a font without
+// its own would have, drawn the same on every device.
+QFont Maiuscoletto(QFont font)
+{
+    font.setLetterSpacing(QFont::PercentageSpacing, 106);
+    return font;
+}
+
 QTextCharFormat Formato(const QFont &font)
 {
     QTextCharFormat formato;
@@ -81,6 +92,10 @@ struct TCaratteri
     QFont dati = Carattere(famigliaTesto, 8);
     QFont creatore = Carattere(famigliaTesto, 8, false, true);
     QFont note = Carattere(famigliaTesto, 8, false, true);
+    // The equivalents: the language's code in small capitals, the terms in italics.
+    QFont lingua = Maiuscoletto(Carattere(famigliaTesto, 6.6));
+    QFont equivalente = Carattere(famigliaTesto, 8.5, false, true);
+    QFont sezione = Carattere(famigliaTitoli, 12, true);
     QFont testata = Carattere(famigliaTesto, 9, true);
     QFont numero = Carattere(famigliaTesto, 9);
     QFont lettera = Carattere(famigliaTitoli, 18, true);
@@ -103,6 +118,38 @@ QString Campo(std::string_view byte)
     SenzaControlli(testo);
     return testo;
 }
+
+// How the book marks a term advised against; a preferred one comes first in its language.
+QString SiglaStato(StatoTermine stato)
+{
+    switch (stato) {
+    case StatoTermine::Sconsigliato:
+        return QStringLiteral("(sconsigl.)");
+    case StatoTermine::Proibito:
+        return QStringLiteral("(proib.)");
+    case StatoTermine::NonIndicato:
+    case StatoTermine::Preferito:
+    case StatoTermine::Ammesso:
+        break;
+    }
+    return {};
+}
+
+QString Termine(const QString &testo)
+{
+    QString termine = testo;
+    SenzaControlli(termine);
+    return termine.trimmed();
+}
+
+// A term of the index of a language: where its entry is printed.
+struct TRigaIndice
+{
+    QString termine;
+    StatoTermine stato;
+    QString parola;
+    int pagina;
+};
 
 // One line of an entry.
 struct TLinea
@@ -127,14 +174,16 @@ public:
     TCompositore(const TCaratteri &caratteri, qreal larghezza)
         : caratteri(caratteri), larghezza(larghezza), formatoParola(Formato(caratteri.parola)),
           formatoDati(Formato(caratteri.dati)), formatoCreatore(Formato(caratteri.creatore)),
-          formatoTesto(Formato(caratteri.testo))
+          formatoTesto(Formato(caratteri.testo)), formatoLingua(Formato(caratteri.lingua)),
+          formatoEquivalente(Formato(caratteri.equivalente))
     {
         opzioni.setAlignment(Qt::AlignJustify);
         opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         opzioni.setUseDesignMetrics(true);
     }
 
-    void Componi(const TScheda &scheda, TVoceComposta &voce) const
+    void Componi(const TScheda &scheda, const QList<Pubblicazione::TTerminiLingua> &equivalenti,
+                 TVoceComposta &voce) const
     {
         voce.paragrafi.clear();
         voce.linee.clear();
@@ -163,6 +212,8 @@ public:
         if (!definizione.isEmpty())
             aggiungi(spazio + definizione, formatoTesto);
         Paragrafo(voce, testo, formati, caratteri.testo, 0, 0);
+        if (!equivalenti.isEmpty())
+            Equivalenti(voce, equivalenti);
 
         const QString spiegazione =
             MemoDaArchivio(Cp1252::Decodifica(ByteRifilati(scheda.Spiegazione)));
@@ -178,10 +229,63 @@ public:
             Paragrafo(voce, note, {}, caratteri.note, 0, Mm(1));
     }
 
+    // A line of a language's index: the term, then the headword and the page of its entry.
+    // The lines it runs on to are indented.
+    void ComponiRiga(const TRigaIndice &riga, TVoceComposta &voce) const
+    {
+        voce.paragrafi.clear();
+        voce.linee.clear();
+        voce.parola = riga.termine;
+        QString testo;
+        QList<QTextLayout::FormatRange> formati;
+        auto aggiungi = [&](const QString &pezzo, const QTextCharFormat &formato) {
+            formati.append({int(testo.size()), int(pezzo.size()), formato});
+            testo += pezzo;
+        };
+        aggiungi(riga.termine, formatoEquivalente);
+        if (const QString sigla = SiglaStato(riga.stato); !sigla.isEmpty())
+            aggiungi(QChar(u'\u00A0') + sigla, formatoDati);
+        aggiungi(QStringLiteral(" \u2192 ") + riga.parola + QStringLiteral(", ") +
+                     QString::number(riga.pagina),
+                 formatoTesto);
+        Paragrafo(voce, testo, formati, caratteri.testo, 0, 0, Mm(3));
+    }
+
 private:
+    // "EN anchor, ground tackle; FR ancre (sconsigl.)": a language's code stays with its first
+    // term, a mark with its term.
+    void Equivalenti(TVoceComposta &voce,
+                     const QList<Pubblicazione::TTerminiLingua> &equivalenti) const
+    {
+        QString testo;
+        QList<QTextLayout::FormatRange> formati;
+        auto aggiungi = [&](const QString &pezzo, const QTextCharFormat &formato) {
+            formati.append({int(testo.size()), int(pezzo.size()), formato});
+            testo += pezzo;
+        };
+        const QChar unito(u'\u00A0');
+        for (const Pubblicazione::TTerminiLingua &gruppo : equivalenti) {
+            if (!testo.isEmpty())
+                aggiungi(QStringLiteral("; "), formatoDati);
+            aggiungi(Termine(gruppo.lingua).toUpper(), formatoLingua);
+            aggiungi(unito, formatoDati);
+            bool primo = true;
+            for (const TEquivalente &equivalente : gruppo.termini) {
+                if (!primo)
+                    aggiungi(QStringLiteral(", "), formatoDati);
+                primo = false;
+                aggiungi(Termine(equivalente.termine), formatoEquivalente);
+                if (const QString sigla = SiglaStato(equivalente.stato); !sigla.isEmpty())
+                    aggiungi(unito + sigla, formatoDati);
+            }
+        }
+        Paragrafo(voce, testo, formati, caratteri.dati, 0, Mm(0.8));
+    }
+
+    // rientro moves the first line in, sporgenza the others.
     void Paragrafo(TVoceComposta &voce, const QString &testo,
                    const QList<QTextLayout::FormatRange> &formati, const QFont &font, qreal rientro,
-                   qreal spazio) const
+                   qreal spazio, qreal sporgenza = 0) const
     {
         auto layout = std::make_unique<QTextLayout>(testo, font);
         layout->setTextOption(opzioni);
@@ -193,9 +297,9 @@ private:
             QTextLine linea = layout->createLine();
             if (!linea.isValid())
                 break;
-            const bool prima = linea.lineNumber() == 0;
-            linea.setLineWidth(larghezza - (prima ? rientro : 0));
-            linea.setPosition(QPointF(prima ? rientro : 0, y));
+            const qreal dentro = linea.lineNumber() == 0 ? rientro : sporgenza;
+            linea.setLineWidth(larghezza - dentro);
+            linea.setPosition(QPointF(dentro, y));
             y += linea.height();
         }
         layout->endLayout();
@@ -211,6 +315,8 @@ private:
     QTextCharFormat formatoDati;
     QTextCharFormat formatoCreatore;
     QTextCharFormat formatoTesto;
+    QTextCharFormat formatoLingua;
+    QTextCharFormat formatoEquivalente;
     QTextOption opzioni;
 };
 
@@ -251,7 +357,45 @@ public:
              Mm(10));
     }
 
-    void Voce(const TVoceComposta &voce, int gruppo)
+    // Places an entry under the heading of its group and returns the page its headword is on.
+    int Voce(const TVoceComposta &voce, int gruppo)
+    {
+        return Colloca(voce, gruppo, Pubblicazione::Intestazione(gruppo), caratteri.lettera,
+                       Mm(1.6));
+    }
+
+    // A section after the entries, such as a language's index: from a page of its own, under
+    // its title.
+    void Sezione(int gruppo)
+    {
+        if (pagina > 1) {
+            ChiudiPagina();
+            dispositivo.newPage();
+            ++pagina;
+            colonna = 0;
+            y = 0;
+            primaParola.clear();
+            ultimaParola.clear();
+        }
+        gruppoCorrente = gruppo - 1;
+    }
+
+    // A line of a section, under its title.
+    void Riga(const TVoceComposta &riga, int gruppo, const QString &titolo)
+    {
+        Colloca(riga, gruppo, titolo, caratteri.sezione, Mm(0.4));
+    }
+
+    void Fine()
+    {
+        if (pagina > 1)
+            ChiudiPagina();
+    }
+
+private:
+    // distanza: the space above it when it follows another in the column.
+    int Colloca(const TVoceComposta &voce, int gruppo, const QString &intestazione,
+                const QFont &font, qreal distanza)
     {
         // The entries begin on the page after the title's.
         if (pagina == 1) {
@@ -272,10 +416,10 @@ public:
                 AvanzaColonna();
             else
                 y += prima;
-            DisegnaLettera(Pubblicazione::Intestazione(gruppo), titolo);
+            DisegnaLettera(intestazione, font, titolo);
             y += titolo;
         } else {
-            const qreal prima = y > 0 ? Mm(1.6) : 0;
+            const qreal prima = y > 0 ? distanza : 0;
             if (y + prima + testa > altezzaColonna)
                 AvanzaColonna();
             else
@@ -285,6 +429,7 @@ public:
         if (primaParola.isEmpty())
             primaParola = voce.parola;
         ultimaParola = voce.parola;
+        const int inizio = pagina;
         for (std::size_t i = 0; i < voce.linee.size(); ++i) {
             const TLinea &linea = voce.linee[i];
             const QTextLine riga = linea.layout->lineAt(linea.indice);
@@ -300,27 +445,22 @@ public:
             y += riga.height();
         }
         continuata = voce.parola;
+        return inizio;
     }
 
-    void Fine()
-    {
-        if (pagina > 1)
-            ChiudiPagina();
-    }
-
-private:
     static qreal Altezza(const TLinea &linea)
     {
         return linea.layout->lineAt(linea.indice).height();
     }
 
-    void DisegnaLettera(const QString &lettera, qreal altezza)
+    void DisegnaLettera(const QString &lettera, const QFont &font, qreal altezza)
     {
         const QRectF area(geometria.XColonna(pagina, colonna), geometria.YCorpo() + y,
                           geometria.LarghezzaColonna(), altezza);
-        pittore.setFont(caratteri.lettera);
+        pittore.setFont(font);
         pittore.setPen(Qt::black);
-        pittore.drawText(area.adjusted(0, 0, 0, -Mm(2)), Qt::AlignCenter, lettera);
+        pittore.drawText(area.adjusted(0, 0, 0, -Mm(2)), Qt::AlignCenter,
+                         QFontMetricsF(font).elidedText(lettera, Qt::ElideRight, area.width()));
         pittore.setPen(QPen(Qt::black, Mm(0.2)));
         const QPointF sopra(0, Mm(1));
         pittore.drawLine(area.bottomLeft() - sopra, area.bottomRight() - sopra);
@@ -382,11 +522,44 @@ private:
     QString continuata;
 };
 
+// Each language's terms in that language's alphabetical order, then in the order of the book.
+void IndiciLingue(QHash<QString, std::vector<TRigaIndice>> &indici, const QStringList &scelte,
+                  const TCompositore &compositore, TImpaginatore &impaginatore)
+{
+    QStringList lingue = indici.keys();
+    std::sort(lingue.begin(), lingue.end(), [&scelte](const QString &a, const QString &b) {
+        return Pubblicazione::LinguaPrima(a, b, scelte);
+    });
+    TVoceComposta riga;
+    int gruppo = -2;
+    for (const QString &lingua : std::as_const(lingue)) {
+        std::vector<TRigaIndice> &righe = indici[lingua];
+        QCollator collatore{QLocale(lingua)};
+        collatore.setCaseSensitivity(Qt::CaseInsensitive);
+        collatore.setNumericMode(true);
+        std::vector<std::pair<QCollatorSortKey, std::size_t>> chiavi;
+        chiavi.reserve(righe.size());
+        for (std::size_t i = 0; i < righe.size(); ++i)
+            chiavi.emplace_back(collatore.sortKey(righe[i].termine), i);
+        std::stable_sort(chiavi.begin(), chiavi.end(),
+                         [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+        const QString titolo = QStringLiteral("Indice ") + Corredo::NomeLingua(lingua) +
+                               QStringLiteral("\u2013italiano");
+        impaginatore.Sezione(gruppo);
+        for (const auto &chiave : chiavi) {
+            compositore.ComponiRiga(righe[chiave.second], riga);
+            impaginatore.Riga(riga, gruppo, titolo);
+        }
+        --gruppo;
+    }
+}
+
 } // namespace
 
 bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
-             const TAvanzamento &avanzamento, const std::function<void()> &interrotto)
+             const TAvanzamento &avanzamento, const std::function<void()> &interrotto,
+             qint64 *estranei)
 {
     const QPageSize formato(opzioni.formato);
     dispositivo.setPageLayout(
@@ -407,7 +580,12 @@ bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
     TScheda scheda;
     TVoceComposta voce;
     const qint64 totale = qint64(voci.size());
+    // The terms of each language for its index, in the order of the entries.
+    QHash<QString, std::vector<TRigaIndice>> indici;
     try {
+        // One read for every entry's extras: a query per entry would cost more than the entry.
+        const TInsiemeCorredi corredi = archivio.Corredi().Tutti();
+        QList<Pubblicazione::TTerminiLingua> equivalenti;
         for (qint64 i = 0; i < totale; ++i) {
             // Told every so many entries: often enough to answer at once, rarely enough to
             // cost nothing.
@@ -420,14 +598,33 @@ bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
             const Pubblicazione::TVoce &daStampare = voci[std::size_t(i)];
             archivio.Posiziona(daStampare.indice);
             archivio.Leggi(scheda);
-            compositore.Componi(scheda, voce);
-            impaginatore.Voce(voce, daStampare.gruppo);
+            equivalenti.clear();
+            if (!corredi.Vuoto()) {
+                // Extras saved with another headword belong to an entry no longer here.
+                const TCorredo corredo = corredi.Per(daStampare.indice, scheda);
+                if (Corredo::DellaScheda(corredo, scheda))
+                    equivalenti = Pubblicazione::Equivalenti(corredo, opzioni.lingue);
+                else if (estranei)
+                    ++*estranei;
+            }
+            compositore.Componi(scheda, equivalenti, voce);
+            const int pagina = impaginatore.Voce(voce, daStampare.gruppo);
+            if (opzioni.indiceLingue)
+                for (const Pubblicazione::TTerminiLingua &gruppo : std::as_const(equivalenti)) {
+                    // "EN" and "en" make one index.
+                    const QString codice = Corredo::CodiceLingua(gruppo.lingua);
+                    auto &righe = indici[codice.isEmpty() ? gruppo.lingua : codice];
+                    for (const TEquivalente &e : gruppo.termini)
+                        righe.push_back({Termine(e.termine), e.stato, voce.parola, pagina});
+                }
         }
     } catch (const ErroreArchivio &) {
         if (interrotto)
             interrotto();
         throw;
     }
+    if (!indici.isEmpty())
+        IndiciLingue(indici, opzioni.lingue, compositore, impaginatore);
     impaginatore.Fine();
     if (avanzamento)
         avanzamento(totale, totale);
@@ -460,11 +657,12 @@ Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archi
         return !fermato;
     };
     bool disegnato = false;
+    qint64 estranei = 0;
     try {
         QPdfWriter scrittore(&file);
         scrittore.setTitle(opzioni.titolo);
         scrittore.setCreator(QStringLiteral("Glossora"));
-        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi);
+        disegnato = Disegna(scrittore, archivio, voci, opzioni, passi, {}, &estranei);
     } catch (const ErroreArchivio &errore) {
         file.cancelWriting();
         return Illeggibile(errore);
@@ -475,7 +673,7 @@ Pubblicazione::TEsitoPubblicazione SalvaPdf(const QString &pdf, TDeposito &archi
     }
     if (!disegnato || !Salvataggio::Conferma(file))
         return Esito::ErroreScrittura;
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Pubblicazione::CorrediEstranei(estranei)};
 }
 
 } // namespace Libro

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -24,15 +25,23 @@ struct TOpzioni
     QString titolo;
     QDate data;
     QPageSize::PageSizeId formato = QPageSize::A4;
+    // The languages whose equivalents are printed after each definition, as
+    // Pubblicazione::LeggiLingue reads them; empty for every one.
+    QStringList lingue;
+    // At the end, for each of those languages, its terms in its own alphabetical order, each
+    // with the headword and the page it is printed on.
+    bool indiceLingue = false;
 };
 
 // Draws the book on the device, setting its page layout, reading each entry of voci from the
-// open dictionary. False when avanzamento stopped it; throws ErroreArchivio when the dictionary
-// cannot be read. Either way interrotto runs first, while the device is still being painted,
-// so a printer can drop the pages drawn so far.
+// open dictionary, and the equivalents of all at once. False when avanzamento stopped it; throws
+// ErroreArchivio when the dictionary cannot be read. Either way interrotto runs first, while the
+// device is still being painted, so a printer can drop the pages drawn so far. estranei, when
+// given, counts the entries whose extras were left out as saved with another headword.
 bool Disegna(QPagedPaintDevice &dispositivo, TDeposito &archivio,
              const std::vector<Pubblicazione::TVoce> &voci, const TOpzioni &opzioni,
-             const TAvanzamento &avanzamento = {}, const std::function<void()> &interrotto = {});
+             const TAvanzamento &avanzamento = {}, const std::function<void()> &interrotto = {},
+             qint64 *estranei = nullptr);
 
 // The whole command: reads the open dictionary, orders the selected entries and writes the
 // book to pdf, whole or not at all. The caller sees that pdf is not the dictionary itself.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -212,7 +213,9 @@ QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString
     const QString percorso = QDir::toNativeSeparators(destinazione);
     switch (esito.codice) {
     case Esito::Riuscita:
-        return riuscita.arg(percorso);
+        return riuscita.arg(percorso) + (finestra && !esito.dettaglio.isEmpty()
+                                             ? QStringLiteral("\r\n\r\n") + esito.dettaglio
+                                             : QString());
     case Esito::Annullata:
         // A screen's user stopped it and needs no telling.
         return finestra ? QString()
@@ -251,6 +254,103 @@ QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString
                          .arg(Testo::Citato(percorso));
     }
     return {};
+}
+
+bool LeggiLingue(const QString &testo, QStringList &lingue, QString *sbagliata)
+{
+    static const QRegularExpression separatori(QStringLiteral("[,;\\s]+"));
+    QStringList lette;
+    for (const QString &parte : testo.split(separatori, Qt::SkipEmptyParts)) {
+        const QString codice = Corredo::LinguaDa(parte);
+        if (codice.isEmpty()) {
+            if (sbagliata)
+                *sbagliata = parte;
+            return false;
+        }
+        if (!lette.contains(codice))
+            lette << codice;
+    }
+    lingue = lette;
+    return true;
+}
+
+bool LinguaScelta(const QString &codice, const QStringList &lingue)
+{
+    if (lingue.isEmpty())
+        return true;
+    for (const QString &scelta : lingue)
+        if (codice.compare(scelta, Qt::CaseInsensitive) == 0 ||
+            (codice.size() > scelta.size() && codice[scelta.size()] == u'-' &&
+             codice.startsWith(scelta, Qt::CaseInsensitive)))
+            return true;
+    return false;
+}
+
+bool LinguaPrima(const QString &a, const QString &b, const QStringList &lingue)
+{
+    // The position of the user's choice that takes the code, then of the common languages.
+    auto posto = [&lingue](const QString &codice) {
+        for (qsizetype i = 0; i < lingue.size(); ++i)
+            if (LinguaScelta(codice, {lingue[i]}))
+                return i;
+        const QString lingua = codice.section(u'-', 0, 0).toLower();
+        const qsizetype comune = Corredo::LingueComuni().indexOf(lingua);
+        return lingue.size() + (comune < 0 ? Corredo::LingueComuni().size() : comune);
+    };
+    const qsizetype pa = posto(a);
+    const qsizetype pb = posto(b);
+    if (pa != pb)
+        return pa < pb;
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+QList<TTerminiLingua> Equivalenti(const TCorredo &corredo, const QStringList &lingue)
+{
+    QList<TTerminiLingua> gruppi;
+    for (const TEquivalente &e : corredo.equivalenti) {
+        if (e.termine.trimmed().isEmpty() || !LinguaScelta(e.lingua, lingue))
+            continue;
+        auto gruppo = std::find_if(gruppi.begin(), gruppi.end(), [&](const TTerminiLingua &g) {
+            return g.lingua.compare(e.lingua, Qt::CaseInsensitive) == 0;
+        });
+        if (gruppo == gruppi.end())
+            gruppo = gruppi.insert(gruppi.end(), TTerminiLingua{e.lingua, {}});
+        gruppo->termini.append(e);
+    }
+    std::stable_sort(gruppi.begin(), gruppi.end(),
+                     [&lingue](const TTerminiLingua &a, const TTerminiLingua &b) {
+                         return LinguaPrima(a.lingua, b.lingua, lingue);
+                     });
+    auto rango = [](StatoTermine stato) {
+        switch (stato) {
+        case StatoTermine::Preferito:
+            return 0;
+        case StatoTermine::NonIndicato:
+        case StatoTermine::Ammesso:
+            return 1;
+        case StatoTermine::Sconsigliato:
+            return 2;
+        case StatoTermine::Proibito:
+            return 3;
+        }
+        return 1;
+    };
+    for (TTerminiLingua &gruppo : gruppi)
+        std::stable_sort(gruppo.termini.begin(), gruppo.termini.end(),
+                         [&rango](const TEquivalente &a, const TEquivalente &b) {
+                             return rango(a.stato) < rango(b.stato);
+                         });
+    return gruppi;
+}
+
+QString CorrediEstranei(qint64 voci)
+{
+    if (voci <= 0)
+        return {};
+    return QStringLiteral("Attenzione: gli equivalenti di %1 erano stati salvati con un'altra "
+                          "parola e non sono stati pubblicati: il dizionario \u00E8 forse una "
+                          "copia diversa da quella in cui sono stati inseriti.")
+        .arg(Voci(voci));
 }
 
 QString Voci(qint64 quante)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/data/Corredo.h"
 #include "core/data/EsitoScrittura.h"
 
 #include <QString>
@@ -67,6 +68,34 @@ QStringList Settori(TDeposito &archivio, const TAvanzamento &avanzamento = {});
 // own count, and the whole job's progress runs once from start to end.
 TAvanzamento Tratto(const TAvanzamento &avanzamento, int da, int a);
 
+// The languages of the equivalents to publish as the user writes them: codes or names
+// separated by commas or blanks ("en, fr", "inglese"). Empty text is every language. False, with
+// lingue unchanged, when a part names no language; it is then in sbagliata.
+bool LeggiLingue(const QString &testo, QStringList &lingue, QString *sbagliata = nullptr);
+
+// Whether an equivalent in the language given by its code is published: every one when lingue
+// is empty; "en" takes "en-US" too, "en-US" only itself.
+bool LinguaScelta(const QString &codice, const QStringList &lingue);
+
+// Whether language a comes before b: in the order the user chose them, otherwise the common
+// languages first, then by code.
+bool LinguaPrima(const QString &a, const QString &b, const QStringList &lingue);
+
+// An entry's equivalents in one language.
+struct TTerminiLingua
+{
+    QString lingua;
+    QList<TEquivalente> termini;
+};
+
+// The equivalents of the chosen languages, by language in LinguaPrima's order, each
+// language's terms preferred first and advised against last, otherwise as they were entered.
+QList<TTerminiLingua> Equivalenti(const TCorredo &corredo, const QStringList &lingue);
+
+// What a publication that succeeded says of the entries whose extras were saved with another
+// headword and were left out (Corredo::DellaScheda); empty for none.
+QString CorrediEstranei(qint64 voci);
+
 // "1 voce", "12.345 voci": the count the book and the site give.
 QString Voci(qint64 quante);
 
@@ -76,7 +105,9 @@ using TEsitoPubblicazione = TEsitoScrittura;
 
 // The user's message for how a publication ended, for the screens (finestra) or the command
 // line, which names what was written (destinazione) and the dictionary. riuscita and
-// nonScritta are the command's own texts, with %1 for the destination.
+// nonScritta are the command's own texts, with %1 for the destination. A screen's message of
+// success carries what the publication had to say (CorrediEstranei); the command line gives
+// that on its own.
 QString Messaggio(const TEsitoPubblicazione &esito, bool finestra, const QString &riuscita,
                   const QString &nonScritta, const QString &destinazione,
                   const TDizionario &dizionario);

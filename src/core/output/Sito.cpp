@@ -1,18 +1,22 @@
 #include "core/output/Sito.h"
 
 #include "core/common/Cp1252.h"
+#include "core/common/Formati.h"
 #include "core/common/Salvataggio.h"
 #include "core/common/Uscita.h"
 #include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -150,6 +154,27 @@ const TTabelle &Tabelle()
 std::string Html(const QString &testo)
 {
     return testo.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;")).toUtf8().toStdString();
+}
+
+// A text of the user's as a JSON string's inside: the index is a script, so the lines that
+// JavaScript once ended a string at are escaped too, and so is markup, should the script
+// ever be read as a page.
+std::string Json(const QString &testo)
+{
+    QString risultato;
+    risultato.reserve(testo.size());
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            risultato += u'\\';
+            risultato += c;
+        } else if (u < 0x20 || u == u'<' || u == u'>' || u == u'&' || u == 0x2028 || u == 0x2029) {
+            risultato += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0'));
+        } else {
+            risultato += c;
+        }
+    }
+    return risultato.toUtf8().toStdString();
 }
 
 // The field's bytes through the table; the room, pezzoMassimo a byte, is made by the caller.
@@ -346,7 +371,32 @@ void AggiungiSpiegazione(TUscita &uscita, std::string_view testo)
 // More than the markup of an entry or of its line in the index takes around its fields' text.
 constexpr std::size_t marcaturaMassima = 512;
 
-bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &ancora)
+// The entry's equivalents, a line for each language: its Italian name, then its terms with
+// their status where one is given.
+std::string Equivalenti(const QList<Pubblicazione::TTerminiLingua> &gruppi)
+{
+    if (gruppi.isEmpty())
+        return {};
+    std::string testo = "<dl class=\"equivalenti\">\n";
+    for (const Pubblicazione::TTerminiLingua &gruppo : gruppi) {
+        const std::string lingua = Html(gruppo.lingua);
+        testo += "<div><dt>" + Html(Corredo::NomeLingua(gruppo.lingua)) + "</dt><dd>";
+        bool primo = true;
+        for (const TEquivalente &e : gruppo.termini) {
+            if (!primo)
+                testo += ", ";
+            primo = false;
+            testo += "<span lang=\"" + lingua + "\">" + Html(e.termine.trimmed()) + "</span>";
+            if (const QString stato = Corredo::NomeStato(e.stato); !stato.isEmpty())
+                testo += " <span class=\"stato\">(" + Html(stato) + ")</span>";
+        }
+        testo += "</dd></div>\n";
+    }
+    return testo + "</dl>\n";
+}
+
+bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &ancora,
+                  const std::string &equivalenti)
 {
     const TTabella &html = Tabelle().html;
     // A line break of the explanation takes no more than a byte of text may.
@@ -356,7 +406,7 @@ bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &anc
           ByteRifilati(scheda.Anno), ByteRifilati(scheda.Spiegazione),
           ByteRifilati(scheda.Definizione), ByteRifilati(scheda.Note)})
         byte += campo.size();
-    if (!uscita.Spazio(marcaturaMassima + ancora.size() + byte * pezzoMassimo))
+    if (!uscita.Spazio(marcaturaMassima + ancora.size() + equivalenti.size() + byte * pezzoMassimo))
         return false;
     uscita.Aggiungi("<article class=\"voce\" id=\"");
     uscita.Aggiungi(ancora);
@@ -392,6 +442,7 @@ bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &anc
         AggiungiTesto(uscita, definizione, html);
         uscita.Aggiungi("</p>\n");
     }
+    uscita.Aggiungi(equivalenti);
     if (const std::string_view spiegazione = ByteRifilati(scheda.Spiegazione);
         !spiegazione.empty()) {
         uscita.Aggiungi("<div class=\"spiegazione\">\n");
@@ -407,14 +458,15 @@ bool AggiungiVoce(TUscita &uscita, const TScheda &scheda, const std::string &anc
     return true;
 }
 
-// The entry in the search's index: headword, definition, page and anchor.
+// The entry in the search's index: headword, definition, page and anchor, and the terms in
+// other languages when it has any, already as JSON.
 bool AggiungiAllIndice(TUscita &uscita, const TScheda &scheda, const std::string &pagina,
-                       const std::string &ancora, bool prima)
+                       const std::string &ancora, bool prima, const std::string &termini)
 {
     const TTabella &json = Tabelle().json;
     const std::string_view parola = ByteRifilati(scheda.Parola);
     const std::string_view definizione = ByteRifilati(scheda.Definizione);
-    if (!uscita.Spazio(marcaturaMassima + ancora.size() +
+    if (!uscita.Spazio(marcaturaMassima + ancora.size() + termini.size() +
                        (parola.size() + definizione.size()) * pezzoMassimo))
         return false;
     uscita.Aggiungi(prima ? "[\"" : ",\n[\"");
@@ -425,8 +477,45 @@ bool AggiungiAllIndice(TUscita &uscita, const TScheda &scheda, const std::string
     uscita.Aggiungi(pagina);
     uscita.Aggiungi("\",\"");
     uscita.Aggiungi(ancora);
+    if (!termini.empty()) {
+        uscita.Aggiungi("\",\"");
+        uscita.Aggiungi(termini);
+    }
     uscita.Aggiungi("\"]");
     return true;
+}
+
+// A term of a language's index page, with the entry it leads to.
+struct TTermineSito
+{
+    QString termine;
+    StatoTermine stato;
+    // Already HTML.
+    std::string parola;
+    std::string collegamento;
+};
+
+// The name of a language's index page: its code, in letters, digits and hyphens only;
+// empty for a code that is none.
+std::string PaginaLingua(const QString &codice)
+{
+    const QString normale = Corredo::CodiceLingua(codice).toLower();
+    if (normale.isEmpty())
+        return {};
+    for (const QChar c : normale)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+            return {};
+    return "lingua-" + normale.toStdString();
+}
+
+QString Termini(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 termine") : Formati::Numero(n) + QStringLiteral(" termini");
+}
+
+QString TitoloLingua(const QString &codice)
+{
+    return Corredo::NomeLingua(codice) + QStringLiteral("\u2013italiano");
 }
 
 constexpr std::string_view inizioIndice = "var indiceDizionario = [\n";
@@ -453,7 +542,8 @@ bool NomeDelSito(const QString &nome)
             elenco << QString(QChar(c)) + QStringLiteral(".html");
         return elenco;
     }();
-    return nomi.contains(nome);
+    static const QRegularExpression lingua(QStringLiteral("^lingua-[a-z0-9-]+\\.html$"));
+    return nomi.contains(nome) || lingua.match(nome).hasMatch();
 }
 
 enum class TCartella
@@ -594,8 +684,13 @@ public:
                 archivio.Posiziona(voci[i].indice);
                 archivio.Leggi(scheda);
                 const std::string ancora = Ancora(ByteRifilati(scheda.Parola), prese);
-                if (!AggiungiVoce(pagina.uscita, scheda, ancora) ||
-                    !AggiungiAllIndice(indice.uscita, scheda, nome, ancora, i == 0))
+                std::string equivalenti;
+                std::string termini;
+                if (!corredi.Vuoto())
+                    LeggiCorredo(voci[i].indice, scheda, nome + ".html#" + ancora, equivalenti,
+                                 termini);
+                if (!AggiungiVoce(pagina.uscita, scheda, ancora, equivalenti) ||
+                    !AggiungiAllIndice(indice.uscita, scheda, nome, ancora, i == 0, termini))
                     return false;
             }
             if (!pagina.uscita.Scrivi("</main>\n" + Vicine(conteggi, gruppo) +
@@ -605,6 +700,61 @@ public:
         }
         return indice.uscita.Scrivi(fineIndice) && indice.Chiudi();
     }
+
+    // A page for each language: its terms in its own alphabetical order, each leading to its
+    // entry.
+    bool ScriviLingue()
+    {
+        for (const QString &lingua : Lingue()) {
+            std::vector<TTermineSito> &righe = lingue[lingua];
+            QCollator collatore{QLocale(lingua)};
+            collatore.setCaseSensitivity(Qt::CaseInsensitive);
+            collatore.setNumericMode(true);
+            std::vector<std::pair<QCollatorSortKey, std::size_t>> chiavi;
+            chiavi.reserve(righe.size());
+            for (std::size_t i = 0; i < righe.size(); ++i)
+                chiavi.emplace_back(collatore.sortKey(righe[i].termine), i);
+            std::stable_sort(chiavi.begin(), chiavi.end(), [](const auto &a, const auto &b) {
+                return a.first.compare(b.first) < 0;
+            });
+            const std::string nome = Html(TitoloLingua(lingua));
+            const std::string codice = Html(lingua);
+            TFileSito pagina;
+            if (!pagina.Apri(Percorso(PaginaLingua(lingua) + ".html")))
+                return false;
+            std::string testo = Apertura("Indice " + nome + " &ndash; " + titolo);
+            testo +=
+                "<header>\n<p class=\"titolo\"><a href=\"index.html\">" + titolo + "</a></p>\n";
+            testo += ricerca;
+            testo += Lettere(conteggi, -1);
+            testo += "</header>\n<main>\n<h1>Indice " + nome + "</h1>\n<p class=\"sommario\">" +
+                     Html(Termini(qint64(righe.size()))) + "</p>\n<ul class=\"termini\">\n";
+            for (const auto &chiave : chiavi) {
+                const TTermineSito &riga = righe[chiave.second];
+                testo += "<li><span class=\"termine\" lang=\"" + codice + "\">" +
+                         Html(riga.termine) + "</span>";
+                if (const QString stato = Corredo::NomeStato(riga.stato); !stato.isEmpty())
+                    testo += " <span class=\"stato\">(" + Html(stato) + ")</span>";
+                testo +=
+                    " &rarr; <a href=\"" + riga.collegamento + "\">" + riga.parola + "</a></li>\n";
+                if (testo.size() > (1 << 20)) {
+                    if (!pagina.uscita.Scrivi(testo))
+                        return false;
+                    testo.clear();
+                }
+            }
+            testo += "</ul>\n</main>\n<nav class=\"vicine\" aria-label=\"Ritorno all'indice\">\n"
+                     "<a href=\"index.html\">Indice</a>\n</nav>\n</body>\n</html>\n";
+            if (!pagina.uscita.Scrivi(testo) || !pagina.Chiudi())
+                return false;
+        }
+        return true;
+    }
+
+    // Every entry's extras, read once before the pages.
+    TInsiemeCorredi corredi;
+    // The entries whose extras were saved with another headword, left out.
+    qint64 estranei = 0;
 
     bool ScriviIndice()
     {
@@ -618,6 +768,15 @@ public:
         testo += "<noscript><p>La ricerca ha bisogno di JavaScript; le lettere qui sotto "
                  "funzionano anche senza.</p></noscript>\n";
         testo += Lettere(conteggi, -1);
+        if (const QStringList elenco = Lingue(); !elenco.isEmpty()) {
+            testo += "<nav class=\"lingue\" aria-label=\"Indici per lingua\">\n"
+                     "<h2>Indici per lingua</h2>\n<ul>\n";
+            for (const QString &lingua : elenco)
+                testo += "<li><a href=\"" + PaginaLingua(lingua) + ".html\">" +
+                         Html(TitoloLingua(lingua)) + "</a> <span>" +
+                         Html(Termini(qint64(lingue[lingua].size()))) + "</span></li>\n";
+            testo += "</ul>\n</nav>\n";
+        }
         if (voci.empty())
             testo += "<p>Nessuna voce da pubblicare.</p>\n";
         testo += "</main>\n<footer>Pubblicato con Glossora.</footer>\n</body>\n</html>\n";
@@ -630,11 +789,52 @@ private:
         return QDir(cartella).filePath(QString::fromStdString(nome));
     }
 
+    // The entry's equivalents for its page and for the search, and its terms for the pages of
+    // their languages; nothing when its extras were saved with another headword.
+    void LeggiCorredo(qint64 indice, const TScheda &scheda, const std::string &collegamento,
+                      std::string &equivalenti, std::string &termini)
+    {
+        const TCorredo corredo = corredi.Per(indice, scheda);
+        if (!Corredo::DellaScheda(corredo, scheda)) {
+            ++estranei;
+            return;
+        }
+        const QList<Pubblicazione::TTerminiLingua> gruppi = Pubblicazione::Equivalenti(corredo, {});
+        equivalenti = Equivalenti(gruppi);
+        QStringList cercabili;
+        std::string parola;
+        for (const Pubblicazione::TTerminiLingua &gruppo : gruppi) {
+            const QString codice = Corredo::CodiceLingua(gruppo.lingua);
+            const bool conPagina = !PaginaLingua(codice).empty();
+            for (const TEquivalente &e : gruppo.termini) {
+                const QString termine = e.termine.trimmed();
+                cercabili << termine;
+                if (!conPagina)
+                    continue;
+                if (parola.empty())
+                    parola = Html(Corredo::ParolaDi(scheda));
+                lingue[codice].push_back({termine, e.stato, parola, collegamento});
+            }
+        }
+        termini = Json(cercabili.join(QStringLiteral(" \u00B7 ")));
+    }
+
+    // The languages with a page, in the order of the common ones.
+    QStringList Lingue() const
+    {
+        QStringList elenco = lingue.keys();
+        std::sort(elenco.begin(), elenco.end(), [](const QString &a, const QString &b) {
+            return Pubblicazione::LinguaPrima(a, b, {});
+        });
+        return elenco;
+    }
+
     const std::vector<TVoce> &voci;
     QString cartella;
     std::string titolo;
     std::string data;
     std::array<qint64, Pubblicazione::gruppi> conteggi;
+    QHash<QString, std::vector<TTermineSito>> lingue;
 };
 
 } // namespace
@@ -672,17 +872,23 @@ Pubblicazione::TEsitoPubblicazione Scrivi(const QString &cartella, TDeposito &ar
     TSito sito(opzioni, voci, nuova.path());
     bool annullata = false;
     try {
+        sito.corredi = archivio.Corredi().Tutti();
         if (!sito.ScriviFissi() ||
             !sito.ScriviPagine(archivio, Pubblicazione::Tratto(avanzamento, 300, 1000), annullata))
             return annullata ? Esito::Annullata : Esito::ErroreScrittura;
     } catch (const ErroreArchivio &errore) {
         return Illeggibile(errore);
     }
+    if (!sito.ScriviLingue())
+        return Esito::ErroreScrittura;
     if (!sito.ScriviIndice())
         return Esito::ErroreScrittura;
     if (avanzamento && !avanzamento(1000, 1000))
         return Esito::Annullata;
-    return Sostituisci(nuova, destinazione);
+    const Esito esito = Sostituisci(nuova, destinazione);
+    if (esito != Esito::Riuscita)
+        return esito;
+    return {esito, Pubblicazione::CorrediEstranei(sito.estranei)};
 }
 
 } // namespace Sito

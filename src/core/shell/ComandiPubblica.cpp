@@ -48,6 +48,9 @@ int Concludi(const Pubblicazione::TEsitoPubblicazione &esito, const TDizionario 
              const QString &riuscita, const QString &nonScritta, const QString &destinazione,
              TContesto &contesto)
 {
+    // What the publication had to say goes with the messages; the output keeps its one line.
+    if (esito.codice == Pubblicazione::Esito::Riuscita && !esito.dettaglio.isEmpty())
+        Errore(esito.dettaglio, contesto);
     const QString testo =
         Pubblicazione::Messaggio(esito, false, riuscita, nonScritta, destinazione, dizionario);
     return Riferisci(esito.codice == Pubblicazione::Esito::Riuscita, testo, contesto);
@@ -65,6 +68,14 @@ int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
     forma.opzioni.append({{QStringLiteral("formato")},
                           QStringLiteral("A4|Letter"),
                           QStringLiteral("Formato della pagina (A4 se non indicato)")});
+    forma.opzioni.append({{QStringLiteral("lingue")},
+                          QStringLiteral("en,fr"),
+                          QStringLiteral("Solo gli equivalenti in queste lingue (tutte se non "
+                                         "indicato)")});
+    forma.opzioni.append({{QStringLiteral("indice-lingue")},
+                          {},
+                          QStringLiteral("In fondo al libro, un indice dei termini di ogni "
+                                         "lingua con la voce e la pagina")});
     QCommandLineParser analizzatore;
     if (const auto fine = Analizza(analizzatore, forma, argomenti, contesto))
         return *fine;
@@ -80,6 +91,15 @@ int PubblicaLibro(const QStringList &argomenti, TContesto &contesto)
             QStringLiteral("Attenzione: il formato %1 non \u00E8 previsto: A4 o Letter.")
                 .arg(Citato(formato)),
             contesto);
+    QString sbagliata;
+    if (!Pubblicazione::LeggiLingue(analizzatore.value(QStringLiteral("lingue")), opzioni.lingue,
+                                    &sbagliata))
+        return ArgomentiErrati(
+            QStringLiteral("Attenzione: %1 non \u00E8 una lingua: indicare i codici separati da "
+                           "virgole, come en,fr.")
+                .arg(Citato(sbagliata)),
+            contesto);
+    opzioni.indiceLingue = analizzatore.isSet(QStringLiteral("indice-lingue"));
     const QString pdf = analizzatore.positionalArguments().at(1);
     TRichiestaDizionario richiesta = Richiesta(analizzatore);
     richiesta.daScrivere = pdf;

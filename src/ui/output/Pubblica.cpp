@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 
 void Avvisa(const QString &testo)
@@ -75,6 +77,12 @@ TfrmPubblica::TfrmPubblica(QWidget *parent, const QString &percorso, const QStri
     ui->btnSito->setToolTip(
         QStringLiteral("Crea il sito web del dizionario in una cartella (Ctrl+Maiusc+S)."));
     ui->btnAnnulla->setToolTip(QStringLiteral("Chiude questa finestra (Esc)."));
+    ui->txtLingue->setToolTip(
+        QStringLiteral("I codici delle lingue di cui stampare gli equivalenti, separati da "
+                       "virgole (per esempio en, fr); vuoto per tutte."));
+    ui->chkIndiceLingue->setToolTip(
+        QStringLiteral("Aggiunge in fondo al libro, per ogni lingua, i suoi termini in ordine "
+                       "alfabetico con la voce italiana e la pagina."));
 }
 
 TfrmPubblica::~TfrmPubblica() = default;
@@ -82,6 +90,7 @@ TfrmPubblica::~TfrmPubblica() = default;
 void TfrmPubblica::FormShow()
 {
     QStringList settori;
+    QStringList lingue;
     qint64 schede = 0;
     {
         TProgresso progresso(this, QStringLiteral("Lettura dei settori in corso..."));
@@ -89,6 +98,7 @@ void TfrmPubblica::FormShow()
             const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
             schede = archivio->NumeroSchede();
             settori = Pubblicazione::Settori(*archivio, progresso.Avanzamento());
+            lingue = archivio->Corredi().Lingue();
             archivio->Chiudi();
         } catch (const ErroreArchivio &) {
             // The commands say so when they read the dictionary; the list stays short.
@@ -97,16 +107,33 @@ void TfrmPubblica::FormShow()
     ui->cboSettore->clear();
     ui->cboSettore->addItem(QStringLiteral("Tutti i settori"));
     ui->cboSettore->addItems(settori);
+    std::sort(lingue.begin(), lingue.end(), [](const QString &a, const QString &b) {
+        return Pubblicazione::LinguaPrima(a, b, {});
+    });
+    ui->txtLingue->setPlaceholderText(
+        lingue.isEmpty() ? QStringLiteral("Nessun equivalente nel dizionario")
+                         : QStringLiteral("Tutte: ") + lingue.join(QStringLiteral(", ")));
     ui->lblVoci->setText(
         schede == 1
             ? QStringLiteral("Il dizionario contiene 1 scheda.")
             : QStringLiteral("Il dizionario contiene %1 schede.").arg(Formati::Numero(schede)));
 }
 
-Libro::TOpzioni TfrmPubblica::OpzioniLibro() const
+bool TfrmPubblica::OpzioniLibro(Libro::TOpzioni &opzioni) const
 {
-    return {nome, QDate::currentDate(),
-            QPageSize::PageSizeId(ui->cboFormato->currentData().toInt())};
+    opzioni.titolo = nome;
+    opzioni.data = QDate::currentDate();
+    opzioni.formato = QPageSize::PageSizeId(ui->cboFormato->currentData().toInt());
+    opzioni.indiceLingue = ui->chkIndiceLingue->isChecked();
+    QString sbagliata;
+    if (Pubblicazione::LeggiLingue(ui->txtLingue->text(), opzioni.lingue, &sbagliata))
+        return true;
+    Avvisa(QStringLiteral("Attenzione: \u00AB%1\u00BB non \u00E8 una lingua.\r\n\r\nIndicare "
+                          "i codici delle lingue separati da virgole, per esempio en, fr, "
+                          "oppure lasciare la casella vuota per stamparle tutte.")
+               .arg(sbagliata));
+    ui->txtLingue->setFocus();
+    return false;
 }
 
 Pubblicazione::TSelezione TfrmPubblica::Selezione() const
@@ -154,9 +181,9 @@ bool TfrmPubblica::Ordina(std::vector<Pubblicazione::TVoce> &voci)
     return true;
 }
 
-bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci)
+bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci,
+                                const Libro::TOpzioni &opzioni)
 {
-    const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     try {
         const auto archivio = dizionario.Apri(TDeposito::Uso::Lettura);
@@ -177,13 +204,16 @@ bool TfrmPubblica::DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicaz
 
 void TfrmPubblica::btnAnteprimaClick()
 {
+    Libro::TOpzioni opzioni;
     std::vector<Pubblicazione::TVoce> voci;
-    if (!Ordina(voci))
+    if (!OpzioniLibro(opzioni) || !Ordina(voci))
         return;
     QPrinter stampante(QPrinter::HighResolution);
     PreparaStampante(stampante);
     TAnteprimaScheda anteprima(
-        [this, &voci](QPrinter &dispositivo) { return DisegnaLibro(dispositivo, voci); },
+        [this, &voci, &opzioni](QPrinter &dispositivo) {
+            return DisegnaLibro(dispositivo, voci, opzioni);
+        },
         QStringLiteral("Attenzione: non \u00E8 stato possibile stampare il dizionario."), stampante,
         this);
     anteprima.setWindowTitle(QStringLiteral(" Anteprima del libro"));
@@ -192,25 +222,29 @@ void TfrmPubblica::btnAnteprimaClick()
 
 void TfrmPubblica::btnStampaClick()
 {
+    Libro::TOpzioni opzioni;
     std::vector<Pubblicazione::TVoce> voci;
-    if (!Ordina(voci))
+    if (!OpzioniLibro(opzioni) || !Ordina(voci))
         return;
     QPrinter stampante(QPrinter::HighResolution);
     PreparaStampante(stampante);
-    Stampa([this, &voci](QPrinter &dispositivo) { return DisegnaLibro(dispositivo, voci); },
+    Stampa([this, &voci,
+            &opzioni](QPrinter &dispositivo) { return DisegnaLibro(dispositivo, voci, opzioni); },
            QStringLiteral("Attenzione: non \u00E8 stato possibile stampare il dizionario."),
            stampante, this);
 }
 
 void TfrmPubblica::btnPdfClick()
 {
+    Libro::TOpzioni opzioni;
+    if (!OpzioniLibro(opzioni))
+        return;
     const QString pdf =
         SceltaFile::Chiedi(this, SceltaFile::Tipo::Salva, QStringLiteral(" Salva il libro in PDF"),
                            QDir(SceltaFile::Documenti()).filePath(nome + QStringLiteral(".pdf")),
                            QStringLiteral("Documenti PDF (*.pdf)"));
     if (pdf.isEmpty())
         return;
-    const Libro::TOpzioni opzioni = OpzioniLibro();
     TProgresso progresso(this, QStringLiteral("Composizione del libro in corso..."));
     const auto esito = SulDizionario(dizionario, pdf, [&](TDeposito &archivio) {
         return Libro::SalvaPdf(pdf, archivio, Selezione(), opzioni, progresso.Avanzamento());

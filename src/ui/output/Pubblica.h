@@ -40,11 +40,13 @@ private slots:
 
 private:
     Pubblicazione::TSelezione Selezione() const;
-    Libro::TOpzioni OpzioniLibro() const;
+    // The book's options; false, after a message, when the languages do not read.
+    bool OpzioniLibro(Libro::TOpzioni &opzioni) const;
     // The selected entries in order for the preview and the print; false, after a message
     // where one is due, when there are none to print.
     bool Ordina(std::vector<Pubblicazione::TVoce> &voci);
-    bool DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci);
+    bool DisegnaLibro(QPrinter &stampante, const std::vector<Pubblicazione::TVoce> &voci,
+                      const Libro::TOpzioni &opzioni);
     // Tells how the command ended; after a success offers to open what it made.
     // fatto: what to say once it is written to destinazione (%1); daAprire is then offered.
     void Riferisci(const Pubblicazione::TEsitoPubblicazione &esito, const QString &fatto,

@@ -13,7 +13,7 @@
 #include <QXmlStreamReader>
 
 #include "FileProva.h"
-#include "Schede.h"
+#include "SchedeConCorredo.h"
 
 using namespace Pubblicazione;
 
@@ -28,6 +28,9 @@ struct TParolaPdf
     double x;
     double y;
     double xFine;
+    double yFine;
+    // Words of one line share it, whatever their size.
+    double Mezzo() const { return (y + yFine) / 2; }
 };
 
 struct TPaginaPdf
@@ -61,7 +64,8 @@ QList<TPaginaPdf> ParolePdf(const QString &pdf)
             const double x = a.value("xMin").toDouble();
             const double y = a.value("yMin").toDouble();
             const double xFine = a.value("xMax").toDouble();
-            pagine.last().parole.append({xml.readElementText(), x, y, xFine});
+            const double yFine = a.value("yMax").toDouble();
+            pagine.last().parole.append({xml.readElementText(), x, y, xFine, yFine});
         }
     }
     return pagine;
@@ -106,7 +110,8 @@ TCorpo Corpo(const TPaginaPdf &pagina)
                      [&corpo](const TParolaPdf &a, const TParolaPdf &b) {
                          if (corpo.Sinistra(a) != corpo.Sinistra(b))
                              return corpo.Sinistra(a);
-                         return a.y < b.y - 1 || (qAbs(a.y - b.y) <= 1 && a.x < b.x);
+                         return a.Mezzo() < b.Mezzo() - 1 ||
+                                (qAbs(a.Mezzo() - b.Mezzo()) <= 1 && a.x < b.x);
                      });
     return corpo;
 }
@@ -347,6 +352,94 @@ private slots:
         QVERIFY(!caratteri.isEmpty());
         for (const QString &riga : caratteri)
             QVERIFY2(riga.split(u' ', Qt::SkipEmptyParts).value(4) == "yes", qPrintable(riga));
+    }
+
+    // The equivalents follow the definition, a language's terms together, preferred first and
+    // those advised against marked; the languages' index leads each term to the page its
+    // entry is on. Extras saved with another headword are no entry's, and never printed.
+    void equivalenti_data()
+    {
+        QTest::addColumn<QString>("lingue");
+        QTest::addColumn<bool>("indice");
+        QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<QStringList>("assenti");
+        QTest::newRow("every language")
+            << "" << false
+            << QStringList{"Ferro per ormeggiare. EN anchor, ground tackle; FR ancre; DE Anker "
+                           "(sconsigl.), Ankereisen (proib.); EL "
+                           "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1",
+                           "Governo della nave. EN rudder"}
+            << QStringList{"Indice", "wrongterm"};
+        QTest::newRow("languages chosen, in their order")
+            << "fr, EN" << false
+            << QStringList{"Ferro per ormeggiare. FR ancre; EN anchor, ground tackle"}
+            << QStringList{"Anker", "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1", "Indice", "wrongterm"};
+        QTest::newRow("index of a language")
+            << "en" << true
+            << QStringList{"Indice inglese\u2013italiano",
+                           "anchor \u2192 \u00E0ncora, %ancora ground tackle \u2192 \u00E0ncora, "
+                           "%ancora rudder \u2192 timone, %timone"}
+            << QStringList{"Anker", "wrongterm", "Indice francese"};
+    }
+    void equivalenti()
+    {
+        QFETCH(QString, lingue);
+        QFETCH(bool, indice);
+        QFETCH(QStringList, attesi);
+        QFETCH(QStringList, assenti);
+        QTemporaryDir cartella;
+        // Entries enough between the two to put them on different pages.
+        QStringList parole;
+        QList<QStringList> schede = SchedeLunghe(60, parole);
+        schede.prepend({"\u00E0ncora", "", "", "", "", "Ferro per ormeggiare."});
+        schede.append({"timone", "", "", "", "", "Governo della nave."});
+        schede.append({"vecchia", "", "", "", "", "Non sua."});
+        const QString dizionario = cartella.filePath("lingue.diz");
+        ScriviConCorredi(dizionario, schede,
+                         {{0,
+                           {Equivalente("de", "Anker", StatoTermine::Sconsigliato),
+                            Equivalente("en", "ground tackle"),
+                            Equivalente("el", "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1"),
+                            Equivalente("de", "Ankereisen", StatoTermine::Proibito),
+                            Equivalente("en", "anchor", StatoTermine::Preferito),
+                            Equivalente("fr", "ancre", StatoTermine::Ammesso)}},
+                          {61, {Equivalente("en", "rudder")}},
+                          {62, {Equivalente("en", "wrongterm")}}});
+        SostituisciScheda(dizionario, 62, {"zeta", "", "", "", "", "Ultima."});
+
+        Libro::TOpzioni opzioni;
+        QVERIFY(LeggiLingue(lingue, opzioni.lingue));
+        opzioni.indiceLingue = indice;
+        opzioni.titolo = "Prova";
+        const QString pdf = cartella.filePath("libro.pdf");
+        const auto esito = SulDizionario(TDizionario(dizionario), pdf, [&](TDeposito &archivio) {
+            return Libro::SalvaPdf(pdf, archivio, {}, opzioni);
+        });
+        QCOMPARE(esito.codice, Esito::Riuscita);
+        QVERIFY2(esito.dettaglio.contains("gli equivalenti di 1 voce"),
+                 qPrintable(esito.dettaglio));
+
+        // The pages' bodies as one text, and the page each headword is on.
+        QString testo;
+        QHash<QString, int> pagine;
+        const QList<TPaginaPdf> letto = ParolePdf(pdf);
+        for (int n = 1; n < letto.size(); ++n)
+            for (const TParolaPdf &parola : Corpo(letto[n]).parole) {
+                testo += parola.testo + u' ';
+                if (!pagine.contains(parola.testo))
+                    pagine.insert(parola.testo, n + 1);
+            }
+        QVERIFY(pagine.value("timone") > pagine.value("\u00E0ncora"));
+        // A mark in another style makes a word of its own for poppler.
+        static const QRegularExpression staccato(" ([,;])");
+        testo.replace(staccato, "\\1");
+        for (QString atteso : attesi) {
+            atteso.replace("%ancora", QString::number(pagine.value("\u00E0ncora")))
+                .replace("%timone", QString::number(pagine.value("timone")));
+            QVERIFY2(testo.contains(atteso), qPrintable(atteso + "\n" + testo.right(600)));
+        }
+        for (const QString &assente : assenti)
+            QVERIFY2(!testo.contains(assente), qPrintable(assente));
     }
 
     // A stopped book, a selection with nothing in it and a missing dictionary write nothing;

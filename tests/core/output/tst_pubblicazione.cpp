@@ -131,6 +131,49 @@ private slots:
         QCOMPARE(sel.ultimoGruppo, letto ? ultimo : gruppi - 1);
     }
 
+    // The languages as the user writes them; a language chosen takes its regions too, a
+    // region only itself.
+    void lingue_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QStringList>("lette");
+        QTest::addColumn<QString>("sbagliata");
+        QTest::addColumn<QStringList>("scelte");
+        QTest::newRow("every language")
+            << "" << QStringList{} << "" << QStringList{"en", "en-US", "fr", "pt-BR", "de"};
+        QTest::newRow("codes and names, case and blanks aside")
+            << " EN, francese ;pt " << QStringList{"en", "fr", "pt"} << ""
+            << QStringList{"en", "en-US", "fr", "pt-BR"};
+        QTest::newRow("a region only itself")
+            << "en-us" << QStringList{"en-US"} << "" << QStringList{"en-US"};
+        QTest::newRow("twice is once")
+            << "en en" << QStringList{"en"} << "" << QStringList{"en", "en-US"};
+        QTest::newRow("no such language") << "en, xx" << QStringList{} << "xx" << QStringList{};
+        QTest::newRow("a word that is no language")
+            << "note" << QStringList{} << "note" << QStringList{};
+    }
+    void lingue()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QStringList, lette);
+        QFETCH(QString, sbagliata);
+        QFETCH(QStringList, scelte);
+        QStringList lingue{"prima"};
+        QString errore;
+        QCOMPARE(LeggiLingue(testo, lingue, &errore), sbagliata.isEmpty());
+        QCOMPARE(errore, sbagliata);
+        if (!sbagliata.isEmpty()) {
+            QCOMPARE(lingue, QStringList{"prima"});
+            return;
+        }
+        QCOMPARE(lingue, lette);
+        QStringList prese;
+        for (const QString &codice : QStringList{"en", "en-US", "fr", "pt-BR", "de"})
+            if (LinguaScelta(codice, lingue))
+                prese << codice;
+        QCOMPARE(prese, scelte);
+    }
+
     void settori()
     {
         QTemporaryDir cartella;

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "FileProva.h"
-#include "Schede.h"
+#include "SchedeConCorredo.h"
 
 using Pubblicazione::Esito;
 using Pubblicazione::TSelezione;
@@ -41,6 +41,36 @@ private:
                 {"Perci\u00F2", "Linguistica", "", "", "", "Per questa ragione.", "", "S\u00EC"},
             });
         return percorso;
+    }
+
+    // Entries with equivalents: one with several languages, a status and a term that tries to
+    // be markup; one whose extras were saved with a headword it no longer has.
+    static QString DizionarioConEquivalenti(const QTemporaryDir &cartella)
+    {
+        const QString percorso = cartella.filePath("lingue.diz");
+        ScriviConCorredi(
+            percorso,
+            {{"\u00E0ncora", "", "", "", "", "Ferro per ormeggiare."},
+             {"elica", "", "", "", "", "Propulsore."},
+             {"vecchia"}},
+            {{0,
+              {Equivalente("fr", "ancre"), Equivalente("en", ostile, StatoTermine::Sconsigliato),
+               Equivalente("en", "anchor", StatoTermine::Preferito),
+               Equivalente("el", "\u03AC\u03B3\u03BA\u03C5\u03C1\u03B1")}},
+             {1, {Equivalente("en", "propeller")}},
+             {2, {Equivalente("en", "wrongterm")}}});
+        SostituisciScheda(percorso, 2, {"zeta", "", "", "", "", "Ultima."});
+        return percorso;
+    }
+    static constexpr const char *ostile = "Q&A \"x\" <script>alert('x')</script>";
+
+    static QJsonArray IndiceDellaRicerca(const QString &sito)
+    {
+        QByteArray script = Leggi(QDir(sito).filePath("indice.js"));
+        const QByteArray inizio = "var indiceDizionario = ";
+        if (!script.startsWith(inizio) || !script.endsWith(";\n"))
+            return {};
+        return QJsonDocument::fromJson(script.mid(inizio.size()).chopped(2)).array();
     }
 
     static Esito Pubblica(const QString &cartella, const QString &dizionario,
@@ -203,6 +233,66 @@ private slots:
         }
     }
 
+    // Each entry's page shows its equivalents by language, escaped; the search's index carries
+    // them; each language has a page of its terms in its order, linked from the index.
+    // Extras saved with another headword are shown nowhere.
+    void equivalenti()
+    {
+        QTemporaryDir cartella;
+        const QString dizionario = DizionarioConEquivalenti(cartella);
+        const QString sito = cartella.filePath("sito");
+        const auto esito = SulDizionario(TDizionario(dizionario), {}, [&](TDeposito &archivio) {
+            return Sito::Scrivi(sito, archivio, {}, {});
+        });
+        QCOMPARE(esito.codice, Esito::Riuscita);
+        QVERIFY2(esito.dettaglio.contains("gli equivalenti di 1 voce"),
+                 qPrintable(esito.dettaglio));
+        QCOMPARE(Elenco(sito), (QStringList{"a.html", "cerca.js", "e.html", "index.html",
+                                            "indice.js", "lingua-el.html", "lingua-en.html",
+                                            "lingua-fr.html", "stile.css", "z.html"}));
+
+        const QString a = Pagina(sito, "a.html");
+        QVERIFY(a.contains("<p class=\"definizione\">Ferro per ormeggiare.</p>\n"
+                           "<dl class=\"equivalenti\">\n"
+                           "<div><dt>inglese</dt><dd><span lang=\"en\">anchor</span> "
+                           "<span class=\"stato\">(preferito)</span>, <span lang=\"en\">Q&amp;A "
+                           "&quot;x&quot; &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;</span> "
+                           "<span class=\"stato\">(sconsigliato)</span></dd></div>\n"
+                           "<div><dt>francese</dt><dd><span lang=\"fr\">ancre</span></dd></div>\n"
+                           "<div><dt>greco</dt>"));
+        for (const QString &nome : Elenco(sito)) {
+            const QString pagina = Pagina(sito, nome);
+            QVERIFY2(!pagina.contains("<script>alert"), qPrintable(nome));
+            QVERIFY2(!pagina.contains("wrongterm"), qPrintable(nome));
+        }
+
+        QJsonArray voci = IndiceDellaRicerca(sito);
+        QCOMPARE(voci.size(), 3);
+        QCOMPARE(voci[0].toArray().size(), 5);
+        const QString termini = voci[0].toArray()[4].toString();
+        QVERIFY2(termini.contains("anchor") && termini.contains(ostile), qPrintable(termini));
+        QCOMPARE(voci[2].toArray().size(), 4);
+
+        static const QRegularExpression riga(QStringLiteral(
+            "<li><span class=\"termine\" lang=\"en\">([^<]*)</span>[^<]*(?:<span "
+            "class=\"stato\">[^<]*</span>)? &rarr; <a href=\"([^\"]*)\">([^<]*)</a></li>"));
+        QStringList righe;
+        for (const auto &c : riga.globalMatch(Pagina(sito, "lingua-en.html")))
+            righe << c.captured(1) + " > " + c.captured(2) + " " + c.captured(3);
+        QCOMPARE(righe, (QStringList{"anchor > a.html#ancora \u00E0ncora",
+                                     "propeller > e.html#elica elica",
+                                     "Q&amp;A &quot;x&quot; &lt;script&gt;alert(&#39;x&#39;)&lt;/"
+                                     "script&gt; > a.html#ancora \u00E0ncora"}));
+        const QString indice = Pagina(sito, "index.html");
+        QVERIFY(indice.contains("<a href=\"lingua-en.html\">inglese\u2013italiano</a> "
+                                "<span>3 termini</span>"));
+        QVERIFY(indice.indexOf("lingua-en.html") < indice.indexOf("lingua-fr.html"));
+        QVERIFY(indice.indexOf("lingua-fr.html") < indice.indexOf("lingua-el.html"));
+
+        // The language pages are the site's own: a new publication replaces them.
+        QCOMPARE(Pubblica(sito, dizionario), Esito::Riuscita);
+    }
+
     void soloCompletate()
     {
         QTemporaryDir cartella;
@@ -324,38 +414,54 @@ private slots:
         QTest::addColumn<QString>("pagina");
         QTest::addColumn<QString>("ricerca");
         QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<bool>("equivalenti");
         QTest::newRow("a letter page")
             << "p.html"
             << ""
             << QStringList{"<article class=\"voce\" id=\"perche\">", "<h2>Perch\u00E9</h2>",
-                           "Congiunzione causale."};
+                           "Congiunzione causale."}
+            << false;
         QTest::newRow("headword without its accent")
             << "index.html"
             << "perche"
-            << QStringList{"1 voce trovata.", "<a href=\"p.html#perche\">Perch\u00E9</a>"};
+            << QStringList{"1 voce trovata.", "<a href=\"p.html#perche\">Perch\u00E9</a>"} << false;
         QTest::newRow("word of a definition")
             << "index.html"
-            << "ORMEGGIO" << QStringList{"<a href=\"a.html#ancora\">\u00E0ncora</a>"};
+            << "ORMEGGIO" << QStringList{"<a href=\"a.html#ancora\">\u00E0ncora</a>"} << false;
         QTest::newRow("accented query, both spellings")
             << "index.html"
             << "\u00C0NCORA"
-            << QStringList{"2 voci trovate.", "a.html#ancora\"", "a.html#ancora-2\""};
+            << QStringList{"2 voci trovate.", "a.html#ancora\"", "a.html#ancora-2\""} << false;
         QTest::newRow("nothing found") << "index.html"
-                                       << "zzz" << QStringList{"Nessuna voce trovata."};
+                                       << "zzz" << QStringList{"Nessuna voce trovata."} << false;
         QTest::newRow("from a letter page")
             << "e.html"
-            << "dimensioni" << QStringList{"<a href=\"altri.html#3d\">3D</a>"};
+            << "dimensioni" << QStringList{"<a href=\"altri.html#3d\">3D</a>"} << false;
+        QTest::newRow("an English term")
+            << "index.html"
+            << "Propeller" << QStringList{"1 voce trovata.", "<a href=\"e.html#elica\">elica</a>"}
+            << true;
+        QTest::newRow("a Greek term without its accent")
+            << "index.html"
+            << "\u03B1\u03B3\u03BA\u03C5\u03C1\u03B1"
+            << QStringList{"1 voce trovata.", "<a href=\"a.html#ancora\">\u00E0ncora</a>"} << true;
+        QTest::newRow("no script of a term runs")
+            << "lingua-en.html"
+            << "" << QStringList{"&lt;script&gt;alert('x')&lt;/script&gt;</span>"} << true;
     }
     void nelBrowser()
     {
         QFETCH(QString, pagina);
         QFETCH(QString, ricerca);
         QFETCH(QStringList, attesi);
+        QFETCH(bool, equivalenti);
         if (Chromium().isEmpty())
             QSKIP("Chromium is not installed");
         QTemporaryDir cartella;
         const QString sito = cartella.filePath("sito");
-        QCOMPARE(Pubblica(sito, Dizionario(cartella)), Esito::Riuscita);
+        QCOMPARE(
+            Pubblica(sito, equivalenti ? DizionarioConEquivalenti(cartella) : Dizionario(cartella)),
+            Esito::Riuscita);
         QUrl indirizzo = QUrl::fromLocalFile(QDir(sito).filePath(pagina));
         if (!ricerca.isEmpty())
             indirizzo.setQuery(QStringLiteral("q=") + QUrl::toPercentEncoding(ricerca));

@@ -272,6 +272,8 @@ void TestRigaDiComando::esiti_data()
         << sito + QStringList{"--lettere=A,C"} << sbagliata << 2 << "A,C";
     QTest::newRow("unknown page size")
         << libro + QStringList{"--formato", "A5"} << sbagliata << 2 << "A5";
+    QTest::newRow("unknown language")
+        << libro + QStringList{"--lingue", "en,xx"} << sbagliata << 2 << "\u00ABxx\u00BB";
     QTest::newRow("value missing")
         << libro + QStringList{"--settore"} << sbagliata << 2 << "manca il valore";
     QTest::newRow("value to a switch")
@@ -513,6 +515,11 @@ void TestRigaDiComando::pubblicazione_data()
                                                               "--solo-completate"}
                                                << false << 0 << "Libro salvato in"
                                                << "libro.pdf" << QByteArray("%PDF");
+    QTest::newRow("book, languages and their index")
+        << QStringList{"pubblica",         "libro",    "DIZ",    "PDF",
+                       "--password-stdin", "--lingue", "en, fr", "--indice-lingue"}
+        << false << 0 << "Libro salvato in"
+        << "libro.pdf" << QByteArray("%PDF");
     QTest::newRow("nothing selected")
         << QStringList{"pubblica", "libro", "DIZ", "PDF", "--password-stdin", "--lettere", "z"}
         << false << 1 << "nessuna voce"

@@ -4,6 +4,7 @@
 #include "Schermate.h"
 #include "core/common/OpenURL.h"
 #include "core/common/Programma.h"
+#include "core/output/SchedeConCorredo.h"
 #include "ui/common/Immagine.h"
 #include "ui/common/SceltaFile.h"
 #include "ui/editor/Dizionario.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,13 +50,15 @@ private slots:
             proposte << proposta;
             return scelto;
         });
-        ScriviSchede(Dizionario(),
-                     {
-                         {"Bulino", "Oreficeria", "", "", "", "Punta d'acciaio.", "", "S\u00EC"},
-                         {"arco", "Meccanica", "", "", "", "", "", "No"},
-                         {"Cesello", "oreficeria", "", "", "", "", "", "No"},
-                         {"Zigrino", "Legatoria", "", "", "", "", "", "S\u00EC"},
-                     });
+        ScriviConCorredi(
+            Dizionario(),
+            {
+                {"Bulino", "Oreficeria", "", "", "", "Punta d'acciaio.", "", "S\u00EC"},
+                {"arco", "Meccanica", "", "", "", "", "", "No"},
+                {"Cesello", "oreficeria", "", "", "", "", "", "No"},
+                {"Zigrino", "Legatoria", "", "", "", "", "", "S\u00EC"},
+            },
+            {{0, {Equivalente("fr", "burin"), Equivalente("en", "graver")}}});
     }
 
     void init()
@@ -71,6 +75,7 @@ private slots:
         QVERIFY(programma->frmDizionario->ApriDizionario(TDizionario(Dizionario()), "Prova"));
         QStringList settori;
         QString voci;
+        QString lingue;
         QTimer::singleShot(0, qApp, [&] {
             auto *schermata = qobject_cast<TfrmPubblica *>(QApplication::activeModalWidget());
             QVERIFY(schermata);
@@ -78,11 +83,13 @@ private slots:
             for (int i = 0; i < elenco->count(); ++i)
                 settori << elenco->itemText(i);
             voci = C<QLabel>(schermata, "lblVoci")->text();
+            lingue = C<QLineEdit>(schermata, "txtLingue")->placeholderText();
             QTest::mouseClick(C(schermata, "btnAnnulla"), Qt::LeftButton);
         });
         QTest::mouseClick(C(programma->frmDizionario, "cmdPubblica"), Qt::LeftButton);
         QCOMPARE(settori, (QStringList{"Tutti i settori", "Legatoria", "Meccanica", "Oreficeria"}));
         QCOMPARE(voci, "Il dizionario contiene 4 schede.");
+        QCOMPARE(lingue, "Tutte: en, fr");
     }
 
     // The choices on the screen decide what the book holds; success offers to open it.
@@ -92,20 +99,31 @@ private slots:
         QTest::addColumn<QString>("settore");
         QTest::addColumn<QString>("da");
         QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("lingue");
+        QTest::addColumn<bool>("indice");
         QTest::addColumn<QStringList>("dentro");
         QTest::addColumn<QStringList>("fuori");
         QTest::newRow("everything")
             << false << "Tutti i settori"
             << "#"
-            << "Z" << QStringList{"arco", "Bulino", "Cesello", "Zigrino"} << QStringList{};
+            << "Z"
+            << "" << false << QStringList{"arco", "Bulino", "Cesello", "Zigrino", "graver", "burin"}
+            << QStringList{"Indice"};
+        QTest::newRow("one language, with its index")
+            << false << "Tutti i settori"
+            << "#"
+            << "Z"
+            << "inglese" << true << QStringList{"graver", "Indice inglese"} << QStringList{"burin"};
         QTest::newRow("completed, one sector")
             << true << "Oreficeria"
             << "#"
-            << "Z" << QStringList{"Bulino"} << QStringList{"arco", "Cesello", "Zigrino"};
+            << "Z"
+            << "" << false << QStringList{"Bulino"} << QStringList{"arco", "Cesello", "Zigrino"};
         QTest::newRow("letters A to B")
             << false << "Tutti i settori"
             << "A"
-            << "B" << QStringList{"arco", "Bulino"} << QStringList{"Cesello", "Zigrino"};
+            << "B"
+            << "" << false << QStringList{"arco", "Bulino"} << QStringList{"Cesello", "Zigrino"};
     }
     void libro()
     {
@@ -113,6 +131,8 @@ private slots:
         QFETCH(QString, settore);
         QFETCH(QString, da);
         QFETCH(QString, a);
+        QFETCH(QString, lingue);
+        QFETCH(bool, indice);
         QFETCH(QStringList, dentro);
         QFETCH(QStringList, fuori);
         TRegistratore registratore;
@@ -123,6 +143,8 @@ private slots:
         C<QComboBox>(&schermata, "cboSettore")->setCurrentText(settore);
         C<QComboBox>(&schermata, "cboA")->setCurrentText(a);
         C<QComboBox>(&schermata, "cboDa")->setCurrentText(da);
+        QTest::keyClicks(C(&schermata, "txtLingue"), lingue);
+        C<QCheckBox>(&schermata, "chkIndiceLingue")->setChecked(indice);
         QTest::mouseClick(C(&schermata, "btnPdf"), Qt::LeftButton);
 
         QCOMPARE(
@@ -147,12 +169,15 @@ private slots:
         QTest::addColumn<QString>("pulsante");
         QTest::addColumn<QString>("percorso");
         QTest::addColumn<QString>("settore");
+        QTest::addColumn<QString>("lingue");
         QTest::addColumn<QString>("messaggio");
         QTest::newRow("book: dialog given up") << "btnPdf"
                                                << ""
                                                << ""
+                                               << ""
                                                << "";
         QTest::newRow("site: dialog given up") << "btnSito"
+                                               << ""
                                                << ""
                                                << ""
                                                << "";
@@ -160,34 +185,52 @@ private slots:
             << "btnPdf"
             << "libro.pdf"
             << "Legatoria"
+            << ""
             << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
         QTest::newRow("site: nothing selected")
             << "btnSito"
             << "nuovo"
             << "Legatoria"
+            << ""
             << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
         QTest::newRow("preview: nothing selected")
             << "btnAnteprima"
             << ""
             << "Legatoria"
+            << ""
             << "Attenzione: nessuna scheda del dizionario corrisponde alla scelta fatta.";
         QTest::newRow("book: folder missing")
             << "btnPdf"
             << "manca/libro.pdf"
+            << ""
             << ""
             << "Attenzione: non \u00E8 stato possibile scrivere nella posizione scelta.";
         QTest::newRow("site: folder taken")
             << "btnSito"
             << "occupata"
             << ""
+            << ""
             << "Attenzione: la cartella scelta contiene gi\u00E0 altri file e non \u00E8 stata "
                "toccata.";
+        QTest::newRow("book: a language unknown")
+            << "btnPdf"
+            << "libro.pdf"
+            << ""
+            << "en, xx"
+            << "Attenzione: \u00ABxx\u00BB non \u00E8 una lingua.";
+        QTest::newRow("preview: a language unknown")
+            << "btnAnteprima"
+            << ""
+            << ""
+            << "klingon"
+            << "Attenzione: \u00ABklingon\u00BB non \u00E8 una lingua.";
     }
     void senzaRisultato()
     {
         QFETCH(QString, pulsante);
         QFETCH(QString, percorso);
         QFETCH(QString, settore);
+        QFETCH(QString, lingue);
         QFETCH(QString, messaggio);
         TRegistratore registratore;
         if (!percorso.isEmpty())
@@ -201,6 +244,7 @@ private slots:
             C<QComboBox>(&schermata, "cboSettore")->setCurrentText(settore);
             C<QComboBox>(&schermata, "cboA")->setCurrentText("C");
         }
+        QTest::keyClicks(C(&schermata, "txtLingue"), lingue);
         QTest::mouseClick(C(&schermata, pulsante.toLatin1()), Qt::LeftButton);
         QCOMPARE(registratore.avvisi.size(), messaggio.isEmpty() ? 0 : 1);
         if (!messaggio.isEmpty())

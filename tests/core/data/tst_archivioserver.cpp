@@ -1272,6 +1272,20 @@ void TestArchivioServer::autoreLimitato_data()
     riga("another author grants the dictionary to every author",
          {"INSERT INTO glossora.permessi (dizionario, ruolo) VALUES (?, 'glossora_autori')"},
          "CHIESTO");
+    // The first entry has equivalents.
+    const QString corredo = QStringLiteral(
+        "INSERT INTO glossora.corredi (dizionario, posizione, parola) VALUES (?, 2, 'x')");
+    riga("another author gives an entry equivalents", {corredo}, "CHIESTO");
+    riga("another author adds an equivalent",
+         {"INSERT INTO glossora.equivalenti VALUES (?, 1, 9, 'en', 'x', 0, '', '', '', 'x')"},
+         "CHIESTO");
+    riga("another author takes equivalents away",
+         {"DELETE FROM glossora.equivalenti WHERE dizionario = ?"}, "CHIESTO");
+    riga("another author takes an entry's equivalents away",
+         {"DELETE FROM glossora.corredi WHERE dizionario = ?"}, "CHIESTO");
+    riga("a reader gives an entry equivalents", {corredo}, "LETTORE");
+    riga("a reader takes an entry's equivalents away",
+         {"DELETE FROM glossora.corredi WHERE dizionario = ?"}, "LETTORE");
 }
 
 // What the program never does, an author's own SQL may not do either: the count and the
@@ -1286,6 +1300,14 @@ void TestArchivioServer::autoreLimitato()
     const QString nome = dizionari->Crea("prova", "limiti", campione);
     const QVariant id = Id(nome);
     QVERIFY(id.isValid());
+    const TCorredo corredo = CorredoDi(campione[0], {Equivalente("en", "tree")});
+    {
+        TArchivioServer proprietario;
+        proprietario.Apri("prova", nome);
+        proprietario.Corredi().Prepara(0, campione[0], corredo);
+        proprietario.Posiziona(0);
+        proprietario.Scrivi(campione[0]);
+    }
     QSqlDatabase db = Ruolo(ruolo.constData());
     QVERIFY(db.isOpen());
     QVERIFY(db.transaction());
@@ -1322,6 +1344,7 @@ void TestArchivioServer::autoreLimitato()
     QCOMPARE(archivio.Accoda(campione[2]), qint64(4));
     QCOMPARE(archivio.Versione(), qint64(1));
     QCOMPARE(archivio.NumeroSchede(), qint64(4));
+    QCOMPARE(archivio.Corredi().Leggi(0, campione[0]), corredo);
 }
 
 void TestArchivioServer::posizioniMancanti_data()
@@ -1635,13 +1658,16 @@ void TestArchivioServer::aggiornamentoDaPrima()
     archivio.ScorriRistretto(restrizione, [&](const TScheda &, qint64 posizione) {
         QFAIL(qPrintable(QStringLiteral("entry %1 found").arg(posizione)));
     });
-    // Any author, as before.
+    // Any author, as before, equivalents included.
+    const TCorredo corredo = CorredoDi(campione[4], {Equivalente("en", "tree")});
+    archivio.Corredi().Prepara(0, campione[4], corredo);
     archivio.Posiziona(0);
     archivio.Scrivi(campione[4]);
     QCOMPARE(archivio.Accoda(campione[0]), qint64(6));
     TArchivioServer dellAltro;
     dellAltro.Apri("altro", "Medicina");
-    QCOMPARE(dellAltro.Accoda(campione[1]), qint64(7));
+    const TCorredo dellAltroCorredo = CorredoDi(campione[1], {Equivalente("fr", "arbre")});
+    QCOMPARE(dellAltro.AccodaConCorredo(campione[1], dellAltroCorredo), qint64(7));
     dellAltro.Chiudi();
 
     // A new one is its author's alone.
@@ -1666,6 +1692,9 @@ void TestArchivioServer::aggiornamentoDaPrima()
     } catch (const ErroreArchivio &errore) {
         QCOMPARE(errore.motivo, Motivo::SolaLettura);
     }
+    // The equivalents stay through every run.
+    QCOMPARE(archivio.Corredi().Leggi(0, campione[4]), corredo);
+    QCOMPARE(archivio.Corredi().Leggi(6, campione[1]), dellAltroCorredo);
     archivio.Chiudi();
 }
 

@@ -344,10 +344,15 @@ CREATE OR REPLACE FUNCTION glossora.controlla_corredo() RETURNS trigger
 DECLARE
     id_dizionario bigint;
 BEGIN
-    FOR id_dizionario IN SELECT DISTINCT dizionario FROM toccate LOOP
-        -- Gone already: the dictionary's deletion takes its extras with it.
-        CONTINUE WHEN TG_OP = 'DELETE'
-            AND NOT EXISTS (SELECT FROM glossora.dizionari WHERE id = id_dizionario);
+    -- What goes with its dictionary, or with its entry's extras, was checked with them.
+    FOR id_dizionario IN SELECT DISTINCT t.dizionario FROM toccate t
+        WHERE TG_OP = 'INSERT'
+           OR (TG_TABLE_NAME = 'corredi'
+               AND EXISTS (SELECT FROM glossora.dizionari d WHERE d.id = t.dizionario))
+           OR (TG_TABLE_NAME = 'equivalenti'
+               AND EXISTS (SELECT FROM glossora.corredi c
+                           WHERE c.dizionario = t.dizionario AND c.posizione = t.posizione))
+    LOOP
         IF NOT glossora.scrivibile(id_dizionario) THEN
             PERFORM glossora.rifiuta_scrittura(id_dizionario);
         END IF;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -449,17 +450,17 @@ TEquivalente Equivalente(const QSqlQuery &query, int primo)
 // the "C" collation over UTF-8; empty when there is none.
 QString Successivo(const QString &prefisso)
 {
-    QList<uint> punti = prefisso.toUcs4();
-    while (!punti.isEmpty()) {
-        uint &ultimo = punti.last();
+    const QList<uint> ucs4 = prefisso.toUcs4();
+    std::u32string punti(ucs4.cbegin(), ucs4.cend());
+    while (!punti.empty()) {
+        char32_t &ultimo = punti.back();
         if (ultimo < 0x10FFFF) {
             ++ultimo;
             if (ultimo >= 0xD800 && ultimo <= 0xDFFF)
                 ultimo = 0xE000;
-            return QString::fromUcs4(reinterpret_cast<const char32_t *>(punti.constData()),
-                                     punti.size());
+            return QString::fromUcs4(punti.data(), qsizetype(punti.size()));
         }
-        punti.removeLast();
+        punti.pop_back();
     }
     return {};
 }

@@ -1597,8 +1597,8 @@ void TestArchivioServer::ricercaComeIlProgramma()
 
 // A database made by the schema of before, with its dictionaries, is brought up by running
 // today's: every entry reads as before, the search texts are the records', authors still write
-// the dictionaries they wrote, and a new dictionary is its author's. Running it again keeps
-// what owners have changed since.
+// the dictionaries they wrote, equivalents included, and a new dictionary is its author's.
+// Running it again keeps what owners have changed since, and the equivalents.
 void TestArchivioServer::aggiornamentoDaPrima()
 {
     RICHIEDI_SERVER();

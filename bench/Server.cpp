@@ -5,6 +5,7 @@
 #include "Generatore.h"
 
 #include "core/common/Programma.h"
+#include "core/data/Archivio.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Dizionario.h"
 #include "core/data/Trasferimento.h"
@@ -76,6 +77,48 @@ int main(int argc, char *argv[])
     }
     std::printf("\nUpload (Trasferimento::Carica, one transaction): %.1f ms, %.0f entries/s\n",
                 caricamentoMs, double(banco.quante) / (caricamentoMs / 1000));
+
+    // The same upload with two equivalents for every entry, kept beside the file, saved in one
+    // change without writing the records again.
+    try {
+        TArchivio archivio;
+        archivio.Apri(percorso, TDeposito::Uso::Modifica);
+        const auto modifica = archivio.Modifica();
+        archivio.Posiziona(0);
+        archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
+            const QString parola = Corredo::ParolaDi(scheda);
+            archivio.Corredi().Prepara(posizione - 1, scheda,
+                                       {parola,
+                                        {{QStringLiteral("en"),
+                                          parola + QStringLiteral(" term"),
+                                          StatoTermine::Preferito,
+                                          QStringLiteral("noun"),
+                                          {},
+                                          {}},
+                                         {QStringLiteral("de"),
+                                          QStringLiteral("Begriff ") + QString::number(posizione),
+                                          StatoTermine::Ammesso,
+                                          {},
+                                          QStringLiteral("m"),
+                                          {}}}});
+        });
+        modifica->Conferma();
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &) {
+        std::printf("ERROR: the equivalents could not be saved beside the file\n");
+        return 1;
+    }
+    cronometro.restart();
+    const Trasferimento::TEsitoTrasferimento conEquivalenti = Trasferimento::Carica(
+        percorso, connessione.nome, dizionario + QStringLiteral(" equivalenti"), rapporto);
+    const double equivalentiMs = Millisecondi(cronometro);
+    if (conEquivalenti != Trasferimento::Esito::Fatto || rapporto.schede != banco.quante) {
+        std::printf("ERROR: the upload with equivalents did not take every entry (%s)\n",
+                    qPrintable(conEquivalenti.dettaglio));
+        return 1;
+    }
+    std::printf("Upload with two equivalents for every entry: %.1f ms, %.2fx the upload without\n",
+                equivalentiMs, equivalentiMs / caricamentoMs);
 
     // A headword and a sector taken from one entry: the one few entries match, the other one
     // in about thirty.

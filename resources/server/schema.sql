@@ -87,6 +87,39 @@ CREATE INDEX IF NOT EXISTS schede_definizione_trgm ON glossora.schede USING gin 
 CREATE INDEX IF NOT EXISTS schede_note_trgm ON glossora.schede USING gin (note gin_trgm_ops);
 CREATE INDEX IF NOT EXISTS schede_da_completare ON glossora.schede (dizionario, posizione) WHERE da_completare;
 
+-- What an entry has beyond its record: its equivalents in other languages. Saved in the same
+-- transaction as the record, with the headword the record then had, so that extras left under
+-- a record written without them (by an earlier version, or by hand) are told apart and never
+-- taken for the new headword's.
+CREATE TABLE IF NOT EXISTS glossora.corredi (
+    dizionario bigint NOT NULL,
+    posizione  bigint NOT NULL,
+    parola     text   NOT NULL,
+    PRIMARY KEY (dizionario, posizione),
+    FOREIGN KEY (dizionario, posizione) REFERENCES glossora.schede ON DELETE CASCADE
+);
+
+-- One row per equivalent, in the entry's order. The key is the term as the program searches it
+-- (lower case, accents aside), in byte order so that a search by its beginning is a range of
+-- the index.
+CREATE TABLE IF NOT EXISTS glossora.equivalenti (
+    dizionario bigint   NOT NULL,
+    posizione  bigint   NOT NULL,
+    ordine     integer  NOT NULL CHECK (ordine >= 0),
+    lingua     text     COLLATE "C" NOT NULL CHECK (lingua <> ''),
+    termine    text     NOT NULL CHECK (termine <> ''),
+    stato      smallint NOT NULL CHECK (stato BETWEEN 0 AND 4),
+    categoria  text     NOT NULL,
+    genere     text     NOT NULL,
+    nota       text     NOT NULL,
+    chiave     text     COLLATE "C" NOT NULL,
+    PRIMARY KEY (dizionario, posizione, ordine),
+    FOREIGN KEY (dizionario, posizione) REFERENCES glossora.corredi ON DELETE CASCADE
+);
+
+CREATE INDEX IF NOT EXISTS equivalenti_chiave ON glossora.equivalenti (dizionario, chiave);
+CREATE INDEX IF NOT EXISTS equivalenti_lingua ON glossora.equivalenti (dizionario, lingua);
+
 -- After a large upload the program asks the server to look at the table again, so searches
 -- use the text indexes at once; only the owner may, hence a function that runs as the owner
 -- and does nothing else.
@@ -303,6 +336,32 @@ END
 $$;
 REVOKE ALL ON FUNCTION glossora.controlla_permesso() FROM PUBLIC;
 
+-- The extras are written by whoever writes the dictionary, as its entries are. Once per
+-- statement: an upload writes thousands of rows in one.
+CREATE OR REPLACE FUNCTION glossora.controlla_corredo() RETURNS trigger
+    LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    id_dizionario bigint;
+BEGIN
+    -- What goes with its dictionary, or with its entry's extras, was checked with them.
+    FOR id_dizionario IN SELECT DISTINCT t.dizionario FROM toccate t
+        WHERE TG_OP = 'INSERT'
+           OR (TG_TABLE_NAME = 'corredi'
+               AND EXISTS (SELECT FROM glossora.dizionari d WHERE d.id = t.dizionario))
+           OR (TG_TABLE_NAME = 'equivalenti'
+               AND EXISTS (SELECT FROM glossora.corredi c
+                           WHERE c.dizionario = t.dizionario AND c.posizione = t.posizione))
+    LOOP
+        IF NOT glossora.scrivibile(id_dizionario) THEN
+            PERFORM glossora.rifiuta_scrittura(id_dizionario);
+        END IF;
+    END LOOP;
+    RETURN NULL;
+END
+$$;
+REVOKE ALL ON FUNCTION glossora.controlla_corredo() FROM PUBLIC;
+
 -- Brought up from an earlier version (see the owners above): the search texts that
 -- workstations filled are derived again from the records, without the checks of a save, since
 -- the records stay as they are and so do their versions.
@@ -338,11 +397,29 @@ DROP TRIGGER IF EXISTS controlla_permesso ON glossora.permessi;
 CREATE TRIGGER controlla_permesso BEFORE INSERT OR UPDATE OR DELETE ON glossora.permessi
     FOR EACH ROW EXECUTE FUNCTION glossora.controlla_permesso();
 
+DROP TRIGGER IF EXISTS controlla_corredi_nuovi ON glossora.corredi;
+CREATE TRIGGER controlla_corredi_nuovi AFTER INSERT ON glossora.corredi
+    REFERENCING NEW TABLE AS toccate
+    FOR EACH STATEMENT EXECUTE FUNCTION glossora.controlla_corredo();
+DROP TRIGGER IF EXISTS controlla_corredi_tolti ON glossora.corredi;
+CREATE TRIGGER controlla_corredi_tolti AFTER DELETE ON glossora.corredi
+    REFERENCING OLD TABLE AS toccate
+    FOR EACH STATEMENT EXECUTE FUNCTION glossora.controlla_corredo();
+DROP TRIGGER IF EXISTS controlla_equivalenti_nuovi ON glossora.equivalenti;
+CREATE TRIGGER controlla_equivalenti_nuovi AFTER INSERT ON glossora.equivalenti
+    REFERENCING NEW TABLE AS toccate
+    FOR EACH STATEMENT EXECUTE FUNCTION glossora.controlla_corredo();
+DROP TRIGGER IF EXISTS controlla_equivalenti_tolti ON glossora.equivalenti;
+CREATE TRIGGER controlla_equivalenti_tolti AFTER DELETE ON glossora.equivalenti
+    REFERENCING OLD TABLE AS toccate
+    FOR EACH STATEMENT EXECUTE FUNCTION glossora.controlla_corredo();
+
 -- Nothing more than this: readers read; authors also add dictionaries, add entries and save
--- over them where they may, and grant their own dictionaries. Nobody but the database's owner
--- deletes.
+-- over them and their extras where they may, and grant their own dictionaries. Nobody but the
+-- database's owner deletes a dictionary or an entry.
 GRANT USAGE ON SCHEMA glossora TO glossora_autori, glossora_lettori;
-GRANT SELECT ON glossora.dizionari, glossora.schede, glossora.permessi TO glossora_lettori;
+GRANT SELECT ON glossora.dizionari, glossora.schede, glossora.permessi, glossora.corredi,
+    glossora.equivalenti TO glossora_lettori;
 -- An author names a dictionary and nothing more: its count starts at nothing, and its owner is
 -- the author.
 REVOKE INSERT ON glossora.dizionari FROM glossora_autori;
@@ -350,6 +427,8 @@ GRANT SELECT, INSERT (nome) ON glossora.dizionari TO glossora_autori;
 GRANT UPDATE (schede) ON glossora.dizionari TO glossora_autori;
 GRANT SELECT, INSERT ON glossora.schede TO glossora_autori;
 GRANT SELECT, INSERT, DELETE ON glossora.permessi TO glossora_autori;
+-- An entry's extras are replaced whole, in the transaction that saves its record.
+GRANT SELECT, INSERT, DELETE ON glossora.corredi, glossora.equivalenti TO glossora_autori;
 GRANT EXECUTE ON FUNCTION glossora.aggiorna_statistiche() TO glossora_autori;
 GRANT UPDATE (versione, testa, spiegazione, coda, parola, settore, creatore, anno, definizione, note, da_completare)
     ON glossora.schede TO glossora_autori;

@@ -4,11 +4,17 @@
 #include "core/data/Collegamento.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSqlDriver>
 
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +60,16 @@ struct TStatoServer
     std::vector<QSqlQuery> scartate;
     // Entries the open transaction appended.
     qint64 accodate = 0;
+    // Extras prepared for the next write of their entry, with the record they were prepared
+    // for, by 0-based index.
+    struct TPreparato
+    {
+        QByteArray record;
+        TCorredo corredo;
+    };
+    QHash<qint64, TPreparato> preparati;
+    // AccodaConCorredo's extras, for the one entry it appends.
+    const TCorredo *daAccodare = nullptr;
 };
 
 std::atomic<quint64> proprie{0};
@@ -337,6 +353,118 @@ void AggiungiValori(QSqlQuery &query, const TScheda &scheda)
     query.addBindValue(LeggiCompletato(scheda) == StatoCompletato::NonCompletato);
 }
 
+QByteArray Byte(const TScheda &scheda)
+{
+    return Parte(scheda, 0, DimensioneScheda);
+}
+
+// Extras the server cannot keep, refused before anything is written, as a file refuses them.
+void ControllaCorredo(const TStatoServer &s, const TCorredo &corredo)
+{
+    if (s.uso != TDeposito::Uso::Scrittura)
+        throw ErroreArchivio(Motivo::Accesso);
+    for (const TEquivalente &e : corredo.equivalenti) {
+        if (Corredo::CodiceLingua(e.lingua).isEmpty() || e.termine.trimmed().isEmpty())
+            throw ErroreArchivio(Motivo::Accesso);
+        // A text of the server holds no NUL.
+        for (const QString *testo : {&e.lingua, &e.termine, &e.categoria, &e.genere, &e.nota})
+            if (testo->contains(QChar(u'\0')))
+                throw ErroreArchivio(Motivo::Accesso);
+    }
+}
+
+// The extras prepared for the entry at indice, now written as scheda: none when they were
+// prepared for another record.
+std::optional<TCorredo> Preparato(TStatoServer &s, qint64 indice, const TScheda &scheda)
+{
+    if (s.daAccodare)
+        return *s.daAccodare;
+    const auto trovato = s.preparati.find(indice);
+    if (trovato == s.preparati.end())
+        return std::nullopt;
+    std::optional<TCorredo> corredo;
+    if (trovato->record == Byte(scheda))
+        corredo = std::move(trovato->corredo);
+    s.preparati.erase(trovato);
+    return corredo;
+}
+
+// Adds an entry's extras to those one statement writes (sqlCorredi).
+void AggiungiCorredo(QJsonArray &voci, qint64 posizione, const TScheda &scheda,
+                     const TCorredo &corredo)
+{
+    QJsonArray equivalenti;
+    int ordine = 0;
+    for (const TEquivalente &e : corredo.equivalenti)
+        equivalenti.append(QJsonObject{{QStringLiteral("ordine"), ordine++},
+                                       {QStringLiteral("lingua"), e.lingua},
+                                       {QStringLiteral("termine"), e.termine},
+                                       {QStringLiteral("stato"), int(e.stato)},
+                                       {QStringLiteral("categoria"), e.categoria},
+                                       {QStringLiteral("genere"), e.genere},
+                                       {QStringLiteral("nota"), e.nota},
+                                       {QStringLiteral("chiave"), Corredo::Chiave(e.termine)}});
+    voci.append(QJsonObject{{QStringLiteral("posizione"), posizione},
+                            {QStringLiteral("parola"), Corredo::ParolaDi(scheda)},
+                            {QStringLiteral("equivalenti"), equivalenti}});
+}
+
+// Entries' extras, all in one value: an upload's batch costs one statement.
+const QString sqlCorredi = QStringLiteral(
+    "WITH dati AS (SELECT * FROM jsonb_to_recordset(CAST(? AS jsonb)) AS d(posizione bigint, "
+    "parola text, equivalenti jsonb)), "
+    "voci AS (INSERT INTO glossora.corredi (dizionario, posizione, parola) "
+    "SELECT ?, posizione, parola FROM dati) "
+    "INSERT INTO glossora.equivalenti (dizionario, posizione, ordine, lingua, termine, stato, "
+    "categoria, genere, nota, chiave) "
+    "SELECT ?, d.posizione, e.ordine, e.lingua, e.termine, e.stato, e.categoria, e.genere, "
+    "e.nota, e.chiave FROM dati d CROSS JOIN LATERAL jsonb_to_recordset(d.equivalenti) AS "
+    "e(ordine integer, lingua text, termine text, stato smallint, categoria text, genere text, "
+    "nota text, chiave text)");
+
+void ScriviCorredi(TStatoServer &s, const void *io, QJsonArray &voci)
+{
+    if (voci.isEmpty())
+        return;
+    Esegui(s, io, sqlCorredi,
+           {QString::fromUtf8(QJsonDocument(voci).toJson(QJsonDocument::Compact)), s.id, s.id});
+    voci = QJsonArray();
+}
+
+// An equivalent from the columns lingua, termine, stato, categoria, genere, nota from primo on.
+TEquivalente Equivalente(const QSqlQuery &query, int primo)
+{
+    TEquivalente e;
+    e.lingua = query.value(primo).toString();
+    e.termine = query.value(primo + 1).toString();
+    const int stato = query.value(primo + 2).toInt();
+    e.stato = stato >= 0 && stato <= int(StatoTermine::Proibito) ? StatoTermine(stato)
+                                                                 : StatoTermine::NonIndicato;
+    e.categoria = query.value(primo + 3).toString();
+    e.genere = query.value(primo + 4).toString();
+    e.nota = query.value(primo + 5).toString();
+    return e;
+}
+
+// The least text above every text that begins with prefisso in code point order, the order of
+// the "C" collation over UTF-8; empty when there is none.
+QString Successivo(const QString &prefisso)
+{
+    const QList<uint> ucs4 = prefisso.toUcs4();
+    std::u32string punti(ucs4.cbegin(), ucs4.cend());
+    while (!punti.empty()) {
+        char32_t &ultimo = punti.back();
+        if (ultimo < 0x10FFFF) {
+            ++ultimo;
+            if (ultimo >= 0xD800 && ultimo <= 0xDFFF)
+                ultimo = 0xE000;
+            return QString::fromUcs4(punti.data(), qsizetype(punti.size()));
+        }
+        punti.pop_back();
+    }
+    return {};
+}
+
 QString SqlInserimento(int righe)
 {
     QStringList valori;
@@ -400,7 +528,121 @@ struct TArchivioServer::TStato : TStatoServer
 {
 };
 
-TArchivioServer::TArchivioServer() : stato(std::make_unique<TStato>()) {}
+class TArchivioServer::TCorrediServer : public TCorredi
+{
+public:
+    explicit TCorrediServer(TArchivioServer &server) : s(*server.stato), io(&server) {}
+
+    bool Presenti() override
+    {
+        QSqlQuery query = Esegui(
+            s, io,
+            QStringLiteral("SELECT EXISTS (SELECT FROM glossora.corredi WHERE dizionario = ?)"),
+            {s.id});
+        return query.next() && query.value(0).toBool();
+    }
+
+    TCorredo Leggi(qint64 indice, const TScheda &) override
+    {
+        QSqlQuery query = Esegui(
+            s, io,
+            QStringLiteral("SELECT c.parola, e.lingua, e.termine, e.stato, e.categoria, e.genere, "
+                           "e.nota FROM glossora.corredi c LEFT JOIN glossora.equivalenti e ON "
+                           "e.dizionario = c.dizionario AND e.posizione = c.posizione WHERE "
+                           "c.dizionario = ? AND c.posizione = ? ORDER BY e.ordine"),
+            {s.id, indice + 1});
+        TCorredo corredo;
+        while (query.next()) {
+            corredo.parola = query.value(0).toString();
+            if (!query.isNull(1))
+                corredo.equivalenti.append(Equivalente(query, 1));
+        }
+        return corredo;
+    }
+
+    void Prepara(qint64 indice, const TScheda &scheda, const TCorredo &corredo) override
+    {
+        if (s.id < 0 || indice < 0)
+            throw ErroreArchivio(Motivo::Accesso);
+        ControllaCorredo(s, corredo);
+        s.preparati.insert(indice, {Byte(scheda), corredo});
+    }
+
+    TInsiemeCorredi Tutti() override
+    {
+        TInsiemeCorredi insieme;
+        {
+            QSqlQuery voci = Esegui(s, io,
+                                    QStringLiteral("SELECT posizione, parola FROM "
+                                                   "glossora.corredi WHERE dizionario = ?"),
+                                    {s.id});
+            while (voci.next())
+                insieme.righe[voci.value(0).toLongLong() - 1].corredo.parola =
+                    voci.value(1).toString();
+        }
+        QSqlQuery equivalenti =
+            Esegui(s, io,
+                   QStringLiteral("SELECT posizione, lingua, termine, stato, categoria, genere, "
+                                  "nota FROM glossora.equivalenti WHERE dizionario = ? ORDER BY "
+                                  "posizione, ordine"),
+                   {s.id});
+        while (equivalenti.next())
+            insieme.righe[equivalenti.value(0).toLongLong() - 1].corredo.equivalenti.append(
+                Equivalente(equivalenti, 1));
+        return insieme;
+    }
+
+    std::vector<TTrovatoCorredo> Cerca(const QString &testo, const QString &lingua) override
+    {
+        std::vector<TTrovatoCorredo> trovati;
+        const QString chiave = Corredo::Chiave(testo);
+        if (chiave.isEmpty())
+            return trovati;
+        // A range on the index: every key that begins with the text sorts between the two.
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT e.posizione, c.parola FROM glossora.equivalenti e JOIN "
+            "glossora.corredi c ON c.dizionario = e.dizionario AND c.posizione = e.posizione "
+            "WHERE e.dizionario = ? AND e.chiave >= ?");
+        QVariantList valori{s.id, chiave};
+        const QString oltre = Successivo(chiave);
+        if (!oltre.isEmpty()) {
+            sql += QStringLiteral(" AND e.chiave < ?");
+            valori << oltre;
+        }
+        // A language takes its regions with it: "pt" finds "pt-BR".
+        if (!lingua.isEmpty()) {
+            sql += QStringLiteral(
+                " AND (e.lingua = ? OR starts_with(lower(e.lingua), lower(?) || '-'))");
+            valori << lingua << lingua;
+        }
+        QSqlQuery query = Esegui(s, io, sql + QStringLiteral(" ORDER BY e.posizione"), valori);
+        while (query.next())
+            trovati.push_back({query.value(0).toLongLong() - 1, query.value(1).toString()});
+        return trovati;
+    }
+
+    QStringList Lingue() override
+    {
+        QStringList lingue;
+        QSqlQuery query = Esegui(s, io,
+                                 QStringLiteral("SELECT DISTINCT lingua FROM "
+                                                "glossora.equivalenti WHERE dizionario = ? "
+                                                "ORDER BY lingua"),
+                                 {s.id});
+        while (query.next())
+            lingue << query.value(0).toString();
+        return lingue;
+    }
+
+private:
+    TStatoServer &s;
+    const void *io;
+};
+
+TArchivioServer::TArchivioServer()
+    : stato(std::make_unique<TStato>()), corredi(std::make_unique<TCorrediServer>(*this))
+{
+}
 
 TArchivioServer::~TArchivioServer()
 {
@@ -556,6 +798,9 @@ namespace {
 // Writes over the entry at the index, only if it has the version when one is given.
 void Salva(TStatoServer &s, const void *io, const TScheda &scheda, std::optional<qint64> versione)
 {
+    // Extras prepared for another entry, or not written with this one, wait no longer.
+    const auto fine = qScopeGuard([&] { s.preparati.clear(); });
+    const std::optional<TCorredo> corredo = Preparato(s, s.indice, scheda);
     qint64 nuova = 0;
     Scrittura(s, io, [&] {
         QSqlQuery query(Db(s, io));
@@ -578,6 +823,17 @@ void Salva(TStatoServer &s, const void *io, const TScheda &scheda, std::optional
             throw ErroreArchivio(Motivo::Conflitto);
         }
         nuova = query.value(0).toLongLong();
+        query = QSqlQuery();
+        if (corredo) {
+            Esegui(s, io,
+                   QStringLiteral(
+                       "DELETE FROM glossora.corredi WHERE dizionario = ? AND posizione = ?"),
+                   {s.id, s.indice + 1});
+            QJsonArray voci;
+            if (!corredo->Vuoto())
+                AggiungiCorredo(voci, s.indice + 1, scheda, *corredo);
+            ScriviCorredi(s, io, voci);
+        }
     });
     s.versione = nuova;
     ++s.indice;
@@ -605,6 +861,7 @@ void TArchivioServer::Chiudi()
     TStato &s = *stato;
     // A transaction still open here was never meant to be kept.
     Ripiega(s, this);
+    s.preparati.clear();
     if (!s.propria.isEmpty()) {
         Collegamento::Rilascia(s.propria);
         s.propria.clear();
@@ -617,6 +874,7 @@ void TArchivioServer::Sincronizza()
     // Every write outside Blocca is committed before it returns.
     if (stato->id < 0)
         throw ErroreArchivio(Motivo::Accesso);
+    stato->preparati.clear();
 }
 
 void TArchivioServer::Scorri(const std::function<void(const TScheda &, qint64)> &funzione,
@@ -764,6 +1022,7 @@ qint64 TArchivioServer::AccodaTutte(qint64 quante, const std::function<void(TSch
     TStato &s = *stato;
     if (quante < 0)
         throw ErroreArchivio(Motivo::Accesso);
+    const auto fine = qScopeGuard([&] { s.preparati.clear(); });
     qint64 primo = 0;
     const auto accoda = [&] {
         if (!s.bloccata)
@@ -782,6 +1041,7 @@ qint64 TArchivioServer::AccodaTutte(qint64 quante, const std::function<void(TSch
         QSqlQuery piena(Db(s, this));
         bool preparata = false;
         TScheda scheda;
+        QJsonArray voci;
         for (qint64 fatte = 0; fatte < quante;) {
             const int parte = int(qMin<qint64>(schedePerInserimento, quante - fatte));
             QSqlQuery ultima(Db(s, this));
@@ -793,14 +1053,19 @@ qint64 TArchivioServer::AccodaTutte(qint64 quante, const std::function<void(TSch
                 preparata = preparata || &query == &piena;
             }
             for (int i = 0; i < parte; ++i) {
+                const qint64 indice = primo + fatte + i;
                 scheda = SchedaVuota();
                 riempi(scheda);
                 query.addBindValue(s.id);
-                query.addBindValue(primo + fatte + i + 1);
+                query.addBindValue(indice + 1);
                 AggiungiValori(query, scheda);
+                const std::optional<TCorredo> corredo = Preparato(s, indice, scheda);
+                if (corredo && !corredo->Vuoto())
+                    AggiungiCorredo(voci, indice + 1, scheda, *corredo);
             }
             if (!query.exec())
                 Fallita(s, query, Db(s, this).connectionName());
+            ScriviCorredi(s, this, voci);
             fatte += parte;
             s.accodate += parte;
             if (avanzamento && !avanzamento(fatte, quante))
@@ -871,4 +1136,24 @@ void TArchivioServer::Annulla()
 qint64 TArchivioServer::Versione() const
 {
     return stato->versione;
+}
+
+TCorredi &TArchivioServer::Corredi()
+{
+    if (stato->id < 0)
+        throw ErroreArchivio(Motivo::Accesso);
+    return *corredi;
+}
+
+qint64 TArchivioServer::AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                                         const TAvanzamento &attesa)
+{
+    TStato &s = *stato;
+    if (s.id < 0)
+        throw ErroreArchivio(Motivo::Accesso);
+    ControllaCorredo(s, corredo);
+    // The entry's index is known only once the append holds the dictionary's row.
+    s.daAccodare = &corredo;
+    const auto fine = qScopeGuard([&] { s.daAccodare = nullptr; });
+    return Accoda(scheda, attesa);
 }

@@ -48,12 +48,23 @@ public:
     qint64 Versione() const override;
     void ScriviSeVersione(const TScheda &scheda, qint64 versione) override;
 
+    // The extras live in tables beside the entries. Prepared extras wait for the next write of
+    // their entry (Scrivi, ScriviSeVersione, or an append at that index, from within riempi
+    // too) and go with it in its transaction, if the record written is the one they were
+    // prepared for; any write ends the wait for all. A save raises the entry's version also
+    // when only its extras change, so that other workstations see it as any other save.
+    TCorredi &Corredi() override;
+    qint64 AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                            const TAvanzamento &attesa = {}) override;
+
 private:
     friend class TModificaServer;
+    class TCorrediServer;
     void Blocca(const TAvanzamento &attesa);
     void Sblocca();
     void Annulla();
 
     struct TStato;
     std::unique_ptr<TStato> stato;
+    std::unique_ptr<TCorrediServer> corredi;
 };

@@ -349,6 +349,13 @@ bool TCorrediFile::Elimina(const QString &percorsoDizionario)
     return tolti;
 }
 
+void TCorrediFile::Rilascia(const QString &percorsoDizionario)
+{
+    const auto aperta = aperte.find(Percorso(percorsoDizionario));
+    if (aperta != aperte.end() && !aperta->second->inUso)
+        aperte.erase(aperta);
+}
+
 TConnessioneCorredi *TCorrediFile::Connessione(bool crea)
 {
     if (connessione)

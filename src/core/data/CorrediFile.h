@@ -40,6 +40,9 @@ public:
     // Removes the extras of a dictionary that is being deleted; false when one of its files
     // stays.
     static bool Elimina(const QString &percorsoDizionario);
+    // Closes this thread's connection to the extras, unless in use, so that their database
+    // may be moved whole: the last connection to close leaves no files beside it.
+    static void Rilascia(const QString &percorsoDizionario);
 
     bool Presenti() override;
     TCorredo Leggi(qint64 indice, const TScheda &scheda) override;

@@ -8,11 +8,14 @@
 #include "core/data/ArchivioServer.h"
 #include "core/data/Catalogo.h"
 #include "core/data/Connessioni.h"
+#include "core/data/CorrediFile.h"
 #include "core/data/Dizionario.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +47,16 @@ QString Schede(qint64 quante)
 {
     return Formati::Numero(quante) +
            (quante == 1 ? QStringLiteral(" scheda") : QStringLiteral(" schede"));
+}
+
+// Said when some entries' equivalents were left behind (TRapporto::corrediScartati).
+QString CorrediScartati(qint64 quante)
+{
+    return quante == 1 ? QStringLiteral("Gli equivalenti di una scheda erano stati salvati con "
+                                        "un'altra parola e non sono stati copiati.")
+                       : QStringLiteral("Gli equivalenti di %1 schede erano stati salvati con "
+                                        "un'altra parola e non sono stati copiati.")
+                             .arg(Formati::Numero(quante));
 }
 
 // A failure of the server, in its words; fisso for one of the file.
@@ -101,6 +114,12 @@ TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connession
     } catch (const ErroreArchivio &) {
         return Fallito(letturaFallita);
     }
+    TInsiemeCorredi corredi;
+    try {
+        corredi = file.Corredi().Tutti();
+    } catch (const ErroreArchivio &errore) {
+        return Fallito(TestoErrore(errore, letturaFallita));
+    }
 
     try {
         if (Connessioni::Dizionari(connessione).contains(dizionario))
@@ -111,11 +130,14 @@ TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connession
 
     // A read of the file that fails is told apart from the server's failures.
     bool fileIlleggibile = false;
+    // The entry whose equivalents the server cannot hold, from 1.
+    qint64 corredoRifiutato = 0;
     TArchivioServer server;
     try {
         // The dictionary's row and its entries are one change: until it is kept nobody sees
         // it, and anything short of it leaves the server as it was.
         const auto modifica = server.Crea(connessione, dizionario);
+        qint64 indice = 0;
         server.AccodaTutte(
             quante,
             [&](TScheda &scheda) {
@@ -125,13 +147,29 @@ TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connession
                     fileIlleggibile = true;
                     throw;
                 }
+                // The dictionary is new: its entries take the file's indexes.
+                const TCorredo corredo = corredi.Per(indice, scheda);
+                if (!Corredo::DellaScheda(corredo, scheda)) {
+                    ++rapporto.corrediScartati;
+                } else if (!corredo.Vuoto()) {
+                    corredoRifiutato = indice + 1;
+                    server.Corredi().Prepara(indice, scheda, corredo);
+                    corredoRifiutato = 0;
+                }
+                ++indice;
             },
             {}, avanzamento);
         modifica->Conferma();
         server.Chiudi();
     } catch (const ErroreArchivio &errore) {
+        rapporto.corrediScartati = 0;
         if (fileIlleggibile)
             return Fallito(letturaFallita);
+        if (corredoRifiutato > 0)
+            return Fallito(QStringLiteral("Attenzione: gli equivalenti della scheda %1 del "
+                                          "dizionario %2 non possono essere caricati: ogni "
+                                          "equivalente ha bisogno di una lingua e di un termine.")
+                               .arg(Formati::Numero(corredoRifiutato), Nativo(percorsoDiz)));
         // Someone created one of the same name meanwhile.
         if (errore.motivo == ErroreArchivio::Motivo::Conflitto)
             return Esito::GiaPresente;
@@ -167,8 +205,10 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
     };
 
     std::unique_ptr<TDeposito> server;
+    TInsiemeCorredi corredi;
     try {
         server = TDizionario::DelServer(connessione, dizionario).Apri(TDeposito::Uso::Lettura);
+        corredi = server->Corredi().Tutti();
     } catch (const ErroreArchivio &errore) {
         return letturaFallita(errore);
     }
@@ -177,16 +217,62 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
     QSaveFile file(percorsoDiz);
     if (!file.open(QIODevice::WriteOnly))
         return Fallito(scritturaFallita);
+
+    // The equivalents go into a database of their own beside it, which takes the place of the
+    // old file's once the new file has taken the old one's. Made here, not by SQLite, so that
+    // no file of another's is opened in its place.
+    const QFileInfo destinazione(percorsoDiz);
+    std::unique_ptr<QTemporaryFile> provvisorio;
+    QString dizionarioProvvisorio;
+    QFile scaricato(percorsoDiz);
+    std::unique_ptr<TCorrediFile> nuovi;
+    qint64 conCorredi = 0;
+    const auto via = qScopeGuard([&] {
+        nuovi.reset();
+        if (!dizionarioProvvisorio.isEmpty())
+            TCorrediFile::Elimina(dizionarioProvvisorio);
+    });
+    if (!corredi.Vuoto()) {
+        provvisorio = std::make_unique<QTemporaryFile>(destinazione.dir().filePath(
+            destinazione.completeBaseName() + QStringLiteral("-XXXXXX.corredo")));
+        if (!provvisorio->open())
+            return Fallito(scritturaFallita);
+        provvisorio->close();
+        const QFileInfo nome(provvisorio->fileName());
+        dizionarioProvvisorio =
+            nome.dir().filePath(nome.completeBaseName() + QStringLiteral(".diz"));
+        // Once the file is in place, the records that settle the equivalents are read from it.
+        nuovi = std::make_unique<TCorrediFile>(
+            dizionarioProvvisorio, true, [&](qint64 indice, TScheda &scheda) {
+                return (scaricato.isOpen() || scaricato.open(QIODevice::ReadOnly)) &&
+                       scaricato.seek(indice * DimensioneScheda) &&
+                       scaricato.read(reinterpret_cast<char *>(&scheda), DimensioneScheda) ==
+                           DimensioneScheda;
+            });
+        nuovi->InizioModifica();
+    }
+
     bool scritturaRiuscita = true;
     qint64 scritte = 0;
     try {
         server->Posiziona(0);
         server->Scorri(
-            [&](const TScheda &scheda, qint64) {
+            [&](const TScheda &scheda, qint64 posizione) {
                 if (scritturaRiuscita)
                     scritturaRiuscita = file.write(reinterpret_cast<const char *>(&scheda),
                                                    DimensioneScheda) == DimensioneScheda;
                 ++scritte;
+                const TCorredo corredo = corredi.Per(posizione - 1, scheda);
+                if (!Corredo::DellaScheda(corredo, scheda)) {
+                    ++rapporto.corrediScartati;
+                } else if (!corredo.Vuoto() && scritturaRiuscita) {
+                    try {
+                        nuovi->Prepara(posizione - 1, scheda, corredo);
+                        ++conCorredi;
+                    } catch (const ErroreArchivio &) {
+                        scritturaRiuscita = false;
+                    }
+                }
             },
             [&](qint64 fatte, qint64 totale) {
                 if (!scritturaRiuscita)
@@ -196,13 +282,47 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
         server->Chiudi();
     } catch (const ErroreArchivio &errore) {
         file.cancelWriting();
+        rapporto.corrediScartati = 0;
         if (!scritturaRiuscita)
             return Fallito(scritturaFallita);
         return letturaFallita(errore);
     }
-    if (!scritturaRiuscita || !Salvataggio::Conferma(file))
+    try {
+        if (nuovi)
+            nuovi->ConfermaModifica();
+    } catch (const ErroreArchivio &) {
+        scritturaRiuscita = false;
+    }
+    if (!scritturaRiuscita || !Salvataggio::Conferma(file)) {
+        file.cancelWriting();
+        rapporto.corrediScartati = 0;
         return Fallito(scritturaFallita);
+    }
     rapporto.schede = scritte;
+
+    // The new file is in place: the old one's equivalents are not its own.
+    const QString percorsoCorredi = TCorrediFile::Percorso(percorsoDiz);
+    bool corrediAlPosto = TCorrediFile::Elimina(percorsoDiz);
+    if (conCorredi > 0 && corrediAlPosto) {
+        try {
+            nuovi->Definisci();
+        } catch (const ErroreArchivio &) {
+            // Each entry's equivalents still say which record they were saved with.
+        }
+        nuovi.reset();
+        scaricato.close();
+        TCorrediFile::Rilascia(dizionarioProvvisorio);
+        provvisorio->setAutoRemove(false);
+        corrediAlPosto = QFile::rename(provvisorio->fileName(), percorsoCorredi) &&
+                         Salvataggio::CartellaSuDisco(percorsoCorredi);
+        if (corrediAlPosto)
+            dizionarioProvvisorio.clear();
+    }
+    if (!corrediAlPosto)
+        return Fallito(QStringLiteral("Attenzione: il dizionario %1 \u00E8 stato scaricato in %2, "
+                                      "ma non \u00E8 stato possibile scrivere accanto il file %3 "
+                                      "dei suoi equivalenti.")
+                           .arg(Citato(dizionario), Nativo(percorsoDiz), Nativo(percorsoCorredi)));
     return Esito::Fatto;
 }
 
@@ -219,10 +339,16 @@ QString MessaggioCarica(const TEsitoTrasferimento &esito, const TRapporto &rappo
             return QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato caricato sul server "
                                   "%2 con %3 schede.")
                        .arg(dizionario, connessione, QString::number(rapporto.schede)) +
-                   (rapporto.byteScartati > 0 ? QStringLiteral("\r\n\r\n") + scartati : QString());
+                   (rapporto.byteScartati > 0 ? QStringLiteral("\r\n\r\n") + scartati : QString()) +
+                   (rapporto.corrediScartati > 0
+                        ? QStringLiteral("\r\n\r\n") + CorrediScartati(rapporto.corrediScartati)
+                        : QString());
         return QStringLiteral("Dizionario %1 caricato sul server della connessione %2: %3.")
                    .arg(Citato(dizionario), Citato(connessione), Schede(rapporto.schede)) +
-               (rapporto.byteScartati > 0 ? QStringLiteral(" ") + scartati : QString());
+               (rapporto.byteScartati > 0 ? QStringLiteral(" ") + scartati : QString()) +
+               (rapporto.corrediScartati > 0
+                    ? QStringLiteral(" ") + CorrediScartati(rapporto.corrediScartati)
+                    : QString());
     case Esito::FileAssente:
         return finestra ? QStringLiteral("Attenzione: il file del dizionario non \u00E8 "
                                          "pi\u00F9 nella cartella del programma.")
@@ -260,13 +386,19 @@ QString MessaggioScarica(const TEsitoTrasferimento &esito, const TRapporto &rapp
                          const QString &percorsoDiz)
 {
     switch (esito.codice) {
-    case Esito::Fatto:
-        return finestra ? QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato "
-                                         "nella cartella del programma con %2 schede.")
-                              .arg(dizionario, QString::number(rapporto.schede))
-                        : QStringLiteral("Dizionario %1 scaricato in %2: %3.")
-                              .arg(Citato(dizionario), QDir::toNativeSeparators(percorsoDiz),
-                                   Schede(rapporto.schede));
+    case Esito::Fatto: {
+        const QString scartati =
+            rapporto.corrediScartati > 0 ? CorrediScartati(rapporto.corrediScartati) : QString();
+        if (finestra)
+            return QStringLiteral("Il dizionario \u00AB%1\u00BB \u00E8 stato scaricato nella "
+                                  "cartella del programma con %2 schede.")
+                       .arg(dizionario, QString::number(rapporto.schede)) +
+                   (scartati.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + scartati);
+        return QStringLiteral("Dizionario %1 scaricato in %2: %3.")
+                   .arg(Citato(dizionario), QDir::toNativeSeparators(percorsoDiz),
+                        Schede(rapporto.schede)) +
+               (scartati.isEmpty() ? QString() : QStringLiteral(" ") + scartati);
+    }
     case Esito::DizionarioAssente:
         return finestra ? QStringLiteral("Attenzione: il dizionario non \u00E8 pi\u00F9 presente "
                                          "sul server.")

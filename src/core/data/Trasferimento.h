@@ -6,7 +6,8 @@
 #include <QString>
 
 // Moving a whole dictionary between a .diz file and a team's server. Both ways keep every
-// record's bytes, so a file sent up and brought back down is the same file byte for byte.
+// record's bytes, so a file sent up and brought back down is the same file byte for byte, and
+// every entry's equivalents go with it.
 namespace Trasferimento {
 
 enum class Esito
@@ -26,6 +27,9 @@ struct TRapporto
     qint64 schede = 0;
     // Bytes at the end of the file that make no whole record: not an entry, not sent.
     qint64 byteScartati = 0;
+    // Entries whose equivalents were saved under another headword than the record's: they
+    // belong to no entry here, and stay behind.
+    qint64 corrediScartati = 0;
 };
 
 // Creates the server dictionary `dizionario` with the file's entries, in one transaction.
@@ -34,7 +38,8 @@ TEsitoTrasferimento Carica(const QString &percorsoDiz, const QString &connession
                            const TAvanzamento &avanzamento = {});
 
 // Writes the server dictionary into the file, whole or not at all (an existing file is
-// replaced only once the new one is complete). Never writes over a dictionary that is open.
+// replaced only once the new one is complete), and its equivalents beside it in place of the
+// old file's. Never writes over a dictionary that is open.
 TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionario,
                             const QString &percorsoDiz, TRapporto &rapporto,
                             const TAvanzamento &avanzamento = {});

@@ -211,6 +211,116 @@ QString Risorsa(const char *percorso)
 // A port on which nothing listens: tcpmux's, which no system serves any more.
 constexpr int portaSpenta = 1;
 
+TEquivalente Equivalente(const QString &lingua, const QString &termine,
+                         StatoTermine stato = StatoTermine::NonIndicato,
+                         const QString &categoria = {}, const QString &nota = {})
+{
+    return {lingua, termine, stato, categoria, {}, nota};
+}
+
+// The extras as the store saves them for the record.
+TCorredo CorredoDi(const TScheda &scheda, const QList<TEquivalente> &equivalenti)
+{
+    return {Corredo::ParolaDi(scheda), equivalenti};
+}
+
+// What a store tells of its entries' extras, a line for each entry and each search, to set two
+// stores side by side.
+QStringList Equivalenti(TDeposito &deposito)
+{
+    std::vector<TScheda> schede;
+    deposito.Posiziona(0);
+    deposito.Scorri([&](const TScheda &scheda, qint64) { schede.push_back(scheda); });
+    TCorredi &corredi = deposito.Corredi();
+    const TInsiemeCorredi tutti = corredi.Tutti();
+    QStringList righe;
+    for (std::size_t i = 0; i < schede.size(); ++i) {
+        const TCorredo letto = corredi.Leggi(qint64(i), schede[i]);
+        // Empty extras belong to any entry, whatever headword they name.
+        righe << QStringLiteral("%1: %2").arg(i).arg(
+            letto.Vuoto() ? QStringLiteral("none") : QString::fromUtf8(Corredo::InJson(letto)));
+        if (tutti.Per(qint64(i), schede[i]) != letto && !letto.Vuoto())
+            righe << QStringLiteral("%1: another in the whole").arg(i);
+    }
+    const QList<QPair<QString, QString>> ricerche = {
+        {"caff", ""},         {"CAFF\u00C8", "en"}, {"50%", ""},      {"nome_", ""}, {"nom_", ""},
+        {"\u65E5\u672C", ""}, {"a", "pt"},          {"'); drop", ""}, {"", ""},      {"k", "fr"}};
+    for (const auto &[testo, lingua] : ricerche) {
+        QStringList trovati;
+        for (const TTrovatoCorredo &t : corredi.Cerca(testo, lingua))
+            trovati << QStringLiteral("%1 %2").arg(t.indice).arg(t.parola);
+        righe << QStringLiteral("%1 in %2: %3").arg(testo, lingua, trovati.join(u','));
+    }
+    righe << QStringLiteral("languages: ") + corredi.Lingue().join(u' ');
+    righe << QStringLiteral("any: %1").arg(corredi.Presenti());
+    return righe;
+}
+
+// The same steps for a file and for a server: extras saved, replaced, kept under a new
+// headword, removed, prepared for a record that is not written, appended, rolled back and kept
+// with a change.
+void PassiCorredi(TDeposito &deposito, const std::vector<TScheda> &campione)
+{
+    const auto salva = [&](qint64 indice, const TScheda &scheda,
+                           const std::optional<TCorredo> &corredo) {
+        if (corredo)
+            deposito.Corredi().Prepara(indice, scheda, *corredo);
+        deposito.Posiziona(indice);
+        deposito.Scrivi(scheda);
+        deposito.Sincronizza();
+    };
+    salva(0, campione[0],
+          CorredoDi(campione[0],
+                    {Equivalente("en", "Coffee", StatoTermine::Preferito, "noun", "nota"),
+                     Equivalente("pt-BR", "caf\u00E9", StatoTermine::Ammesso)}));
+    salva(1, campione[1], CorredoDi(campione[1], {Equivalente("de", "Baum")}));
+    TScheda cambiata = campione[1];
+    ScriviCampo(cambiata.Definizione, "un'altra definizione");
+    salva(
+        1, cambiata,
+        CorredoDi(cambiata,
+                  {Equivalente("en", "50% discount", StatoTermine::Sconsigliato, {}, "100%"),
+                   Equivalente("fr", "nom_utilisateur"), Equivalente("ja", "\u65E5\u672C\u8A9E")}));
+    salva(0, campione[0], TCorredo{});
+    salva(2, campione[2], CorredoDi(campione[2], {Equivalente("en", "CAFF\u00C8 latte")}));
+    // Only the extras change.
+    salva(2, campione[2],
+          CorredoDi(campione[2], {Equivalente("en", "CAFF\u00C8 latte"),
+                                  Equivalente("es", iniezione, StatoTermine::Proibito)}));
+    // A record saved without extras keeps the entry's, with the headword they were saved with.
+    TScheda rinominata = campione[2];
+    ScriviCampo(rinominata.Parola, "rinominata");
+    salva(2, rinominata, std::nullopt);
+    // Prepared for one record, another written: they do not go with it.
+    deposito.Corredi().Prepara(1, campione[1], CorredoDi(campione[1], {Equivalente("en", "k")}));
+    salva(1, campione[0], std::nullopt);
+    salva(1, campione[1], std::nullopt);
+    const TScheda nuova = SchedaDiTesti({"nuova"});
+    QCOMPARE(deposito.AccodaConCorredo(
+                 nuova, CorredoDi(nuova, {Equivalente("pt", "\u00E1rvore", StatoTermine::Proibito,
+                                                      "noun")})),
+             qint64(4));
+    deposito.Sincronizza();
+    {
+        const auto modifica = deposito.Modifica();
+        deposito.Corredi().Prepara(0, campione[0],
+                                   CorredoDi(campione[0], {Equivalente("fr", "kilo")}));
+        deposito.Posiziona(0);
+        deposito.Scrivi(campione[0]);
+        deposito.AccodaConCorredo(nuova, CorredoDi(nuova, {Equivalente("fr", "kilo")}));
+        QVERIFY(modifica->Annulla());
+    }
+    const auto modifica = deposito.Modifica();
+    deposito.Corredi().Prepara(0, campione[0], CorredoDi(campione[0], {Equivalente("en", "kept")}));
+    deposito.Posiziona(0);
+    deposito.Scrivi(campione[0]);
+    QCOMPARE(
+        deposito.AccodaConCorredo(
+            nuova, CorredoDi(nuova, {Equivalente("en-GB", "Caff\u00E8", {}, {}, "\U0001F600")})),
+        qint64(5));
+    modifica->Conferma();
+}
+
 } // namespace
 
 class TestArchivioServer : public QObject
@@ -251,6 +361,8 @@ private slots:
     void ricercaComeIlProgramma_data();
     void ricercaComeIlProgramma();
     void aggiornamentoDaPrima();
+    void corrediComeSuFile();
+    void corrediInConflitto();
     void tlsPredefinito_data();
     void tlsPredefinito();
     void cifratura_data();
@@ -1160,6 +1272,20 @@ void TestArchivioServer::autoreLimitato_data()
     riga("another author grants the dictionary to every author",
          {"INSERT INTO glossora.permessi (dizionario, ruolo) VALUES (?, 'glossora_autori')"},
          "CHIESTO");
+    // The first entry has equivalents.
+    const QString corredo = QStringLiteral(
+        "INSERT INTO glossora.corredi (dizionario, posizione, parola) VALUES (?, 2, 'x')");
+    riga("another author gives an entry equivalents", {corredo}, "CHIESTO");
+    riga("another author adds an equivalent",
+         {"INSERT INTO glossora.equivalenti VALUES (?, 1, 9, 'en', 'x', 0, '', '', '', 'x')"},
+         "CHIESTO");
+    riga("another author takes equivalents away",
+         {"DELETE FROM glossora.equivalenti WHERE dizionario = ?"}, "CHIESTO");
+    riga("another author takes an entry's equivalents away",
+         {"DELETE FROM glossora.corredi WHERE dizionario = ?"}, "CHIESTO");
+    riga("a reader gives an entry equivalents", {corredo}, "LETTORE");
+    riga("a reader takes an entry's equivalents away",
+         {"DELETE FROM glossora.corredi WHERE dizionario = ?"}, "LETTORE");
 }
 
 // What the program never does, an author's own SQL may not do either: the count and the
@@ -1174,6 +1300,14 @@ void TestArchivioServer::autoreLimitato()
     const QString nome = dizionari->Crea("prova", "limiti", campione);
     const QVariant id = Id(nome);
     QVERIFY(id.isValid());
+    const TCorredo corredo = CorredoDi(campione[0], {Equivalente("en", "tree")});
+    {
+        TArchivioServer proprietario;
+        proprietario.Apri("prova", nome);
+        proprietario.Corredi().Prepara(0, campione[0], corredo);
+        proprietario.Posiziona(0);
+        proprietario.Scrivi(campione[0]);
+    }
     QSqlDatabase db = Ruolo(ruolo.constData());
     QVERIFY(db.isOpen());
     QVERIFY(db.transaction());
@@ -1210,6 +1344,7 @@ void TestArchivioServer::autoreLimitato()
     QCOMPARE(archivio.Accoda(campione[2]), qint64(4));
     QCOMPARE(archivio.Versione(), qint64(1));
     QCOMPARE(archivio.NumeroSchede(), qint64(4));
+    QCOMPARE(archivio.Corredi().Leggi(0, campione[0]), corredo);
 }
 
 void TestArchivioServer::posizioniMancanti_data()
@@ -1462,8 +1597,8 @@ void TestArchivioServer::ricercaComeIlProgramma()
 
 // A database made by the schema of before, with its dictionaries, is brought up by running
 // today's: every entry reads as before, the search texts are the records', authors still write
-// the dictionaries they wrote, and a new dictionary is its author's. Running it again keeps
-// what owners have changed since.
+// the dictionaries they wrote, equivalents included, and a new dictionary is its author's.
+// Running it again keeps what owners have changed since, and the equivalents.
 void TestArchivioServer::aggiornamentoDaPrima()
 {
     RICHIEDI_SERVER();
@@ -1523,13 +1658,16 @@ void TestArchivioServer::aggiornamentoDaPrima()
     archivio.ScorriRistretto(restrizione, [&](const TScheda &, qint64 posizione) {
         QFAIL(qPrintable(QStringLiteral("entry %1 found").arg(posizione)));
     });
-    // Any author, as before.
+    // Any author, as before, equivalents included.
+    const TCorredo corredo = CorredoDi(campione[4], {Equivalente("en", "tree")});
+    archivio.Corredi().Prepara(0, campione[4], corredo);
     archivio.Posiziona(0);
     archivio.Scrivi(campione[4]);
     QCOMPARE(archivio.Accoda(campione[0]), qint64(6));
     TArchivioServer dellAltro;
     dellAltro.Apri("altro", "Medicina");
-    QCOMPARE(dellAltro.Accoda(campione[1]), qint64(7));
+    const TCorredo dellAltroCorredo = CorredoDi(campione[1], {Equivalente("fr", "arbre")});
+    QCOMPARE(dellAltro.AccodaConCorredo(campione[1], dellAltroCorredo), qint64(7));
     dellAltro.Chiudi();
 
     // A new one is its author's alone.
@@ -1554,7 +1692,94 @@ void TestArchivioServer::aggiornamentoDaPrima()
     } catch (const ErroreArchivio &errore) {
         QCOMPARE(errore.motivo, Motivo::SolaLettura);
     }
+    // The equivalents stay through every run.
+    QCOMPARE(archivio.Corredi().Leggi(0, campione[4]), corredo);
+    QCOMPARE(archivio.Corredi().Leggi(6, campione[1]), dellAltroCorredo);
     archivio.Chiudi();
+}
+
+// The same steps on a file and on a server leave the same equivalents, found and listed alike.
+void TestArchivioServer::corrediComeSuFile()
+{
+    RICHIEDI_SERVER();
+    const std::vector<TScheda> campione = Campione(3);
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    TArchivio file;
+    file.Apri(cartella.filePath("Glossario.diz"));
+    std::size_t prossima = 0;
+    file.AccodaTutte(3, [&](TScheda &scheda) { scheda = campione[prossima++]; });
+    PassiCorredi(file, campione);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList delFile = Equivalenti(file);
+    file.Chiudi();
+
+    const QString nome = dizionari->Crea("prova", "corredi", campione);
+    TArchivioServer server;
+    server.Apri("prova", nome);
+    PassiCorredi(server, campione);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Equivalenti(server), delFile);
+
+    // What the steps leave, as the server keeps it.
+    TCorredi &corredi = server.Corredi();
+    QCOMPARE(corredi.Leggi(0, campione[0]), CorredoDi(campione[0], {Equivalente("en", "kept")}));
+    QCOMPARE(corredi.Leggi(1, campione[1]).equivalenti.size(), qsizetype(3));
+    const TCorredo rinominata = corredi.Leggi(2, campione[2]);
+    QCOMPARE(rinominata.equivalenti.size(), qsizetype(2));
+    TScheda letta;
+    server.Posiziona(2);
+    server.Leggi(letta);
+    QVERIFY(!Corredo::DellaScheda(rinominata, letta));
+    QCOMPARE(corredi.Leggi(3, campione[0]).equivalenti.value(0).termine,
+             QStringLiteral("\u00E1rvore"));
+    QCOMPARE(server.NumeroSchede(), qint64(5));
+    QCOMPARE(corredi.Lingue(), (QStringList{"en", "en-GB", "es", "fr", "ja", "pt"}));
+
+    // A reader reads them all, and prepares none.
+    TArchivioServer lettore;
+    lettore.Apri("lettore", nome, TDeposito::Uso::Lettura);
+    QCOMPARE(Equivalenti(lettore), delFile);
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, lettore.Corredi().Prepara(0, campione[0], {}));
+}
+
+// A save of the extras alone raises the entry's version as any save: a second workstation that
+// saw the entry before is told, and its extras are kept neither then nor by its next save.
+void TestArchivioServer::corrediInConflitto()
+{
+    RICHIEDI_SERVER();
+    const QString nome = dizionari->Crea("prova", "conflitto", Campione(2));
+    TArchivioServer primo;
+    TArchivioServer secondo;
+    primo.Apri("prova", nome);
+    secondo.Apri("seconda", nome);
+    TScheda letta;
+    primo.Posiziona(1);
+    primo.Leggi(letta);
+    secondo.Posiziona(1);
+    secondo.Leggi(letta);
+    const TCorredo delPrimo = CorredoDi(letta, {Equivalente("en", "first")});
+
+    primo.Corredi().Prepara(1, letta, delPrimo);
+    primo.Posiziona(1);
+    primo.ScriviSeVersione(letta, 1);
+    QCOMPARE(primo.Versione(), qint64(2));
+
+    secondo.Corredi().Prepara(1, letta, CorredoDi(letta, {Equivalente("en", "second")}));
+    secondo.Posiziona(1);
+    try {
+        secondo.ScriviSeVersione(letta, 1);
+        QFAIL("the second save went through");
+    } catch (const ErroreArchivio &errore) {
+        QCOMPARE(errore.motivo, Motivo::Conflitto);
+    }
+    QCOMPARE(secondo.Corredi().Leggi(1, letta), delPrimo);
+    secondo.Posiziona(1);
+    secondo.Scrivi(letta);
+    QCOMPARE(secondo.Versione(), qint64(3));
+    QCOMPARE(primo.Corredi().Leggi(1, letta), delPrimo);
 }
 
 void TestArchivioServer::tlsPredefinito_data()

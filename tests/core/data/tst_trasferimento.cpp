@@ -3,6 +3,7 @@
 #include "Server.h"
 
 #include "core/common/Programma.h"
+#include "core/data/Archivio.h"
 #include "core/data/Connessioni.h"
 #include "core/data/Deposito.h"
 #include "core/data/Dizionario.h"
@@ -49,6 +50,45 @@ QByteArray Fixture()
     return dati;
 }
 
+// Saves the entry with its equivalents, as the editor does.
+void SalvaConCorredo(TDeposito &archivio, qint64 indice, const TScheda &scheda,
+                     const QList<TEquivalente> &equivalenti)
+{
+    archivio.Corredi().Prepara(indice, scheda, {Corredo::ParolaDi(scheda), equivalenti});
+    archivio.Posiziona(indice);
+    archivio.Scrivi(scheda);
+    archivio.Sincronizza();
+}
+
+// Every entry's equivalents, one line for each entry that has any.
+QStringList Equivalenti(TDeposito &archivio)
+{
+    QStringList righe;
+    TCorredi &corredi = archivio.Corredi();
+    archivio.Posiziona(0);
+    archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
+        const TCorredo corredo = corredi.Leggi(posizione - 1, scheda);
+        if (!corredo.Vuoto())
+            righe << QStringLiteral("%1%2: %3")
+                         .arg(posizione)
+                         .arg(Corredo::DellaScheda(corredo, scheda) ? "" : " (another headword)")
+                         .arg(QString::fromUtf8(Corredo::InJson(corredo)));
+    });
+    return righe;
+}
+
+QStringList EquivalentiDelFile(const QString &percorso)
+{
+    TArchivio archivio;
+    archivio.Apri(percorso, TDeposito::Uso::Lettura);
+    return Equivalenti(archivio);
+}
+
+QStringList EquivalentiDelServer(const QString &dizionario)
+{
+    return Equivalenti(*TDizionario::DelServer("prova", dizionario).Apri(TDeposito::Uso::Lettura));
+}
+
 } // namespace
 
 class TestTrasferimento : public QObject
@@ -59,6 +99,7 @@ private slots:
     void initTestCase();
     void init();
     void andataERitorno();
+    void equivalenti();
     void codaParziale();
     void esiti_data();
     void esiti();
@@ -133,6 +174,68 @@ void TestTrasferimento::andataERitorno()
     QCOMPARE(Trasferimento::Scarica("prova", nome, ritorno, rapporto).codice, Esito::Fatto);
     QCOMPARE(rapporto.schede, 3);
     QCOMPARE(Leggi(ritorno), Leggi(origine));
+}
+
+// Every entry's equivalents go up and come back down beside the file, in place of the old
+// file's; those saved under another headword stay behind, and are told.
+void TestTrasferimento::equivalenti()
+{
+    const QString origine = lavoro->filePath("origine.diz");
+    const QString ritorno = lavoro->filePath("ritorno.diz");
+    Scrivi(origine, Fixture());
+    {
+        TArchivio archivio;
+        archivio.Apri(origine);
+        TScheda scheda;
+        for (qint64 i = 0; i < 3; ++i) {
+            archivio.Posiziona(i);
+            archivio.Leggi(scheda);
+            SalvaConCorredo(archivio, i, scheda,
+                            {{"en", "term " + QString::number(i), StatoTermine::Preferito, "noun",
+                              "m", "nota \u20AC"},
+                             {"pt-BR", "termo \u00E9", StatoTermine::Proibito, {}, {}, {}}});
+        }
+        // Another headword, saved without equivalents: the entry's are not its own.
+        ScriviCampo(scheda.Parola, "rinominata");
+        archivio.Posiziona(2);
+        archivio.Scrivi(scheda);
+        archivio.Chiudi();
+    }
+    const QStringList attesi = EquivalentiDelFile(origine);
+    QCOMPARE(attesi.size(), 3);
+    QVERIFY(attesi[2].contains("another headword"));
+    // The old file's equivalents, that the download replaces.
+    ScriviSchede(ritorno, {{"vecchia"}});
+    {
+        TArchivio vecchio;
+        vecchio.Apri(ritorno);
+        SalvaConCorredo(vecchio, 0, SchedaDiTesti({"vecchia"}), {{"de", "alt", {}, {}, {}, {}}});
+        vecchio.Chiudi();
+    }
+    const QString nome = NuovoNome();
+    Trasferimento::TRapporto rapporto;
+
+    QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto).codice, Esito::Fatto);
+    QCOMPARE(rapporto.corrediScartati, 1);
+    QVERIFY(Trasferimento::MessaggioCarica(Esito::Fatto, rapporto, false, origine, "prova", nome)
+                .contains("Gli equivalenti di una scheda erano stati salvati con un'altra parola"));
+    QCOMPARE(EquivalentiDelServer(nome), attesi.mid(0, 2));
+
+    QCOMPARE(Trasferimento::Scarica("prova", nome, ritorno, rapporto).codice, Esito::Fatto);
+    QCOMPARE(rapporto.corrediScartati, 0);
+    QCOMPARE(Leggi(ritorno), Leggi(origine));
+    QCOMPARE(QDir(lavoro->path()).entryList({"ritorno*"}, QDir::Files),
+             (QStringList{"ritorno.corredo", "ritorno.diz"}));
+    QCOMPARE(EquivalentiDelFile(ritorno), attesi.mid(0, 2));
+
+    // A dictionary without equivalents comes down as one file.
+    const QString senza = NuovoNome();
+    ScriviSchede(lavoro->filePath("senza.diz"), {{"sola"}});
+    QCOMPARE(Trasferimento::Carica(lavoro->filePath("senza.diz"), "prova", senza, rapporto).codice,
+             Esito::Fatto);
+    QCOMPARE(Trasferimento::Scarica("prova", senza, ritorno, rapporto).codice, Esito::Fatto);
+    QCOMPARE(QDir(lavoro->path()).entryList({"ritorno*"}, QDir::Files), QStringList{"ritorno.diz"});
+    QCOMPARE(EquivalentiDelFile(ritorno), QStringList());
 }
 
 // Bytes that make no whole record are no entry: they stay out of the server, and are told.
@@ -272,6 +375,15 @@ void TestTrasferimento::scaricamentoMaiAMeta()
     for (int i = 0; i < 2500; ++i)
         testi << QStringList{"voce " + QString::number(i)};
     ScriviSchede(origine, testi);
+    {
+        // In the first, a middle and the last of the parts an upload and a download go in.
+        TArchivio archivio;
+        archivio.Apri(origine);
+        for (const int i : {0, 63, 64, 1000, 2499})
+            SalvaConCorredo(archivio, i, SchedaDiTesti(testi[i]),
+                            {{"en", testi[i][0], {}, {}, {}, {}}});
+        archivio.Chiudi();
+    }
     const QString nome = NuovoNome();
     Trasferimento::TRapporto rapporto;
     QCOMPARE(Trasferimento::Carica(origine, "prova", nome, rapporto).codice, Esito::Fatto);
@@ -291,6 +403,9 @@ void TestTrasferimento::scaricamentoMaiAMeta()
     QCOMPARE(QDir(lavoro->path()).entryList(QDir::Files), prima);
     QCOMPARE(Trasferimento::Scarica("prova", nome, destinazione, rapporto).codice, Esito::Fatto);
     QCOMPARE(Leggi(destinazione), Leggi(origine));
+    const QStringList attesi = EquivalentiDelFile(origine);
+    QCOMPARE(attesi.size(), 5);
+    QCOMPARE(EquivalentiDelFile(destinazione), attesi);
 }
 
 void TestTrasferimento::messaggi_data()

@@ -284,10 +284,10 @@ void TfrmDizionario::AggiornaMancanti()
 
 void TfrmDizionario::AggiornaEquivalenti()
 {
+    // The whole text is the tooltip; the label shows what fits.
     const QString testo = scheda.TestoEquivalenti();
-    if (ui->lblEquivalenti->text() == testo)
+    if (ui->lblEquivalenti->toolTip() == testo)
         return;
-    ui->lblEquivalenti->setText(testo);
     ui->lblEquivalenti->setToolTip(testo);
     DisponiMancanti();
 }
@@ -297,11 +297,11 @@ void TfrmDizionario::DisponiMancanti()
     // The equivalents keep the right end of the bar; the missing fields come before them.
     QLabel *equivalenti = ui->lblEquivalenti;
     const int fine = ui->shpInfo->geometry().right() - 8;
+    const QString testo = equivalenti->toolTip();
     const int larghezza =
-        equivalenti->text().isEmpty()
-            ? 0
-            : qMin(equivalenti->fontMetrics().horizontalAdvance(equivalenti->text()), 360);
+        testo.isEmpty() ? 0 : qMin(equivalenti->fontMetrics().horizontalAdvance(testo) + 4, 360);
     equivalenti->setGeometry(fine - larghezza, equivalenti->y(), larghezza, equivalenti->height());
+    equivalenti->setText(equivalenti->fontMetrics().elidedText(testo, Qt::ElideRight, larghezza));
     QLabel *etichetta = ui->lblMancanti;
     const int destra = larghezza > 0 ? fine - larghezza - 16 : fine;
     const QString suggerimento = ui->panInfo->text();

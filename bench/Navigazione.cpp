@@ -2,6 +2,7 @@
 
 #include "core/common/Messaggi.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/editor/SchedaCorrente.h"
 
 #include <QDir>
@@ -59,6 +60,48 @@ double Giro(TProva &prova, std::size_t comando)
     for (int i = 0; i < ripetizioni; ++i)
         Esegui(prova, comando);
     return double(cronometro.nsecsElapsed()) / 1e3 / ripetizioni;
+}
+
+// Microseconds to show the entry at the position with Next, from the one before it.
+double Verso(TSchedaCorrente &scheda, qint64 posizione)
+{
+    QElapsedTimer cronometro;
+    cronometro.start();
+    for (int i = 0; i < ripetizioni; ++i) {
+        scheda.Carta.Posizione = QString::number(posizione - 1);
+        scheda.Avanti();
+    }
+    return double(cronometro.nsecsElapsed()) / 1e3 / ripetizioni;
+}
+
+// Ten equivalents for the entry at the index, saved beside the dictionary as the editor saves
+// them; false when they could not be.
+bool DieciEquivalenti(const QString &percorso, qint64 indice)
+{
+    try {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Modifica);
+        TScheda scheda;
+        archivio->Posiziona(indice);
+        archivio->Leggi(scheda);
+        TCorredo corredo;
+        const char *lingue[] = {"en", "fr", "de", "es", "pt-BR"};
+        for (int i = 0; i < 10; ++i) {
+            TEquivalente e;
+            e.lingua = QString::fromLatin1(lingue[i % 5]);
+            e.termine = QStringLiteral("termine %1 di %2").arg(i).arg(LeggiCampo(scheda.Parola));
+            e.stato = i < 5 ? StatoTermine::Preferito : StatoTermine::Ammesso;
+            e.categoria = QStringLiteral("sostantivo");
+            e.nota = QStringLiteral("una nota sull'uso del termine");
+            corredo.equivalenti << e;
+        }
+        archivio->Corredi().Prepara(indice, scheda, corredo);
+        archivio->Posiziona(indice);
+        archivio->Scrivi(scheda);
+        archivio->Chiudi();
+        return true;
+    } catch (const ErroreArchivio &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -147,6 +190,41 @@ int main(int argc, char *argv[])
     std::printf("Ultimo shows a different entry in each file (explanations of %lld and %lld "
                 "characters),\nso its ratio also reflects the length of the text it decodes.\n",
                 static_cast<long long>(ultime[0]), static_cast<long long>(ultime[1]));
+
+    // An entry with ten equivalents against its neighbour with none, in the large dictionary
+    // once it has extras beside it: the extras are one indexed lookup per entry shown.
+    TProva &grande = prove[1];
+    const qint64 conEquivalenti = qMin<qint64>(4321, grande.quante - 1);
+    const qint64 senza = conEquivalenti + 1;
+    if (!DieciEquivalenti(grande.scheda.Dizionario.Nome(), conEquivalenti - 1)) {
+        std::printf("ERROR: the equivalents could not be saved\n");
+        return 1;
+    }
+    std::vector<double> tempiCon;
+    std::vector<double> tempiSenza;
+    for (int giro = 0; giro <= giri; ++giro) {
+        const double con = Verso(grande.scheda, conEquivalenti);
+        if (grande.scheda.Equivalenti.size() != 10)
+            sano = false;
+        const double senzaTempo = Verso(grande.scheda, senza);
+        if (!grande.scheda.Equivalenti.isEmpty())
+            sano = false;
+        if (giro > 0) {
+            tempiCon.push_back(con);
+            tempiSenza.push_back(senzaTempo);
+        }
+    }
+    const double con = Mediana(tempiCon);
+    const double senzaMediana = Mediana(tempiSenza);
+    std::printf("\nNext onto an entry of %lld, median of %d round%s of %d commands:\n",
+                static_cast<long long>(grande.quante), giri, giri == 1 ? "" : "s", ripetizioni);
+    std::printf("  %-32s %10.2f µs  (reference)\n", "entry without equivalents", senzaMediana);
+    std::printf("  %-32s %10.2f µs  %5.2fx  (goal: at most 1.2x, %s)\n",
+                "entry with 10 equivalents", con, con / senzaMediana,
+                con / senzaMediana <= 1.2 ? "met" : "NOT MET");
+    if (!sano)
+        std::printf("ERROR: an entry showed the wrong equivalents\n");
+    sano = sano && messaggi == 0;
     std::printf("Messages raised during the run: %d%s\n", messaggi,
                 messaggi ? " (ERROR: the figures include the error path)" : "");
     return sano ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include "core/common/Testo.h"
 #include "core/data/Archivio.h"
+#include "core/data/Dizionario.h"
 #include "core/search/ModelloVoci.h"
 #include "core/search/Ricerca.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -50,6 +52,49 @@ bool InOrdine(const TElencoVoci &voci)
             return false;
     }
     return true;
+}
+
+// The equivalents the benchmark gives every entry: three languages, each term made from the
+// headword so that a term's beginning finds few entries.
+QList<TEquivalente> EquivalentiDi(const QString &parola)
+{
+    QString rovescia = parola;
+    std::reverse(rovescia.begin(), rovescia.end());
+    const std::pair<const char *, QString> termini[] = {{"en", rovescia},
+                                                        {"fr", parola + QStringLiteral("\u00E9e")},
+                                                        {"de", QStringLiteral("Die ") + parola}};
+    QList<TEquivalente> equivalenti;
+    for (const auto &[lingua, termine] : termini) {
+        TEquivalente e;
+        e.lingua = QString::fromLatin1(lingua);
+        e.termine = termine;
+        equivalenti << e;
+    }
+    return equivalenti;
+}
+
+// Every entry's equivalents, in one change; the seconds it took, or -1 when it failed.
+double CreaEquivalenti(const QString &percorso)
+{
+    QElapsedTimer cronometro;
+    cronometro.start();
+    try {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Modifica);
+        const auto modifica = archivio->Modifica();
+        const qint64 quante = archivio->NumeroSchede();
+        TScheda scheda;
+        for (qint64 i = 0; i < quante; ++i) {
+            archivio->Posiziona(i);
+            archivio->Leggi(scheda);
+            archivio->Corredi().Prepara(
+                i, scheda, {QString(), EquivalentiDi(Testo::Rifila(LeggiCampo(scheda.Parola)))});
+        }
+        modifica->Conferma();
+        archivio->Chiudi();
+    } catch (const ErroreArchivio &) {
+        return -1;
+    }
+    return double(cronometro.nsecsElapsed()) / 1e9;
 }
 
 const char *Esito(double rapporto, double obiettivo)
@@ -188,5 +233,47 @@ int main(int argc, char *argv[])
     }
     std::printf("\nRecall: %.1f us at position 1, %.1f us at position %lld\n", Mediana(primo),
                 Mediana(ultimo), static_cast<long long>(banco.quante));
+
+    // Search by an equivalent, through the extras' index: three equivalents for every entry.
+    const double creati = CreaEquivalenti(percorso);
+    if (creati < 0) {
+        std::printf("ERROR: the equivalents could not be saved\n");
+        return 1;
+    }
+    std::printf("\nEquivalents: 3 for each of %lld entries (en, fr, de), saved in one change in "
+                "%.1f s\n",
+                static_cast<long long>(banco.quante), creati);
+    const QString parolaCampione = Testo::Rifila(LeggiCampo(campione.Parola));
+    const QList<TEquivalente> equivalentiCampione = EquivalentiDi(parolaCampione);
+    // The French term typed without its accent and in capitals: found all the same.
+    const QString cercato =
+        equivalentiCampione[1].termine.chopped(1).toUpper().replace(QChar(0xC9), u'E');
+    TElencoVoci perEquivalente;
+    QElapsedTimer primaVolta;
+    primaVolta.start();
+    Ricerca::CercaEquivalente(percorso, nessuno, cercato, QString(), perEquivalente);
+    const double primaMs = Millisecondi(primaVolta);
+    std::vector<double> tempiEquivalente;
+    for (int giro = 0; giro < banco.giri; ++giro) {
+        QElapsedTimer cronometro;
+        cronometro.start();
+        for (int i = 0; i < 100; ++i)
+            Ricerca::CercaEquivalente(percorso, nessuno, cercato, QString(), perEquivalente);
+        tempiEquivalente.push_back(Millisecondi(cronometro) / 100);
+    }
+    bool trovato = false;
+    for (qsizetype i = 0; i < perEquivalente.Quante(); ++i)
+        trovato = trovato || perEquivalente.Posizione(i) == qMin<qint64>(4321, banco.quante);
+    if (!trovato) {
+        std::printf("ERROR: the search by equivalent missed the entry\n");
+        sano = false;
+    }
+    const double equivalenteMs = Mediana(tempiEquivalente);
+    std::printf("Search by an equivalent (\"%s\", any language), %lld line%s:\n",
+                qPrintable(cercato), static_cast<long long>(perEquivalente.Quante()),
+                perEquivalente.Quante() == 1 ? "" : "s");
+    std::printf("  %-46s %9.2f ms\n", "first search, opening the extras", primaMs);
+    std::printf("  %-46s %9.2f ms  (goal: at most 10 ms, %s)\n", "each search after it",
+                equivalenteMs, equivalenteMs <= 10 ? "met" : "NOT MET");
     return sano ? 0 : 1;
 }

@@ -53,6 +53,12 @@ public:
     {
         return vero->Modifica(attesa);
     }
+    TCorredi &Corredi() override { return vero->Corredi(); }
+    qint64 AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                            const TAvanzamento &attesa) override
+    {
+        return vero->AccodaConCorredo(scheda, corredo, attesa);
+    }
 
 protected:
     std::unique_ptr<TDeposito> vero;

@@ -3,6 +3,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/Testo.h"
 #include "core/data/Doppioni.h"
+#include "core/editor/Equivalenti.h"
 
 #include <cstring>
 
@@ -72,15 +73,50 @@ void TSchedaCorrente::PulisciScheda()
     Carta.Completato = completato;
     Mostrata = Carta;
     Versione = 0;
+    Equivalenti.clear();
+    EquivalentiMostrati.clear();
+    Estranei = {};
+    conCorredo = false;
     Fuoco(CampoScheda::Parola);
 }
 
 void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione)
 {
-    MostraScheda(scheda, posizione, 0);
+    // Handed over by another screen: the extras are read here, with one opening.
+    TCorredo corredo;
+    try {
+        const auto archivio = Dizionario.Apri(TDeposito::Uso::Lettura);
+        corredo = LeggiCorredo(*archivio, posizione - 1, scheda);
+        archivio->Chiudi();
+    } catch (const ErroreArchivio &errore) {
+        // The record came from the file: a file gone since holds no extras.
+        if (errore.motivo != ErroreArchivio::Motivo::Mancante)
+            CorredoIlleggibile(errore);
+    }
+    MostraScheda(scheda, posizione, 0, corredo);
 }
 
-void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione, qint64 versione)
+void TSchedaCorrente::CorredoIlleggibile(const ErroreArchivio &errore) const
+{
+    Avvisa(TestoErrore(errore, QStringLiteral("Attenzione: non \u00E8 stato possibile leggere gli "
+                                              "equivalenti della scheda, che viene mostrata "
+                                              "senza di essi.")),
+           TipoMessaggio::Avvertimento, PulsantiMessaggio::Ok);
+}
+
+TCorredo TSchedaCorrente::LeggiCorredo(TDeposito &archivio, qint64 indice,
+                                       const TScheda &scheda) const
+{
+    try {
+        return archivio.Corredi().Leggi(indice, scheda);
+    } catch (const ErroreArchivio &errore) {
+        CorredoIlleggibile(errore);
+        return {};
+    }
+}
+
+void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione, qint64 versione,
+                                   const TCorredo &corredo)
 {
     Carta.Parola = LeggiCampo(scheda.Parola);
     Carta.Settore = LeggiCampo(scheda.Settore);
@@ -103,11 +139,32 @@ void TSchedaCorrente::MostraScheda(const TScheda &scheda, qint64 posizione, qint
     Mostrata = Carta;
     letta = scheda;
     Versione = versione;
+    const bool propri = Corredo::DellaScheda(corredo, scheda);
+    Estranei = propri ? TCorredo{} : corredo;
+    Equivalenti = propri ? corredo.equivalenti : QList<TEquivalente>{};
+    EquivalentiMostrati = Equivalenti;
+    conCorredo = !corredo.Vuoto();
+}
+
+void TSchedaCorrente::AttribuisciEstranei()
+{
+    if (Estranei.Vuoto())
+        return;
+    Equivalenti = Estranei.equivalenti;
+    Estranei = {};
+}
+
+QString TSchedaCorrente::TestoEquivalenti() const
+{
+    if (!Estranei.Vuoto())
+        return QStringLiteral("Equivalenti salvati con la parola \u00AB%1\u00BB, non con questa")
+            .arg(Estranei.parola);
+    return ::Equivalenti::Riepilogo(Equivalenti);
 }
 
 bool TSchedaCorrente::Modificata() const
 {
-    return !StessoContenuto(Carta, Mostrata);
+    return !StessoContenuto(Carta, Mostrata) || Equivalenti != EquivalentiMostrati;
 }
 
 bool TSchedaCorrente::LasciaScheda()
@@ -127,6 +184,7 @@ bool TSchedaCorrente::LasciaScheda(bool controllaDoppioni)
         const QString posizione = Carta.Posizione;
         Carta = Mostrata;
         Carta.Posizione = posizione;
+        Equivalenti = EquivalentiMostrati;
         return true;
     }
     default:
@@ -153,8 +211,10 @@ void TSchedaCorrente::Sposta(const std::function<TMeta(qint64 numero)> &dove)
         archivio->Posiziona(meta.indice);
         archivio->Leggi(buffer);
         const qint64 posizione = archivio->Posizione();
+        const qint64 versione = archivio->Versione();
+        const TCorredo corredo = LeggiCorredo(*archivio, meta.indice, buffer);
         archivio->Chiudi();
-        MostraScheda(buffer, posizione, archivio->Versione());
+        MostraScheda(buffer, posizione, versione, corredo);
     } catch (const ErroreArchivio &errore) {
         ErroreAccesso(errore, TipoMessaggio::Errore, PulsantiMessaggio::OkAnnulla);
     }
@@ -276,6 +336,7 @@ void TSchedaCorrente::Ricorda(qint64 posizione, qint64 versione)
     Mostrata = Carta;
     letta = buffer;
     Versione = versione;
+    EquivalentiMostrati = Equivalenti;
 }
 
 bool TSchedaCorrente::Invariata(TDeposito &archivio, qint64 posizione)
@@ -355,16 +416,24 @@ bool TSchedaCorrente::ScriviCarta(qint64 p, bool forza)
     // check, is a change.
     const bool soloUnRecord = p > 0 && Dizionario.Genere() == TDizionario::Tipo::File;
     const auto modifica = soloUnRecord ? nullptr : archivio->Modifica(AttesaBlocco);
+    // Extras left under another headword stay as they are until the card has some of its own.
+    const bool conEquivalenti = !Equivalenti.isEmpty() || (conCorredo && Estranei.Vuoto());
+    const TCorredo corredo{Corredo::ParolaDi(buffer), Equivalenti};
     qint64 posizione = 0;
     if (p == 0) {
-        posizione = archivio->Accoda(buffer, AttesaBlocco);
+        posizione = conEquivalenti ? archivio->AccodaConCorredo(buffer, corredo, AttesaBlocco)
+                                   : archivio->Accoda(buffer, AttesaBlocco);
     } else {
         archivio->Posiziona(p - 1);
         if (forza) {
+            if (conEquivalenti)
+                archivio->Corredi().Prepara(p - 1, buffer, corredo);
             archivio->Scrivi(buffer);
         } else {
             if (!Invariata(*archivio, p))
                 return false;
+            if (conEquivalenti)
+                archivio->Corredi().Prepara(p - 1, buffer, corredo);
             archivio->Posiziona(p - 1);
             // A store with versions refuses the write if the entry changed since the check.
             archivio->ScriviSeVersione(buffer, archivio->Versione());
@@ -374,6 +443,10 @@ bool TSchedaCorrente::ScriviCarta(qint64 p, bool forza)
     if (modifica)
         modifica->Conferma();
     archivio->Chiudi();
+    if (conEquivalenti) {
+        Estranei = {};
+        conCorredo = !Equivalenti.isEmpty();
+    }
     Ricorda(posizione, archivio->Versione());
     return true;
 }
@@ -395,6 +468,14 @@ bool TSchedaCorrente::Registra(bool controllaDoppioni, bool forza)
         Fuoco(CampoScheda::Definizione);
         return false;
     }
+    // The window checks them as they are typed; a caller that set them checks here.
+    QList<TEquivalente> pronti = Equivalenti;
+    qsizetype errato = -1;
+    if (const QString errore = ::Equivalenti::Controlla(pronti, errato); !errore.isEmpty()) {
+        Avvisa(errore, TipoMessaggio::Avvertimento, PulsantiMessaggio::OkAnnulla);
+        return false;
+    }
+    Equivalenti = pronti;
     if (!ConfermaCaratteriMancanti())
         return false;
     try {

@@ -2,6 +2,7 @@
 
 #include "core/common/Avanzamento.h"
 #include "core/common/Messaggi.h"
+#include "core/data/Corredo.h"
 #include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
@@ -57,6 +58,13 @@ public:
     // The version of the entry on the card as this editor last read or saved it; 0 when not
     // known (a file, a new card, an entry handed over by another screen).
     qint64 Versione = 0;
+    // The entry's equivalents as the card holds them, and as last shown or saved: a change of
+    // theirs is an edit of the card like any field's.
+    QList<TEquivalente> Equivalenti;
+    QList<TEquivalente> EquivalentiMostrati;
+    // Extras kept beside the entry under another headword (the dictionary was replaced by
+    // another copy, say): never taken for the entry's until the user attaches them.
+    TCorredo Estranei;
 
     void PulisciScheda();
     void MostraScheda(const TScheda &scheda, qint64 posizione);
@@ -71,6 +79,12 @@ public:
     // The entry on the card read again from the file, which another command has changed: only
     // when the card has a position and no changes of the user's, which it keeps.
     void Rileggi();
+
+    // The extras saved under another headword become the card's equivalents, to be saved with
+    // it; an edit like any other.
+    void AttribuisciEstranei();
+    // For the status bar: "3 equivalenti (en, fr)", what the foreign extras are, or nothing.
+    QString TestoEquivalenti() const;
 
     bool Modificata() const;
     // Before the card gives way to another: with changes, asks whether to save them. Sì saves
@@ -121,8 +135,14 @@ private:
     bool Registra(bool controllaDoppioni, bool forza);
     // The card is now the entry at the position, as saved with the version.
     void Ricorda(qint64 posizione, qint64 versione);
-    // MostraScheda for an entry this editor read, with the version it read it at.
-    void MostraScheda(const TScheda &scheda, qint64 posizione, qint64 versione);
+    // MostraScheda for an entry this editor read, with the version it read it at and the
+    // extras kept beside it.
+    void MostraScheda(const TScheda &scheda, qint64 posizione, qint64 versione,
+                      const TCorredo &corredo);
+    // The extras of the entry at the index; none, after telling the user, when they cannot be
+    // read: the record is shown all the same.
+    TCorredo LeggiCorredo(TDeposito &archivio, qint64 indice, const TScheda &scheda) const;
+    void CorredoIlleggibile(const ErroreArchivio &errore) const;
     // Whether the entry at the position is still as it was shown, where the store keeps
     // versions; the store is left past it.
     bool Invariata(TDeposito &archivio, qint64 posizione);
@@ -138,4 +158,7 @@ private:
     static constexpr int massimoRicollegamenti = 3;
     // The entry as it was read for the card, byte for byte.
     TScheda letta = SchedaVuota();
+    // Whether the entry had extras beside it when shown: a save then writes them even when
+    // the card now has none, so removed equivalents go.
+    bool conCorredo = false;
 };

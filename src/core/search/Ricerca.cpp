@@ -199,6 +199,80 @@ void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento
     archivio->Chiudi();
 }
 
+void CercaEquivalente(const QString &percorso, const TFiltri &filtri, const QString &equivalente,
+                      const QString &lingua, TElencoVoci &voci, const TAvanzamento &avanzamento)
+{
+    const int soglia = Soglia(filtri);
+    const TConfronto confronto(filtri);
+    voci.Svuota();
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+    TCorredi &corredi = archivio->Corredi();
+    const std::vector<TTrovatoCorredo> trovati = corredi.Cerca(equivalente, lingua);
+    const qint64 numero = archivio->NumeroSchede();
+    const QString chiave = Corredo::Chiave(equivalente);
+    TScheda scheda;
+    qint64 fatte = 0;
+    for (const TTrovatoCorredo &trovato : trovati) {
+        if (avanzamento && !avanzamento(fatte++, qint64(trovati.size())))
+            throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
+        if (trovato.indice >= numero)
+            continue;
+        archivio->Posiziona(trovato.indice);
+        archivio->Leggi(scheda);
+        // The index may have found what an unfinished save left, or another headword's
+        // extras: the entry's own, read with its record, decide.
+        const TCorredo corredo = corredi.Leggi(trovato.indice, scheda);
+        if (corredo.Vuoto() || !Corredo::DellaScheda(corredo, scheda))
+            continue;
+        const bool trovata = std::any_of(corredo.equivalenti.cbegin(), corredo.equivalenti.cend(),
+                                         [&](const TEquivalente &e) {
+                                             return Corredo::Chiave(e.termine).startsWith(chiave) &&
+                                                    (lingua.isEmpty() || HaLingua({e}, lingua));
+                                         });
+        if (trovata && confronto.Raggiunge(scheda, soglia))
+            voci.Aggiungi(scheda, trovato.indice + 1);
+    }
+    archivio->Chiudi();
+}
+
+bool HaLingua(const QList<TEquivalente> &equivalenti, const QString &lingua)
+{
+    const QString regionale = lingua + u'-';
+    return std::any_of(equivalenti.cbegin(), equivalenti.cend(), [&](const TEquivalente &e) {
+        return e.lingua.compare(lingua, Qt::CaseInsensitive) == 0 ||
+               e.lingua.startsWith(regionale, Qt::CaseInsensitive);
+    });
+}
+
+void SenzaEquivalenti(const QString &percorso, const QString &lingua, TElencoVoci &voci,
+                      const TAvanzamento &avanzamento)
+{
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+    // One read of every entry's extras, then one pass over the records.
+    const TInsiemeCorredi insieme = archivio->Corredi().Tutti();
+    archivio->Scorri(
+        [&](const TScheda &scheda, qint64 posizione) {
+            const TCorredo corredo = insieme.Per(posizione - 1, scheda);
+            if (!Corredo::DellaScheda(corredo, scheda) || !HaLingua(corredo.equivalenti, lingua))
+                voci.Aggiungi(scheda, posizione, Mancanti::DellaScheda(scheda));
+        },
+        avanzamento);
+    archivio->Chiudi();
+}
+
+QStringList LingueEquivalenti(const QString &percorso)
+{
+    try {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+        QStringList lingue = archivio->Corredi().Lingue();
+        archivio->Chiudi();
+        return lingue;
+    } catch (const ErroreArchivio &) {
+        // The lists offer the common languages all the same.
+        return {};
+    }
+}
+
 qsizetype TrovaNellElenco(const TElencoVoci &voci, qsizetype selezionata, const QString &testo,
                           QString &ricordato)
 {

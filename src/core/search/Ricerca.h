@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/data/Corredo.h"
 #include "core/data/Scheda.h"
 
 #include <QList>
@@ -105,6 +106,25 @@ TElencoVoci Cerca(const QString &percorso, const TFiltri &filtri);
 // Adds the entries whose completed mark reads "No" once trimmed, in file order. Throws
 // ErroreArchivio; the lines gathered so far stay in voci.
 void DaCompletare(const QString &percorso, TElencoVoci &voci, const TAvanzamento &avanzamento = {});
+
+// As Cerca, but only among the entries with an equivalent that begins with equivalente
+// (accents and case aside), in lingua or a regional form of it, or with lingua empty in any:
+// found through the extras' index, so only those entries are read. Extras kept under another
+// headword are no entry's equivalents.
+void CercaEquivalente(const QString &percorso, const TFiltri &filtri, const QString &equivalente,
+                      const QString &lingua, TElencoVoci &voci,
+                      const TAvanzamento &avanzamento = {});
+
+// Whether one of the equivalents is in lingua, or in a regional form of it ("en-GB" for "en").
+bool HaLingua(const QList<TEquivalente> &equivalenti, const QString &lingua);
+
+// Adds the entries with no equivalent in lingua, in file order, each with the fields it
+// still lacks. Throws ErroreArchivio; the lines gathered so far stay in voci.
+void SenzaEquivalenti(const QString &percorso, const QString &lingua, TElencoVoci &voci,
+                      const TAvanzamento &avanzamento = {});
+
+// The languages the dictionary's equivalents are in; none when it cannot tell.
+QStringList LingueEquivalenti(const QString &percorso);
 
 // Find in list. ricordato is the text of the last find: the same text again steps on from
 // the selected line, a new text starts from line 0. Returns the line to select, or the

@@ -33,6 +33,8 @@ QString FileArgomento(ArgomentoGuida argomento)
         return QStringLiteral("pubblicazione");
     case ArgomentoGuida::Scambio:
         return QStringLiteral("scambio");
+    case ArgomentoGuida::Equivalenti:
+        return QStringLiteral("equivalenti");
     case ArgomentoGuida::Server:
         return QStringLiteral("server");
     }

@@ -12,6 +12,7 @@ enum class ArgomentoGuida
     Esportazione,
     Pubblicazione,
     Scambio,
+    Equivalenti,
     Server // the last: the topics are counted up to it
 };
 

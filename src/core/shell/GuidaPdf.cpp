@@ -34,6 +34,7 @@ const TSchermata schermate[] = {
     {"ortografia.png", "Una parola sconosciuta sottolineata e un carattere che il dizionario non "
                        "pu\u00F2 conservare, nominato nella riga di stato."},
     {"doppione.png", "L'avviso di una parola gi\u00E0 presente in archivio."},
+    {"equivalenti.png", "Gli equivalenti di una scheda in altre lingue."},
     {"pubblica.png", "La pubblicazione del dizionario: le voci da pubblicare e il formato."},
     {"libro.png", "Una pagina del libro: due colonne, la lettera iniziale e, in testa, la prima "
                   "e l'ultima parola della pagina."},
@@ -81,7 +82,8 @@ bool GeneraGuidaPdf(const QString &percorso, const QString &cartellaSchermate,
     QHash<QString, QString> stampati;
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione,
-          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio, ArgomentoGuida::Server}) {
+          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio, ArgomentoGuida::Equivalenti,
+          ArgomentoGuida::Server}) {
         html += QStringLiteral("<h1 style=\"page-break-before: always; color: #DC143C; "
                                "font-family: Arial; font-size: 18pt;\">%1</h1>")
                     .arg(Html(Aiuto::Titolo(argomento)));

@@ -99,6 +99,7 @@ TfrmDizionario::TfrmDizionario(QWidget *parent)
     connect(ui->cmdExcel, &TImmagine::clic, this, &TfrmDizionario::cmdExcelClick);
     connect(ui->cmdPubblica, &TImmagine::clic, this, &TfrmDizionario::cmdPubblicaClick);
     connect(ui->cmdScambio, &TImmagine::clic, this, &TfrmDizionario::cmdScambioClick);
+    connect(ui->cmdEquivalenti, &TImmagine::clic, this, &TfrmDizionario::cmdEquivalentiClick);
     connect(ui->cmdNonCompletati, &TImmagine::clic, this, &TfrmDizionario::cmdNonCompletatiClick);
     connect(ui->cmdGuida, &TImmagine::clic, this, &TfrmDizionario::cmdGuidaClick);
     connect(ui->btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
@@ -155,6 +156,7 @@ void TfrmDizionario::ImpostaSuggerimenti()
         {ui->cmdPubblica, "Pubblica il dizionario come libro in PDF o come sito web."},
         {ui->cmdScambio, "Esporta il dizionario in TBX, XLSX o CSV, o vi importa le schede di un "
                          "file."},
+        {ui->cmdEquivalenti, "Visualizza e modifica gli equivalenti della scheda in altre lingue."},
         {ui->cmdNonCompletati, "Visualizza il riepilogo delle schede da completare."},
         {ui->cmdGuida, "Visualizza la pagina della guida in linea sensibile al contesto."},
         {ui->cmdEsci, "Esci da questa schermata di lavoro."},
@@ -217,6 +219,8 @@ void TfrmDizionario::ImpostaTasti()
         {ui->cmdPubblica, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
          &TfrmDizionario::cmdPubblicaClick},
         {ui->cmdScambio, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &TfrmDizionario::cmdScambioClick},
+        {ui->cmdEquivalenti, tasto(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+         &TfrmDizionario::cmdEquivalentiClick},
         {ui->cmdNonCompletati, tasto(Qt::CTRL | Qt::Key_L), &TfrmDizionario::cmdNonCompletatiClick},
         {ui->cmdGuida, tasti(QKeySequence::HelpContents), &TfrmDizionario::cmdGuidaClick},
         {ui->cmdEsci, tasti(QKeySequence::Close), &TfrmDizionario::cmdEsciClick}};
@@ -263,9 +267,9 @@ void TfrmDizionario::ImpostaAiuti()
         AggiornaMancanti();
     });
     // The labels lie over the card's background, whose hover empties the status line.
-    for (QLabel *etichetta :
-         {ui->lblRestoParola, ui->lblRestoSettore, ui->lblRestoCreatore, ui->lblRestoAnno,
-          ui->lblRestoSpiegazione, ui->lblRestoDefinizione, ui->lblRestoNote, ui->lblMancanti})
+    for (QLabel *etichetta : {ui->lblRestoParola, ui->lblRestoSettore, ui->lblRestoCreatore,
+                              ui->lblRestoAnno, ui->lblRestoSpiegazione, ui->lblRestoDefinizione,
+                              ui->lblRestoNote, ui->lblMancanti, ui->lblEquivalenti})
         etichetta->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The hints and the missing fields share the status bar: the fields give way to a hint.
     ui->panInfo->installEventFilter(this);
@@ -278,10 +282,28 @@ void TfrmDizionario::AggiornaMancanti()
     DisponiMancanti();
 }
 
+void TfrmDizionario::AggiornaEquivalenti()
+{
+    // The whole text is the tooltip; the label shows what fits.
+    const QString testo = scheda.TestoEquivalenti();
+    if (ui->lblEquivalenti->toolTip() == testo)
+        return;
+    ui->lblEquivalenti->setToolTip(testo);
+    DisponiMancanti();
+}
+
 void TfrmDizionario::DisponiMancanti()
 {
+    // The equivalents keep the right end of the bar; the missing fields come before them.
+    QLabel *equivalenti = ui->lblEquivalenti;
+    const int fine = ui->shpInfo->geometry().right() - 8;
+    const QString testo = equivalenti->toolTip();
+    const int larghezza =
+        testo.isEmpty() ? 0 : qMin(equivalenti->fontMetrics().horizontalAdvance(testo) + 4, 360);
+    equivalenti->setGeometry(fine - larghezza, equivalenti->y(), larghezza, equivalenti->height());
+    equivalenti->setText(equivalenti->fontMetrics().elidedText(testo, Qt::ElideRight, larghezza));
     QLabel *etichetta = ui->lblMancanti;
-    const int destra = ui->shpInfo->geometry().right() - 8;
+    const int destra = larghezza > 0 ? fine - larghezza - 16 : fine;
     const QString suggerimento = ui->panInfo->text();
     const int sinistra =
         ui->panInfo->x() + (suggerimento.isEmpty()
@@ -431,6 +453,15 @@ void TfrmDizionario::ScriviControlli()
     if (!scheda.Modificata())
         scheda.Mostrata = CartaMostrata();
     AggiornaAvviso();
+    AggiornaEquivalenti();
+}
+
+void TfrmDizionario::ImpostaEquivalenti(const QList<TEquivalente> &equivalenti, bool attribuiti)
+{
+    if (attribuiti)
+        scheda.AttribuisciEstranei();
+    scheda.Equivalenti = equivalenti;
+    AggiornaEquivalenti();
 }
 
 void TfrmDizionario::DaiFuoco(TFuoco campo)
@@ -590,6 +621,11 @@ void TfrmDizionario::cmdPubblicaClick()
 void TfrmDizionario::cmdScambioClick()
 {
     emit scambioRichiesto();
+}
+
+void TfrmDizionario::cmdEquivalentiClick()
+{
+    emit equivalentiRichiesti();
 }
 
 void TfrmDizionario::cmdNonCompletatiClick()

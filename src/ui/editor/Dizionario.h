@@ -41,6 +41,12 @@ public:
     QString PercorsoDizionario() const;
     QString NomeDizionario() const;
     TCarta CartaMostrata() const;
+    // The card's equivalents, and extras kept for the entry under another headword, for the
+    // window that edits them; its answer comes back through ImpostaEquivalenti, attribuiti
+    // when the user attached the foreign ones.
+    const QList<TEquivalente> &EquivalentiScheda() const { return scheda.Equivalenti; }
+    const TCorredo &EquivalentiEstranei() const { return scheda.Estranei; }
+    void ImpostaEquivalenti(const QList<TEquivalente> &equivalenti, bool attribuiti);
 
 signals:
     void chiusa();
@@ -50,6 +56,7 @@ signals:
     void esportazioneRichiesta();
     void pubblicazioneRichiesta();
     void scambioRichiesto();
+    void equivalentiRichiesti();
     void anteprimaRichiesta();
     void stampaRichiesta();
 
@@ -73,6 +80,7 @@ private slots:
     void cmdExcelClick();
     void cmdPubblicaClick();
     void cmdScambioClick();
+    void cmdEquivalentiClick();
     void cmdNonCompletatiClick();
     void cmdGuidaClick();
     void btnFocusClick();
@@ -87,6 +95,7 @@ private:
     void ImpostaAiuti();
     void AggiornaMancanti();
     void DisponiMancanti();
+    void AggiornaEquivalenti();
     void LeggiControlli();
     void ScriviControlli();
     void DaiFuoco(TFuoco campo);

@@ -27,6 +27,10 @@ protected:
     void FormClose() override;
 
 private:
+    // The list chosen in cboElenco: the entries not completed, or those lacking an equivalent
+    // in a language.
+    void Elenca();
+
     std::unique_ptr<Ui::TfrmSegnalati> ui;
     TGestoreRisultati *risultati;
 };

@@ -6,6 +6,7 @@
 #include "core/common/Messaggi.h"
 #include "core/common/Testo.h"
 #include "core/data/Deposito.h"
+#include "core/editor/Equivalenti.h"
 #include "core/editor/SchedaCorrente.h"
 #include "core/search/Ricerca.h"
 #include "ui/common/EventiCampo.h"
@@ -50,6 +51,9 @@ TfrmTrovaLemma::TfrmTrovaLemma(QWidget *parent, const QString &percorso)
                                   if (Testo::Rifila(chiamante) == QStringLiteral("dizionario"))
                                       emit schedaScelta(scheda, posizione);
                               });
+    setTabOrder(ui->txtNote, ui->txtEquivalente);
+    setTabOrder(ui->txtEquivalente, ui->cboLinguaEquivalente);
+    EvidenziaCampo(ui->txtEquivalente);
     connect(ui->btnCerca, &QPushButton::pressed, this, &TfrmTrovaLemma::btnCercaMouseDown);
     connect(ui->btnCerca, &QPushButton::clicked, this, &TfrmTrovaLemma::btnCercaClick);
     connect(ui->btnAnnulla, &QPushButton::clicked, this, &QWidget::close);
@@ -68,6 +72,18 @@ void TfrmTrovaLemma::FormShow()
 {
     ricordato.clear();
     ui->txtTrova->clear();
+    // The languages the dictionary has first, then the common ones.
+    const QString scelta = ui->cboLinguaEquivalente->currentData().toString();
+    ui->cboLinguaEquivalente->clear();
+    ui->cboLinguaEquivalente->addItem(QStringLiteral("in tutte le lingue"), QString());
+    QStringList lingue = Ricerca::LingueEquivalenti(risultati->Percorso());
+    for (const QString &comune : Corredo::LingueComuni())
+        if (!lingue.contains(comune))
+            lingue << comune;
+    for (const QString &lingua : lingue)
+        ui->cboLinguaEquivalente->addItem(::Equivalenti::Voce(lingua), lingua);
+    ui->cboLinguaEquivalente->setCurrentIndex(qMax(0, ui->cboLinguaEquivalente->findData(scelta)));
+    ui->panEquivalente->show();
     ui->txtParola->setFocus();
 }
 
@@ -79,6 +95,8 @@ void TfrmTrovaLemma::FormClose()
 
 void TfrmTrovaLemma::btnCercaMouseDown()
 {
+    // The wait is told where the equivalent's field is.
+    ui->panEquivalente->hide();
     ui->lblAttendere->show();
 }
 
@@ -88,14 +106,22 @@ void TfrmTrovaLemma::btnCercaClick()
                                      ui->txtCreatore->text(),    ui->txtAnno->text(),
                                      ui->txtDefinizione->text(), ui->txtNote->text()};
     ui->lblConta->setText(QString::number(Ricerca::Soglia(filtri)));
+    const QString equivalente = Testo::Rifila(ui->txtEquivalente->text());
+    const QString lingua = ui->cboLinguaEquivalente->currentData().toString();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         TProgresso progresso(this, QStringLiteral("Ricerca delle schede in corso..."));
         risultati->Mostra([&](TElencoVoci &voci) {
-            Ricerca::Cerca(risultati->Percorso(), filtri, voci, progresso.Avanzamento());
+            if (equivalente.isEmpty())
+                Ricerca::Cerca(risultati->Percorso(), filtri, voci, progresso.Avanzamento());
+            else
+                Ricerca::CercaEquivalente(risultati->Percorso(), filtri, equivalente, lingua, voci,
+                                          progresso.Avanzamento());
         });
     } catch (const ErroreArchivio &errore) {
         risultati->Svuota();
+        // The wait's notice stays where the field was, as it always has after a failed search;
+        // the field comes back when the screen is opened again.
         QGuiApplication::restoreOverrideCursor();
         // Stopped by the user: the filters stay as typed, for another try.
         if (errore.motivo == ErroreArchivio::Motivo::Annullato)

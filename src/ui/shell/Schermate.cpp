@@ -6,6 +6,7 @@
 #include "ui/data/ApriArchivio.h"
 #include "ui/data/CreaArchivio.h"
 #include "ui/editor/Dizionario.h"
+#include "ui/editor/Equivalenti.h"
 #include "ui/output/AnteprimaLemma.h"
 #include "ui/output/ExpDizionario.h"
 #include "ui/output/Pubblica.h"
@@ -125,6 +126,7 @@ void TSchermate::Collega()
     connect(frmDizionario, &TfrmDizionario::esportazioneRichiesta, this, &TSchermate::Esporta);
     connect(frmDizionario, &TfrmDizionario::pubblicazioneRichiesta, this, &TSchermate::Pubblica);
     connect(frmDizionario, &TfrmDizionario::scambioRichiesto, this, &TSchermate::Scambia);
+    connect(frmDizionario, &TfrmDizionario::equivalentiRichiesti, this, &TSchermate::Equivalenti);
     connect(frmDizionario, &TfrmDizionario::anteprimaRichiesta, this, &TSchermate::Anteprima);
     connect(frmDizionario, &TfrmDizionario::stampaRichiesta, this, &TSchermate::Stampa);
 }
@@ -185,6 +187,17 @@ void TSchermate::Scambia()
     connect(&scambio, &TfrmScambio::dizionarioCambiato, frmDizionario,
             &TfrmDizionario::RileggiScheda);
     scambio.exec();
+}
+
+void TSchermate::Equivalenti()
+{
+    TfrmEquivalenti equivalenti(frmDizionario, frmDizionario->CartaMostrata().Parola,
+                                frmDizionario->EquivalentiScheda(),
+                                frmDizionario->EquivalentiEstranei());
+    connect(&equivalenti, &TfrmEquivalenti::guidaRichiesta, this,
+            [&equivalenti] { TfrmGuida::Mostra(&equivalenti, ArgomentoGuida::Equivalenti); });
+    if (equivalenti.exec() == QDialog::Accepted)
+        frmDizionario->ImpostaEquivalenti(equivalenti.Equivalenti(), equivalenti.Attribuiti());
 }
 
 void TSchermate::Anteprima()

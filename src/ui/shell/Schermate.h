@@ -67,6 +67,7 @@ private:
     void Esporta();
     void Pubblica();
     void Scambia();
+    void Equivalenti();
     void Anteprima();
     void Stampa();
 };

@@ -40,6 +40,26 @@ void CreaDizionario(const QString &percorso, int quante, const QByteArray &march
     }
 }
 
+TEquivalente Equivalente(const QString &lingua, const QString &termine)
+{
+    TEquivalente e;
+    e.lingua = lingua;
+    e.termine = termine;
+    return e;
+}
+
+// The extras kept beside the dictionary for the entry at the index, as its record reads now.
+TCorredo CorredoInArchivio(const QString &percorso, qint64 indice)
+{
+    const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+    archivio->Posiziona(indice);
+    TScheda scheda;
+    archivio->Leggi(scheda);
+    TCorredo corredo = archivio->Corredi().Leggi(indice, scheda);
+    archivio->Chiudi();
+    return corredo;
+}
+
 } // namespace
 
 class TestSchedaCorrente : public QObject
@@ -59,6 +79,11 @@ private slots:
     void salvaRifiutata();
     void salvaConservaSpaziEACapo();
     void nuovoPoiSalvaAccoda();
+    void equivalentiSalvatiEMostrati();
+    void equivalentiModificati_data();
+    void equivalentiModificati();
+    void equivalentiNonValidi();
+    void equivalentiDiUnAltraParola();
     void rileggi();
     void marchioAssenteLasciaLaCasella();
     void fileRimossoNonVieneRicreato();
@@ -346,6 +371,162 @@ void TestSchedaCorrente::nuovoPoiSalvaAccoda()
     scheda.Salva();
     QCOMPARE(scheda.Carta.Posizione, QStringLiteral("3"));
     QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+}
+
+// The equivalents go with their entry: saved beside it, shown with it on every move, gone when
+// removed, and never carried onto a new card or another entry.
+void TestSchedaCorrente::equivalentiSalvatiEMostrati()
+{
+    CreaDizionario(percorso, 3);
+    const QList<TEquivalente> equivalenti = {Equivalente("en", "fever"),
+                                             Equivalente("fr", QStringLiteral("fi\u00E8vre"))};
+    scheda.Avanti();
+    scheda.Avanti();
+    scheda.Equivalenti = equivalenti;
+    QVERIFY(scheda.Modificata());
+    QCOMPARE(scheda.TestoEquivalenti(), QStringLiteral("2 equivalenti (en, fr)"));
+    scheda.Salva();
+    QVERIFY(!scheda.Modificata());
+    QCOMPARE(CorredoInArchivio(percorso, 1), (TCorredo{QStringLiteral("voce 2"), equivalenti}));
+    // The record itself is as any save leaves it.
+    QCOMPARE(QFileInfo(percorso).size(), 3 * 5734);
+
+    scheda.Avanti();
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("voce 3"));
+    QVERIFY(scheda.Equivalenti.isEmpty());
+    QCOMPARE(scheda.TestoEquivalenti(), QString());
+    scheda.Indietro();
+    QCOMPARE(scheda.Equivalenti, equivalenti);
+    QVERIFY(!scheda.Modificata());
+
+    // Handed over by the search, as by a move.
+    scheda.Primo();
+    TScheda seconda = SchedaVuota();
+    {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+        archivio->Posiziona(1);
+        archivio->Leggi(seconda);
+    }
+    scheda.MostraScheda(seconda, 2);
+    QCOMPARE(scheda.Equivalenti, equivalenti);
+
+    scheda.Nuovo();
+    QVERIFY(scheda.Equivalenti.isEmpty());
+    QVERIFY(!scheda.Modificata());
+    scheda.Carta.Parola = QStringLiteral("voce 4");
+    scheda.Carta.Definizione = QStringLiteral("definizione 4");
+    scheda.Equivalenti = {Equivalente("de", "Fieber")};
+    scheda.Salva();
+    QCOMPARE(scheda.Carta.Posizione, QStringLiteral("4"));
+    QCOMPARE(CorredoInArchivio(percorso, 3).equivalenti, scheda.Equivalenti);
+
+    scheda.Indietro();
+    scheda.Indietro();
+    scheda.Equivalenti.clear();
+    scheda.Salva();
+    QVERIFY(CorredoInArchivio(percorso, 1).Vuoto());
+    QCOMPARE(CorredoInArchivio(percorso, 3).equivalenti.size(), 1);
+    QCOMPARE(fuoriDallaScheda, QStringList());
+}
+
+void TestSchedaCorrente::equivalentiModificati_data()
+{
+    QTest::addColumn<RispostaMessaggio>("risposta");
+    QTest::addColumn<bool>("avanti");
+    QTest::addColumn<QString>("sullaCarta");
+    QTest::addColumn<QString>("inArchivio");
+    QTest::newRow("Yes saves") << RispostaMessaggio::Si << true << "fever"
+                               << "fever";
+    QTest::newRow("No puts them back") << RispostaMessaggio::No << true << "temperature"
+                                       << "temperature";
+    QTest::newRow("Cancel stays") << RispostaMessaggio::Annulla << false << "fever"
+                                  << "temperature";
+}
+
+// A changed term alone is an edit: the card asks before it gives way, as for a field.
+void TestSchedaCorrente::equivalentiModificati()
+{
+    QFETCH(RispostaMessaggio, risposta);
+    QFETCH(bool, avanti);
+    QFETCH(QString, sullaCarta);
+    QFETCH(QString, inArchivio);
+    CreaDizionario(percorso, 2);
+    scheda.Primo();
+    scheda.Equivalenti = {Equivalente("en", "temperature")};
+    scheda.Salva();
+    registratore->avvisi.clear();
+
+    scheda.Equivalenti[0].termine = QStringLiteral("fever");
+    QVERIFY(scheda.Modificata());
+    registratore->risposte = {risposta};
+    QCOMPARE(scheda.LasciaScheda(), avanti);
+    QCOMPARE(registratore->Testi().value(0), QStringLiteral("Salvare le modifiche alla scheda?"));
+    QCOMPARE(scheda.Equivalenti.value(0).termine, sullaCarta);
+    QCOMPARE(CorredoInArchivio(percorso, 0).equivalenti.value(0).termine, inArchivio);
+}
+
+// What the store would refuse is caught before anything is written.
+void TestSchedaCorrente::equivalentiNonValidi()
+{
+    CreaDizionario(percorso, 1);
+    scheda.Primo();
+    scheda.Equivalenti = {Equivalente("en", "fever"), Equivalente("xx-?", "febbre"),
+                          Equivalente("fr", " ")};
+    scheda.Carta.Note = QStringLiteral("rivista");
+    scheda.Salva();
+    QCOMPARE(registratore->avvisi.size(), 1);
+    QVERIFY2(registratore->avvisi[0].testo.contains(QStringLiteral("equivalente n. 2")),
+             qPrintable(registratore->avvisi[0].testo));
+    QVERIFY(scheda.Modificata());
+    QVERIFY(CorredoInArchivio(percorso, 0).Vuoto());
+    QVERIFY(!QFile::exists(TDizionario(percorso).Accanto(QStringLiteral(".corredo"))));
+}
+
+// The dictionary was replaced by a copy whose second entry is another word: the extras kept
+// for the old word are told of, not shown as this entry's, and stay until the user attaches
+// them.
+void TestSchedaCorrente::equivalentiDiUnAltraParola()
+{
+    CreaDizionario(percorso, 3);
+    const QList<TEquivalente> equivalenti = {Equivalente("en", "shin")};
+    {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Scrittura);
+        TScheda vecchia = SchedaVuota();
+        ScriviCampo(vecchia.Parola, QStringLiteral("tibia"));
+        ScriviCampo(vecchia.Definizione, QStringLiteral("osso"));
+        archivio->Corredi().Prepara(1, vecchia, {QString(), equivalenti});
+        archivio->Posiziona(1);
+        archivio->Scrivi(vecchia);
+        archivio->Chiudi();
+    }
+    CreaDizionario(percorso, 3);
+
+    scheda.Avanti();
+    scheda.Avanti();
+    QCOMPARE(scheda.Carta.Parola, QStringLiteral("voce 2"));
+    QVERIFY(scheda.Equivalenti.isEmpty());
+    QCOMPARE(scheda.Estranei.parola, QStringLiteral("tibia"));
+    QCOMPARE(scheda.Estranei.equivalenti, equivalenti);
+    QVERIFY(scheda.TestoEquivalenti().contains(QStringLiteral("\u00ABtibia\u00BB")));
+    QVERIFY(!scheda.Modificata());
+
+    // A save of the card's own fields leaves them where they are.
+    scheda.Carta.Note = QStringLiteral("rivista");
+    scheda.Salva();
+    TCorredo rimasto = CorredoInArchivio(percorso, 1);
+    QCOMPARE(rimasto.parola, QStringLiteral("tibia"));
+    QCOMPARE(rimasto.equivalenti, equivalenti);
+    QCOMPARE(scheda.Estranei.parola, QStringLiteral("tibia"));
+
+    scheda.AttribuisciEstranei();
+    QVERIFY(scheda.Modificata());
+    QCOMPARE(scheda.Equivalenti, equivalenti);
+    scheda.Salva();
+    QCOMPARE(CorredoInArchivio(percorso, 1), (TCorredo{QStringLiteral("voce 2"), equivalenti}));
+    scheda.Primo();
+    scheda.Avanti();
+    QCOMPARE(scheda.Equivalenti, equivalenti);
+    QVERIFY(scheda.Estranei.Vuoto());
 }
 
 // Another command rewrote the entry on the card: the card shows it as it now is, unless the

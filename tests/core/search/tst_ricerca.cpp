@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -33,6 +34,47 @@ TElencoVoci Elenco(std::initializer_list<std::pair<const char16_t *, qint64>> pa
     }
     return voci;
 }
+// Four entries with equivalents: the fourth's were saved with another headword ("Perone"),
+// before the dictionary was replaced by a copy where that entry is "Tibia".
+void DizionarioConEquivalenti(const QString &percorso)
+{
+    QList<TVoceDiProva> voci = {{"Febbre", "Medicina", "", "", "Temperatura alta", ""},
+                                {"Rotula", "Anatomia", "", "", "Osso del ginocchio", ""},
+                                {"Femore", "Anatomia", "", "", "Osso della coscia", ""},
+                                {"Perone", "Anatomia", "", "", "Osso della gamba", ""}};
+    QVERIFY(ScriviDizionario(percorso, voci));
+    const auto e = [](const char *lingua, const QString &termine) {
+        TEquivalente equivalente;
+        equivalente.lingua = QString::fromLatin1(lingua);
+        equivalente.termine = termine;
+        return equivalente;
+    };
+    const QList<QList<TEquivalente>> equivalenti = {
+        {e("en", "Fever"), e("fr", QStringLiteral("Fi\u00E8vre"))},
+        {e("en-GB", "Kneecap"), e("de", "Kniescheibe")},
+        {e("en", "Femur"), e("fr", QStringLiteral("F\u00E9mur"))},
+        {e("en", "Fibula")}};
+    {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Modifica);
+        const auto modifica = archivio->Modifica();
+        for (int i = 0; i < voci.size(); ++i)
+            archivio->Corredi().Prepara(i, SchedaDi(voci[i]), {QString(), equivalenti[i]});
+        modifica->Conferma();
+        archivio->Chiudi();
+    }
+    voci[3].parola = QStringLiteral("Tibia");
+    QVERIFY(ScriviDizionario(percorso, voci));
+}
+
+QList<qint64> Posizioni(const TElencoVoci &voci)
+{
+    QList<qint64> posizioni;
+    for (qsizetype i = 0; i < voci.Quante(); ++i)
+        posizioni << voci.Posizione(i);
+    std::sort(posizioni.begin(), posizioni.end());
+    return posizioni;
+}
+
 } // namespace
 
 class TestRicerca : public QObject
@@ -48,6 +90,10 @@ private slots:
     void cercaSulServer_data();
     void cercaSulServer();
     void daCompletare();
+    void cercaEquivalente_data();
+    void cercaEquivalente();
+    void senzaEquivalenti_data();
+    void senzaEquivalenti();
     void ordine();
     void ordineDiOgniByte();
     void elencoRiempitoDiNuovo_data();
@@ -248,6 +294,86 @@ void TestRicerca::daCompletare()
     QCOMPARE(voci.Quante(), 2);
     QCOMPARE(voci.Posizione(0), 1);
     QCOMPARE(voci.Posizione(1), 2);
+}
+
+void TestRicerca::cercaEquivalente_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<QString>("settore");
+    QTest::addColumn<QList<qint64>>("attese");
+    using L = QList<qint64>;
+    QTest::newRow("case aside") << "FEMU"
+                                << ""
+                                << "" << L{3};
+    QTest::newRow("accents aside, typed plain") << "femur"
+                                                << "fr"
+                                                << "" << L{3};
+    QTest::newRow("accents aside, typed with them") << QStringLiteral("fi\u00E8") << ""
+                                                    << "" << L{1};
+    QTest::newRow("a prefix in one language") << "fe"
+                                              << "en"
+                                              << "" << L{1, 3};
+    QTest::newRow("the same prefix in another") << "fe"
+                                                << "fr"
+                                                << "" << L{3};
+    QTest::newRow("a regional form is its language's") << "kn"
+                                                       << "en"
+                                                       << "" << L{2};
+    QTest::newRow("two equivalents, one entry") << "kn"
+                                                << ""
+                                                << "" << L{2};
+    QTest::newRow("the filters narrow it") << "fe"
+                                           << ""
+                                           << "anatomia" << L{3};
+    QTest::newRow("another headword's extras") << "fibula"
+                                               << ""
+                                               << "" << L{};
+    QTest::newRow("in no entry") << "xyz"
+                                 << ""
+                                 << "" << L{};
+}
+
+// Found through the extras' index: the term's beginning, accents and case aside, in one
+// language or any, with the six filters still applying.
+void TestRicerca::cercaEquivalente()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, lingua);
+    QFETCH(QString, settore);
+    QFETCH(QList<qint64>, attese);
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath("d.diz");
+    DizionarioConEquivalenti(percorso);
+    TElencoVoci voci;
+    Ricerca::CercaEquivalente(percorso, TFiltri{"", settore, "", "", "", ""}, testo, lingua, voci);
+    QCOMPARE(Posizioni(voci), attese);
+}
+
+void TestRicerca::senzaEquivalenti_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<QList<qint64>>("attese");
+    using L = QList<qint64>;
+    // The fourth entry's extras are another headword's: it has none of its own.
+    QTest::newRow("en, with en-GB as English") << "en" << L{4};
+    QTest::newRow("fr") << "fr" << L{2, 4};
+    QTest::newRow("de") << "de" << L{1, 3, 4};
+    QTest::newRow("a language none has") << "es" << L{1, 2, 3, 4};
+}
+
+void TestRicerca::senzaEquivalenti()
+{
+    QFETCH(QString, lingua);
+    QFETCH(QList<qint64>, attese);
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath("d.diz");
+    DizionarioConEquivalenti(percorso);
+    TElencoVoci voci;
+    Ricerca::SenzaEquivalenti(percorso, lingua, voci);
+    QCOMPARE(Posizioni(voci), attese);
+    // Each line still tells what its entry lacks: no creator, year or notes here.
+    QVERIFY(voci.Mancanti(0) != 0);
 }
 
 void TestRicerca::ordine()

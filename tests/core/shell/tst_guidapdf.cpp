@@ -61,7 +61,8 @@ void TestGuidaPdf::guidaCompleta()
     QVERIFY(testo.contains("La schermata iniziale."));
     for (const ArgomentoGuida argomento :
          {ArgomentoGuida::Panoramica, ArgomentoGuida::Dizionari, ArgomentoGuida::Esportazione,
-          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio, ArgomentoGuida::Server}) {
+          ArgomentoGuida::Pubblicazione, ArgomentoGuida::Scambio, ArgomentoGuida::Equivalenti,
+          ArgomentoGuida::Server}) {
         QVERIFY(testo.contains(Aiuto::Titolo(argomento)));
         // Every paragraph, and each once, though the topics share some.
         for (const QString &paragrafo : Aiuto::Paragrafi(argomento))

@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +58,7 @@ private slots:
     void lasciaLaScheda_data();
     void lasciaLaScheda();
     void doppioneMostrato();
+    void equivalentiDallaFinestra();
 
 private:
     template <class T = QWidget> T *C(const char *nome) const
@@ -349,6 +354,8 @@ void TestDizionario::comandiApronoLeSchermate_data()
                                  << "TfrmSegnalati";
     QTest::newRow("help") << "cmdGuida"
                           << "TfrmGuida";
+    QTest::newRow("equivalents") << "cmdEquivalenti"
+                                 << "TfrmEquivalenti";
 }
 
 void TestDizionario::comandiApronoLeSchermate()
@@ -517,6 +524,10 @@ void TestDizionario::tastiRapidi_data()
     QTest::newRow("help") << QKeySequence(QKeySequence::HelpContents) << "txtNote"
                           << "TfrmGuida"
                           << "2" << nessuna << false;
+    QTest::newRow("equivalents from the memo")
+        << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T) << "txtSpiegazione"
+        << "TfrmEquivalenti"
+        << "2" << nessuna << false;
     QTest::newRow("exit") << QKeySequence(QKeySequence::Close) << "txtAnno" << nessuna << "2"
                           << nessuna << true;
 }
@@ -787,6 +798,87 @@ void TestDizionario::doppioneMostrato()
     QCOMPARE(registratore->avvisi.size(), 2);
     QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("3"));
     programma->frmDizionario->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
+}
+
+// The window opened by its key and used from the keyboard alone: what OK hands back is on
+// the card, in the status bar, asked about before the card goes, saved and shown again.
+void TestDizionario::equivalentiDallaFinestra()
+{
+    const QString percorso = DizionarioDiTre(cartella.filePath("Equivalenti.diz"));
+    QVERIFY(!percorso.isEmpty());
+    TfrmDizionario *editor = programma->frmDizionario;
+    editor->ApriDizionario(TDizionario(percorso), "Equivalenti");
+    QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+    QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+    QCOMPARE(C<QLabel>("lblEquivalenti")->text(), QString());
+    C("txtParola")->setFocus();
+
+    QStringList senzaNome;
+    bool fatto = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *finestra = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(finestra);
+        // A failed check leaves the window to be closed, not the test to hang.
+        const auto chiudi = qScopeGuard([&] {
+            if (!fatto)
+                finestra->close();
+        });
+        QApplication::setActiveWindow(finestra);
+        QVERIFY(QTest::qWaitForWindowActive(finestra));
+        static const QRegularExpression controllo(QStringLiteral("^(cbo|txt|btn|grd)"));
+        for (QWidget *w : finestra->findChildren<QWidget *>())
+            if (controllo.match(w->objectName()).hasMatch() && w->accessibleName().isEmpty())
+                senzaNome << w->objectName();
+        auto *termine = finestra->findChild<QLineEdit *>("txtTermine");
+        auto *lingua = finestra->findChild<QComboBox *>("cboLingua");
+        // Nothing yet: the focus waits on Add.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnAggiungi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(QApplication::focusWidget(), termine);
+        QTest::keyClicks(termine, "fever");
+        QTest::keyClick(termine, Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), lingua);
+        QTest::keyClick(lingua, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(lingua, "fr");
+        QTest::keyClick(lingua, Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), termine);
+        QTest::keyClicks(termine, "fi");
+        // QTest types only ASCII by itself.
+        QTest::sendKeyEvent(QTest::Click, termine, Qt::Key_Egrave, QStringLiteral("\u00E8"),
+                            Qt::NoModifier);
+        QTest::keyClicks(termine, "vre");
+        // The second line goes first.
+        QTest::keyClick(termine, Qt::Key_Up, Qt::ControlModifier);
+        auto *ok = finestra->findChild<QPushButton *>("btnOk");
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Space);
+        fatto = true;
+    });
+    QTest::keyClick(C("txtParola"), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(fatto);
+    QCOMPARE(senzaNome, QStringList());
+    QCOMPARE(C<QLabel>("lblEquivalenti")->text(), QStringLiteral("2 equivalenti (fr, en)"));
+
+    registratore->risposte = {RispostaMessaggio::Si};
+    QTest::mouseClick(C("cmdAvanti"), Qt::LeftButton);
+    QCOMPARE(registratore->Testi().value(0), QStringLiteral("Salvare le modifiche alla scheda?"));
+    QCOMPARE(C<QLabel>("lblPosizione")->text(), QStringLiteral("3"));
+    QCOMPARE(C<QLabel>("lblEquivalenti")->text(), QString());
+    {
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+        archivio->Posiziona(1);
+        TScheda seconda;
+        archivio->Leggi(seconda);
+        const TCorredo corredo = archivio->Corredi().Leggi(1, seconda);
+        QCOMPARE(corredo.parola, QStringLiteral("voce 2"));
+        QCOMPARE(corredo.equivalenti.size(), 2);
+        QCOMPARE(corredo.equivalenti[0].termine, QStringLiteral("fi\u00E8vre"));
+        QCOMPARE(corredo.equivalenti[1].lingua, QStringLiteral("en"));
+    }
+    QTest::mouseClick(C("cmdIndietro"), Qt::LeftButton);
+    QCOMPARE(C<QLabel>("lblEquivalenti")->text(), QStringLiteral("2 equivalenti (fr, en)"));
+    editor->ApriDizionario(TDizionario(cartella.filePath("Prova.diz")), "Prova");
 }
 
 QTEST_MAIN(TestDizionario)

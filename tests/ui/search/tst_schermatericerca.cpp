@@ -2,6 +2,8 @@
 #include "Schede.h"
 #include "Schermate.h"
 #include "core/common/Programma.h"
+#include "core/data/CorrediFile.h"
+#include "core/data/Dizionario.h"
 #include "core/search/Fixture.h"
 #include "ui/common/Immagine.h"
 #include "ui/editor/CampoMemo.h"
@@ -11,12 +13,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +66,7 @@ private slots:
     void ricercaNonRiuscita();
     void senzaContrassegnoNessunaConsegna();
     void schedeDaCompletare();
+    void perEquivalente();
     void mancantiNelSuggerimento_data();
     void mancantiNelSuggerimento();
     void stampaAnnullata();
@@ -261,6 +266,68 @@ void TestSchermateRicerca::schedeDaCompletare()
     QTest::mouseClick(C(&vuota, "btnTrova"), Qt::LeftButton);
     QCOMPARE(registratore->Testi(),
              QStringList{"Ricerca non applicabile: la lista non contiene nessuna voce."});
+}
+
+// The equivalent's field finds an entry by a term of another language, which the recall shows
+// with its equivalents; the list to complete lists the entries lacking a language.
+void TestSchermateRicerca::perEquivalente()
+{
+    {
+        const auto e = [](const char *lingua, const QString &termine) {
+            TEquivalente equivalente;
+            equivalente.lingua = QString::fromLatin1(lingua);
+            equivalente.termine = termine;
+            return equivalente;
+        };
+        const auto archivio = TDizionario(percorso).Apri(TDeposito::Uso::Modifica);
+        const auto modifica = archivio->Modifica();
+        TScheda scheda;
+        archivio->Posiziona(0);
+        archivio->Leggi(scheda);
+        archivio->Corredi().Prepara(0, scheda, {QString(), {e("en", "kneecap")}});
+        archivio->Posiziona(2);
+        archivio->Leggi(scheda);
+        archivio->Corredi().Prepara(
+            2, scheda, {QString(), {e("en", "femur"), e("fr", QStringLiteral("f\u00E9mur"))}});
+        modifica->Conferma();
+        archivio->Chiudi();
+    }
+    const auto togli = qScopeGuard([this] { TCorrediFile::Elimina(percorso); });
+
+    TfrmTrovaLemma trova(programma->frmDizionario, programma->frmDizionario->PercorsoDizionario());
+    programma->Collega(trova);
+    trova.ImpostaChiamante("dizionario");
+    trova.show();
+    auto *lingua = C<QComboBox>(&trova, "cboLinguaEquivalente");
+    // Any language, then the dictionary's own.
+    QCOMPARE(lingua->itemData(0).toString(), QString());
+    QCOMPARE(lingua->itemData(1).toString(), QStringLiteral("en"));
+    QCOMPARE(lingua->itemData(2).toString(), QStringLiteral("fr"));
+    lingua->setCurrentIndex(2);
+    QTest::keyClicks(C(&trova, "txtEquivalente"), "FEMU");
+    QTest::mouseClick(C(&trova, "btnCerca"), Qt::LeftButton);
+    auto *elenco = C<QListView>(&trova, "lstRecords");
+    QCOMPARE(Righe(elenco).size(), 1);
+    QVERIFY(Righe(elenco)[0].startsWith("Femore"));
+    DoppioClic(elenco, 0);
+    QCOMPARE(Editor("txtParola"), QStringLiteral("Femore"));
+    QCOMPARE(Editor("lblEquivalenti"), QStringLiteral("2 equivalenti (en, fr)"));
+
+    TfrmSegnalati segnalati(programma->frmDizionario,
+                            programma->frmDizionario->PercorsoDizionario());
+    programma->Collega(segnalati);
+    segnalati.show();
+    QCOMPARE(Righe(C<QListView>(&segnalati, "lstRecords")).size(), 3);
+    auto *scelta = C<QComboBox>(&segnalati, "cboElenco");
+    const int senzaInglese = scelta->findData(QStringLiteral("en"));
+    QVERIFY(senzaInglese > 0);
+    scelta->setCurrentIndex(senzaInglese);
+    emit scelta->activated(senzaInglese);
+    const QStringList righe = Righe(C<QListView>(&segnalati, "lstRecords"));
+    QCOMPARE(righe.size(), 3);
+    QVERIFY(righe[0].startsWith("Bisturi"));
+    QVERIFY(righe[1].startsWith("Sutura"));
+    QVERIFY(righe[2].startsWith("Sutura"));
 }
 
 void TestSchermateRicerca::mancantiNelSuggerimento_data()

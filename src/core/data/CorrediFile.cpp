@@ -3,11 +3,11 @@
 #include "core/common/Salvataggio.h"
 #include "core/data/ErroreArchivio.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <xxhash.h>
 
 #include <map>
 #include <utility>
@@ -118,6 +118,8 @@ public:
     qint64 Intero(int colonna) const { return sqlite3_column_int64(istruzione, colonna); }
     QString Testo(int colonna) const
     {
+        if (sqlite3_column_bytes(istruzione, colonna) == 0)
+            return {};
         return QString::fromUtf8(
             reinterpret_cast<const char *>(sqlite3_column_text(istruzione, colonna)),
             sqlite3_column_bytes(istruzione, colonna));
@@ -164,17 +166,17 @@ struct TConnessioneCorredi
     // Set while a TCorrediFile of this thread uses it.
     bool inUso = false;
     sqlite3_stmt *leggiVoce = nullptr;
-    sqlite3_stmt *leggiEquivalenti = nullptr;
     sqlite3_stmt *scriviVoce = nullptr;
     sqlite3_stmt *togliVoce = nullptr;
     sqlite3_stmt *togliEquivalenti = nullptr;
     sqlite3_stmt *scriviEquivalente = nullptr;
     sqlite3_stmt *definisci = nullptr;
+    sqlite3_stmt *togliVuota = nullptr;
 
     ~TConnessioneCorredi()
     {
-        for (sqlite3_stmt *s : {leggiVoce, leggiEquivalenti, scriviVoce, togliVoce,
-                                togliEquivalenti, scriviEquivalente, definisci})
+        for (sqlite3_stmt *s : {leggiVoce, scriviVoce, togliVoce,
+                                togliEquivalenti, scriviEquivalente, definisci, togliVuota})
             sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
@@ -259,6 +261,9 @@ std::shared_ptr<TConnessioneCorredi> ApriConnessione(const QString &percorso, bo
     if (scrivibile) {
         c.Esegui("PRAGMA journal_mode = WAL");
         c.Esegui("PRAGMA synchronous = FULL");
+        // An import writes every entry's rows in one transaction, into indexes in no order: with
+        // SQLite's 2 MB the pages go out to the log and are read back over and over.
+        c.Esegui("PRAGMA cache_size = -32768");
         if (versione < versioneSchema) {
             c.Esegui("BEGIN IMMEDIATE");
             try {
@@ -289,9 +294,11 @@ std::shared_ptr<TConnessioneCorredi> ApriConnessione(const QString &percorso, bo
 
 QByteArray ImprontaScheda(const TScheda &scheda)
 {
-    return QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char *>(&scheda), DimensioneScheda),
-        QCryptographicHash::Sha256);
+    // Not a guard against anyone: it tells two records apart, and an import computes it twice
+    // for every entry, where a cryptographic hash cost more than all the rest of the save.
+    XXH128_canonical_t forma;
+    XXH128_canonicalFromHash(&forma, XXH3_128bits(&scheda, sizeof scheda));
+    return QByteArray(reinterpret_cast<const char *>(forma.digest), sizeof forma.digest);
 }
 
 TCorredo TCorredoSalvato::Valido(const TScheda &scheda) const
@@ -323,8 +330,11 @@ TCorrediFile::~TCorrediFile()
 
 QString TCorrediFile::Percorso(const QString &percorsoDizionario)
 {
-    const QFileInfo dizionario(percorsoDizionario);
-    return dizionario.dir().filePath(dizionario.completeBaseName() + QStringLiteral(".corredo"));
+    // Every opening of a dictionary asks, so plain text work: the name's last extension goes.
+    const qsizetype barra = percorsoDizionario.lastIndexOf(u'/');
+    const qsizetype punto = percorsoDizionario.lastIndexOf(u'.');
+    const qsizetype fine = punto > barra + 1 ? punto : percorsoDizionario.size();
+    return percorsoDizionario.left(fine) + QStringLiteral(".corredo");
 }
 
 QStringList TCorrediFile::FileAccanto(const QString &percorsoDizionario)
@@ -347,13 +357,6 @@ bool TCorrediFile::Elimina(const QString &percorsoDizionario)
         if (QFileInfo::exists(file) && !QFile::remove(file))
             tolti = false;
     return tolti;
-}
-
-void TCorrediFile::Rilascia(const QString &percorsoDizionario)
-{
-    const auto aperta = aperte.find(Percorso(percorsoDizionario));
-    if (aperta != aperte.end() && !aperta->second->inUso)
-        aperte.erase(aperta);
 }
 
 TConnessioneCorredi *TCorrediFile::Connessione(bool crea)
@@ -397,25 +400,25 @@ bool TCorrediFile::Presenti()
 
 bool TCorrediFile::LeggiRiga(TConnessioneCorredi &c, qint64 indice, TCorredoSalvato &riga)
 {
-    {
-        TIstruzione voce(c.db, c.leggiVoce,
-                         "SELECT parola, impronta, precedente FROM voci WHERE posizione = ?1");
-        voce.Lega(1, indice);
-        if (!voce.Passo())
-            return false;
-        riga.corredo.parola = voce.Testo(0);
-        riga.impronta = voce.Byte(1);
-        riga.conPrecedente = !voce.Nullo(2);
-        if (riga.conPrecedente && !Corredo::DaJson(voce.Testo(2).toUtf8(), riga.precedente))
-            Guasto(QStringLiteral("la copia di una scheda nel file degli equivalenti \u00E8 "
-                                  "illeggibile."));
-    }
-    TIstruzione equivalenti(c.db, c.leggiEquivalenti,
-                            "SELECT lingua, termine, stato, categoria, genere, nota FROM "
-                            "equivalenti WHERE posizione = ?1 ORDER BY ordine");
-    equivalenti.Lega(1, indice);
-    while (equivalenti.Passo())
-        riga.corredo.equivalenti.append(Equivalente(equivalenti, 0));
+    // One statement for the row and its equivalents: moving from entry to entry asks it each time.
+    TIstruzione voce(c.db, c.leggiVoce,
+                     "SELECT v.parola, v.impronta, v.precedente, e.lingua, e.termine, e.stato, "
+                     "e.categoria, e.genere, e.nota FROM voci v LEFT JOIN equivalenti e ON "
+                     "e.posizione = v.posizione WHERE v.posizione = ?1 ORDER BY e.ordine");
+    voce.Lega(1, indice);
+    if (!voce.Passo())
+        return false;
+    riga.corredo.parola = voce.Testo(0);
+    riga.impronta = voce.Byte(1);
+    riga.conPrecedente = !voce.Nullo(2);
+    if (riga.conPrecedente && !Corredo::DaJson(voce.Testo(2).toUtf8(), riga.precedente))
+        Guasto(QStringLiteral("la copia di una scheda nel file degli equivalenti \u00E8 "
+                              "illeggibile."));
+    if (voce.Nullo(3))
+        return true;
+    do
+        riga.corredo.equivalenti.append(Equivalente(voce, 3));
+    while (voce.Passo());
     return true;
 }
 
@@ -479,6 +482,7 @@ void TCorrediFile::Prepara(qint64 indice, const TScheda &scheda, const TCorredo 
         transazioneAperta = true;
     }
     const bool propria = !inModifica;
+    const QByteArray impronta = ImprontaScheda(scheda);
     if (propria)
         c->Esegui("BEGIN IMMEDIATE");
     try {
@@ -492,7 +496,7 @@ void TCorrediFile::Prepara(qint64 indice, const TScheda &scheda, const TCorredo 
         TCorredoSalvato nuova;
         nuova.corredo = dati;
         nuova.corredo.parola = Corredo::ParolaDi(scheda);
-        nuova.impronta = ImprontaScheda(scheda);
+        nuova.impronta = impronta;
         if (cera) {
             // The copy is of what holds now; a row left waiting by an earlier save is decided
             // by the record that is in the file.
@@ -512,7 +516,7 @@ void TCorrediFile::Prepara(qint64 indice, const TScheda &scheda, const TCorredo 
             sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    preparate.insert(indice, ImprontaScheda(scheda));
+    preparate.insert(indice, {impronta, dati.Vuoto()});
 }
 
 TInsiemeCorredi TCorrediFile::Tutti()
@@ -622,22 +626,23 @@ void TCorrediFile::Definisci()
     c.Esegui("BEGIN IMMEDIATE");
     try {
         for (auto i = preparate.cbegin(); i != preparate.cend(); ++i) {
-            TCorredoSalvato riga;
-            // Another save of the entry since may have taken the row on: it is its own.
-            if (!LeggiRiga(c, i.key(), riga) || riga.impronta != i.value())
-                continue;
             TScheda scheda;
-            if (lettore(i.key(), scheda) && ImprontaScheda(scheda) == riga.impronta) {
-                if (riga.corredo.Vuoto())
-                    Scrivi(c, i.key(), {});
-                else
-                    TIstruzione(c.db, c.definisci,
-                                "UPDATE voci SET impronta = NULL, precedente = NULL WHERE "
-                                "posizione = ?1")
-                        .Lega(1, i.key())
-                        .Passo();
+            // The common case, one statement: the record is the one the extras were saved
+            // with, and no later save of the entry has taken the row on.
+            if (lettore(i.key(), scheda) && ImprontaScheda(scheda) == i->impronta) {
+                TIstruzione(c.db, i->vuoto ? c.togliVuota : c.definisci,
+                            i->vuoto ? "DELETE FROM voci WHERE posizione = ?1 AND impronta = ?2"
+                                     : "UPDATE voci SET impronta = NULL, precedente = NULL WHERE "
+                                       "posizione = ?1 AND impronta = ?2")
+                    .Lega(1, i.key())
+                    .LegaByte(2, i->impronta)
+                    .Passo();
                 continue;
             }
+            TCorredoSalvato riga;
+            if (!LeggiRiga(c, i.key(), riga) || riga.impronta != i->impronta)
+                continue;
+            // The record never reached the file: the entry's extras are what they were.
             TCorredoSalvato ritorno;
             ritorno.corredo = riga.conPrecedente ? riga.precedente : TCorredo{};
             Scrivi(c, i.key(), ritorno);

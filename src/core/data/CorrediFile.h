@@ -40,9 +40,6 @@ public:
     // Removes the extras of a dictionary that is being deleted; false when one of its files
     // stays.
     static bool Elimina(const QString &percorsoDizionario);
-    // Closes this thread's connection to the extras, unless in use, so that their database
-    // may be moved whole: the last connection to close leaves no files beside it.
-    static void Rilascia(const QString &percorsoDizionario);
 
     bool Presenti() override;
     TCorredo Leggi(qint64 indice, const TScheda &scheda) override;
@@ -75,5 +72,10 @@ private:
     bool transazioneAperta = false;
     // Entries whose extras were prepared and whose copies wait for Definisci: their records'
     // fingerprints.
-    QHash<qint64, QByteArray> preparate;
+    struct TPreparata
+    {
+        QByteArray impronta;
+        bool vuoto = false;
+    };
+    QHash<qint64, TPreparata> preparate;
 };

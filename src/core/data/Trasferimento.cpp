@@ -311,7 +311,7 @@ TEsitoTrasferimento Scarica(const QString &connessione, const QString &dizionari
         }
         nuovi.reset();
         scaricato.close();
-        TCorrediFile::Rilascia(dizionarioProvvisorio);
+        TCorrediFile::ChiudiConnessione(dizionarioProvvisorio);
         provvisorio->setAutoRemove(false);
         corrediAlPosto = QFile::rename(provvisorio->fileName(), percorsoCorredi) &&
                          Salvataggio::CartellaSuDisco(percorsoCorredi);

@@ -236,24 +236,21 @@ public:
         voce.paragrafi.clear();
         voce.linee.clear();
         voce.parola = riga.termine;
-        QString testo;
-        QList<QTextLayout::FormatRange> formati;
-        auto aggiungi = [&](const QString &pezzo, const QTextCharFormat &formato) {
-            formati.append({int(testo.size()), int(pezzo.size()), formato});
-            testo += pezzo;
-        };
-        aggiungi(riga.termine, formatoEquivalente);
+        // Only the term has a style of its own: every change of style is one more run to shape,
+        // and an index has a line for every term.
+        QString testo = riga.termine;
+        const QList<QTextLayout::FormatRange> formati{{0, int(testo.size()), formatoEquivalente}};
         if (const QString sigla = SiglaStato(riga.stato); !sigla.isEmpty())
-            aggiungi(QChar(u'\u00A0') + sigla, formatoDati);
-        aggiungi(QStringLiteral(" \u2192 ") + riga.parola + QStringLiteral(", ") +
-                     QString::number(riga.pagina),
-                 formatoTesto);
+            testo += QChar(u'\u00A0') + sigla;
+        testo += QStringLiteral(" \u2192 ") + riga.parola + QStringLiteral(", ") +
+                 QString::number(riga.pagina);
         Paragrafo(voce, testo, formati, caratteri.testo, 0, 0, Mm(3));
     }
 
 private:
     // "EN anchor, ground tackle; FR ancre (sconsigl.)": a language's code stays with its first
-    // term, a mark with its term.
+    // term, a mark with its term. The terms and what separates them are in the paragraph's
+    // italics; only the codes and the marks change the style, each change one more run to shape.
     void Equivalenti(TVoceComposta &voce,
                      const QList<Pubblicazione::TTerminiLingua> &equivalenti) const
     {
@@ -266,20 +263,22 @@ private:
         const QChar unito(u'\u00A0');
         for (const Pubblicazione::TTerminiLingua &gruppo : equivalenti) {
             if (!testo.isEmpty())
-                aggiungi(QStringLiteral("; "), formatoDati);
+                testo += QStringLiteral("; ");
             aggiungi(Termine(gruppo.lingua).toUpper(), formatoLingua);
-            aggiungi(unito, formatoDati);
+            testo += unito;
             bool primo = true;
             for (const TEquivalente &equivalente : gruppo.termini) {
                 if (!primo)
-                    aggiungi(QStringLiteral(", "), formatoDati);
+                    testo += QStringLiteral(", ");
                 primo = false;
-                aggiungi(Termine(equivalente.termine), formatoEquivalente);
-                if (const QString sigla = SiglaStato(equivalente.stato); !sigla.isEmpty())
-                    aggiungi(unito + sigla, formatoDati);
+                testo += Termine(equivalente.termine);
+                if (const QString sigla = SiglaStato(equivalente.stato); !sigla.isEmpty()) {
+                    testo += unito;
+                    aggiungi(sigla, formatoDati);
+                }
             }
         }
-        Paragrafo(voce, testo, formati, caratteri.dati, 0, Mm(0.8));
+        Paragrafo(voce, testo, formati, caratteri.equivalente, 0, Mm(0.8));
     }
 
     // rientro moves the first line in, sporgenza the others.

@@ -336,8 +336,24 @@ END
 $$;
 REVOKE ALL ON FUNCTION glossora.controlla_permesso() FROM PUBLIC;
 
--- The extras are written by whoever writes the dictionary, as its entries are. Once per
--- statement: an upload writes thousands of rows in one.
+-- Whether this transaction wrote the row version it sees, named by its xmin: versions written
+-- by other transactions still open are never seen, so one whose writer is still in progress is
+-- this transaction's own, or one of its savepoints'. The xmin has 32 bits: its full number is
+-- the one nearest the transaction's own, before it or after (a savepoint's comes after).
+CREATE OR REPLACE FUNCTION glossora.scritta_ora(scrittore xid) RETURNS boolean
+    LANGUAGE sql STABLE
+    AS $$
+SELECT CASE WHEN x < 3 THEN false ELSE
+    coalesce(pg_catalog.pg_xact_status(
+                 (a + (x - (a & 4294967295) + 6442450944) % 4294967296 - 2147483648)::text::xid8)
+             = 'in progress', false)
+END
+FROM (SELECT pg_catalog.pg_current_xact_id()::text::bigint AS a, scrittore::text::bigint AS x) n
+$$;
+
+-- The extras are written by whoever writes the dictionary, as its entries are, and only with a
+-- save of their entry, which raises its version: other workstations see the change as any
+-- other. Once per statement: an upload writes thousands of rows in one.
 CREATE OR REPLACE FUNCTION glossora.controlla_corredo() RETURNS trigger
     LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp
     AS $$
@@ -357,6 +373,12 @@ BEGIN
             PERFORM glossora.rifiuta_scrittura(id_dizionario);
         END IF;
     END LOOP;
+    IF EXISTS (SELECT FROM toccate t JOIN glossora.schede s
+                   ON s.dizionario = t.dizionario AND s.posizione = t.posizione
+               WHERE NOT glossora.scritta_ora(s.xmin)) THEN
+        RAISE EXCEPTION 'an entry''s equivalents change only with a save of its record, which raises its version'
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
     RETURN NULL;
 END
 $$;
@@ -434,10 +456,12 @@ GRANT UPDATE (versione, testa, spiegazione, coda, parola, settore, creatore, ann
     ON glossora.schede TO glossora_autori;
 -- What the checks call runs as the author who writes.
 REVOKE ALL ON FUNCTION glossora.testo_campo(bytea, boolean), glossora.ricerca(bytea, bytea),
-    glossora.membro(text), glossora.scrivibile(bigint), glossora.rifiuta_scrittura(bigint)
+    glossora.membro(text), glossora.scrivibile(bigint), glossora.rifiuta_scrittura(bigint),
+    glossora.scritta_ora(xid)
     FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION glossora.testo_campo(bytea, boolean), glossora.ricerca(bytea, bytea),
-    glossora.membro(text), glossora.scrivibile(bigint), glossora.rifiuta_scrittura(bigint)
+    glossora.membro(text), glossora.scrivibile(bigint), glossora.rifiuta_scrittura(bigint),
+    glossora.scritta_ora(xid)
     TO glossora_autori;
 
 COMMIT;

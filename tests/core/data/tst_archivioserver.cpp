@@ -1283,6 +1283,13 @@ void TestArchivioServer::autoreLimitato_data()
          {"DELETE FROM glossora.equivalenti WHERE dizionario = ?"}, "CHIESTO");
     riga("another author takes an entry's equivalents away",
          {"DELETE FROM glossora.corredi WHERE dizionario = ?"}, "CHIESTO");
+    // Equivalents change only with a save of their entry, which raises its version.
+    riga("the owner gives an entry equivalents without saving it",
+         {"UPDATE glossora.schede SET versione = versione + 1 WHERE dizionario = ? AND posizione "
+          "= 1",
+          "DELETE FROM glossora.equivalenti WHERE dizionario = ? AND posizione = 1", corredo});
+    riga("the owner takes equivalents away without saving their entry",
+         {"DELETE FROM glossora.equivalenti WHERE dizionario = ?"});
     riga("a reader gives an entry equivalents", {corredo}, "LETTORE");
     riga("a reader takes an entry's equivalents away",
          {"DELETE FROM glossora.corredi WHERE dizionario = ?"}, "LETTORE");

@@ -28,6 +28,10 @@ bool ProprioQuelFile(const QFileDevice &file, const QString &percorso);
 // nothing is there.
 QByteArray Identita(const QString &percorso);
 
+// Whether the file (or the folder it would be made in) is on a network file system (NFS, SMB),
+// which several workstations may share.
+bool SuRete(const QString &percorso);
+
 // Sets the file's modification time to now.
 bool Tocca(const QString &percorso);
 

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace Salvataggio {
@@ -45,6 +46,28 @@ QByteArray Identita(const QString &percorso)
         return {};
     return QByteArray::number(quint64(dati.st_dev)) + ':' +
            QByteArray::number(quint64(dati.st_ino));
+}
+
+bool SuRete(const QString &percorso)
+{
+    struct statfs dati = {};
+    const QFileInfo file(percorso);
+    const QString dove = file.exists() ? percorso : file.absolutePath();
+    if (::statfs(QFile::encodeName(dove).constData(), &dati) != 0)
+        return false;
+    // The magic numbers of NFS, SMB, CIFS, SMB2 and Coda, AFS and 9P.
+    switch (static_cast<unsigned long>(dati.f_type)) {
+    case 0x6969UL:
+    case 0x517BUL:
+    case 0xFF534D42UL:
+    case 0xFE534D42UL:
+    case 0x73757245UL:
+    case 0x5346414FUL:
+    case 0x01021997UL:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool Tocca(const QString &percorso)

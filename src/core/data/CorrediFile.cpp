@@ -259,7 +259,10 @@ std::shared_ptr<TConnessioneCorredi> ApriConnessione(const QString &percorso, bo
     }
     c.Esegui("PRAGMA foreign_keys = ON");
     if (scrivibile) {
-        c.Esegui("PRAGMA journal_mode = WAL");
+        // WAL shares its index through memory, which workstations on a network folder do not
+        // share: there SQLite's rollback journal, which works through the file's locks.
+        c.Esegui(Salvataggio::SuRete(percorso) ? "PRAGMA journal_mode = DELETE"
+                                               : "PRAGMA journal_mode = WAL");
         c.Esegui("PRAGMA synchronous = FULL");
         // An import writes every entry's rows in one transaction, into indexes in no order: with
         // SQLite's 2 MB the pages go out to the log and are read back over and over.

@@ -422,6 +422,16 @@ TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
     return rifiutata ? Esito::ErroreScrittura : Esito::Riuscita;
 }
 
+QString Estranee(qint64 schede)
+{
+    if (schede == 0)
+        return {};
+    return QStringLiteral("Attenzione: gli equivalenti di %1 schede erano stati salvati con "
+                          "un'altra parola, forse da un'altra copia del dizionario, e non sono "
+                          "stati esportati.")
+        .arg(Formati::Numero(schede));
+}
+
 TEsitoScrittura
 LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
           const std::function<bool(const TTesti &, const TCorredo &, qint64)> &scrivi,

@@ -213,6 +213,9 @@ bool Spazio(char c);
 // refused a write) ends the pass with ErroreScrittura.
 TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
                           const std::function<bool(const TTesti &, qint64)> &scrivi);
+// For a writer's success: the entries whose extras were left out as another headword's; empty
+// for none.
+QString Estranee(qint64 schede);
 // The same with each entry's equivalents, read once before the pass (corredi, when given,
 // receives them all first, for a header). Extras saved with another headword are not the
 // entry's (Corredo::DellaScheda): the entry goes without them, and estranee counts it.

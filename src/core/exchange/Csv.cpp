@@ -500,6 +500,7 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TOpzioni 
         return Esito::ErroreScrittura;
     // The header once the languages are known, before the first entry.
     QStringList lingue;
+    qint64 estranee = 0;
     const TEsitoScrittura esito = LeggiVoci(
         archivio, avanzamento,
         [&](const TTesti &testi, const TCorredo &corredo, qint64) {
@@ -516,14 +517,15 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TOpzioni 
             for (const QString &lingua : std::as_const(lingue))
                 intestazioni << Scambio::IntestazioneLingua(lingua);
             return ScriviRiga(dati, intestazioni, csv);
-        });
+        },
+        &estranee);
     if (esito != Esito::Riuscita) {
         uscita.cancelWriting();
         return esito;
     }
     if (!dati.Svuota() || !Salvataggio::Conferma(uscita))
         return Esito::ErroreScrittura;
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Scambio::Estranee(estranee)};
 }
 
 } // namespace Csv

@@ -103,8 +103,8 @@ struct TAnteprima
     qint64 senzaParola = 0;
     // The most cells a row has.
     qsizetype colonne = 0;
-    // The equivalents in other languages the rows give, over the rows that are not skipped,
-    // and how many of those rows give some.
+    // The equivalents in other languages the rows with a headword give, and how many of those
+    // rows give some.
     qint64 equivalenti = 0;
     qint64 conEquivalenti = 0;
     // What the reading of the file left out, for the user (Scambio::TEsitoLettura).

@@ -431,13 +431,15 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
             nonTenuti->Aggiungi(origine);
     };
     // The elements open around the reader, to place a note.
+    // Their names' storage is kept from one element to the next.
     std::vector<QString> aperti;
+    std::size_t profondita = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         const QStringView nome = xml.name();
         if (xml.isEndElement()) {
-            if (!aperti.empty())
-                aperti.pop_back();
+            if (profondita > 0)
+                --profondita;
             if (nome == u"termEntry" || nome == u"conceptEntry") {
                 inVoce = false;
                 // The Italian section leads, the first one otherwise.
@@ -532,13 +534,18 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
         }
         if (!xml.isStartElement())
             continue;
-        const QString genitore = aperti.empty() ? QString() : aperti.back();
-        aperti.push_back(nome.toString());
-        if (aperti.size() > massimoAnnidamento)
+        if (profondita == aperti.size())
+            aperti.emplace_back();
+        aperti[profondita].resize(0);
+        aperti[profondita].append(nome);
+        const QStringView genitore =
+            profondita == 0 ? QStringView() : QStringView(aperti[profondita - 1]);
+        ++profondita;
+        if (profondita > massimoAnnidamento)
             return QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
                                   "profondit\u00E0 (riga %1).")
                 .arg(Formati::Numero(xml.lineNumber()));
-        if (aperti.size() == 1)
+        if (profondita == 1)
             linguaFile = xml.attributes().value(QStringLiteral("xml:lang")).toString();
         if (nome == u"termEntry" || nome == u"conceptEntry") {
             inVoce = true;
@@ -582,7 +589,7 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
         if (nome == Nome(Posto(Campo::Parola).elemento)) {
             const QString testo =
                 xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-            aperti.pop_back();
+            --profondita;
             if (sezione < 0)
                 continue;
             auto &termini = sezioni[sezione].termini;
@@ -612,9 +619,11 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
         if (termine >= 0) {
             const Proprieta proprieta = ProprietaDi(conTipoAttributo ? QStringView(tipo) : nome);
             if (proprieta != Proprieta::Nessuna) {
+                // Before the reading, which moves the reader off the element's name.
+                const QString origine = Origine(nome, tipo);
                 const QString testo =
                     xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-                aperti.pop_back();
+                --profondita;
                 TTermineLetto &letto = sezioni[sezione].termini[std::size_t(termine)];
                 TEquivalente &e = letto.equivalente;
                 switch (proprieta) {
@@ -623,7 +632,7 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
                     if (!letto.statoEsatto)
                         e.stato = Corredo::StatoDaTbx(testo);
                     if (e.stato == StatoTermine::NonIndicato && !testo.isEmpty())
-                        nonTenuto(Origine(nome, tipo) + QStringLiteral(" \u00AB") + testo +
+                        nonTenuto(origine + QStringLiteral(" \u00AB") + testo.left(40) +
                                   QStringLiteral("\u00BB"));
                     break;
                 case Proprieta::StatoEsatto:
@@ -640,7 +649,7 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
                     break;
                 }
                 if (proprieta != Proprieta::StatoEsatto && !testo.isEmpty())
-                    letto.senzaPosto << Origine(nome, tipo);
+                    letto.senzaPosto << origine;
                 continue;
             }
         }
@@ -656,14 +665,15 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
                 nonTenuto(Origine(nome, tipo));
             continue;
         }
+        const QString origine = Origine(nome, tipo);
         QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        aperti.pop_back();
+        --profondita;
         if (nota)
             campo = CampoDellaNota(
-                Contenitore(genitore) || genitore == u"termGrp" ? QStringLiteral("tig") : genitore,
+                Contenitore(genitore) || genitore == u"termGrp" ? QStringView(u"tig") : genitore,
                 testo);
         if (!testo.isEmpty()) {
-            TValore valore{campo, testo, sezione, Origine(nome, tipo), -1};
+            TValore valore{campo, testo, sezione, origine, -1};
             if (nota && termine >= 0 && campo == Campo::Note) {
                 valore.termine = termine;
                 TEquivalente &e = sezioni[sezione].termini[std::size_t(termine)].equivalente;
@@ -687,9 +697,77 @@ Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
     return QString();
 }
 
+// The header's columns: a field's index, or a language and -1 for its terms or a Dettaglio.
+struct TColonna
+{
+    int campo = -1;
+    QString lingua;
+    int dettaglio = -1;
+};
+
+std::vector<TColonna> Colonne(const QStringList &intestazioni)
+{
+    std::vector<TColonna> colonne;
+    for (const QString &nome : intestazioni) {
+        TColonna colonna;
+        for (int c = 0; c < numeroCampi; ++c)
+            if (nome == Intestazione(Campo(c)))
+                colonna.campo = c;
+        if (colonna.campo < 0)
+            ColonnaLingua(nome, colonna.lingua, colonna.dettaglio);
+        colonne.push_back(colonna);
+    }
+    return colonne;
+}
+
+// One entry as the cells of the header's columns.
+QStringList Riga(const std::vector<TColonna> &colonne, std::array<QString, numeroCampi> &voce,
+                 const TCorredo &corredo)
+{
+    QStringList riga;
+    riga.reserve(qsizetype(colonne.size()));
+    for (const TColonna &colonna : colonne) {
+        if (colonna.campo >= 0)
+            riga << std::move(voce[std::size_t(colonna.campo)]);
+        else if (colonna.lingua.isEmpty())
+            riga << QString();
+        else
+            riga << (colonna.dettaglio < 0
+                         ? Termini(corredo, colonna.lingua)
+                         : Dettagli(corredo, colonna.lingua, Dettaglio(colonna.dettaglio)));
+    }
+    return riga;
+}
+
+// One pass, under the header an earlier pass over the same file found: what no column holds
+// is said again, as that pass said it.
+QString LeggiConIntestazioni(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento,
+                             const QStringList &intestazioni)
+{
+    const qint64 dimensione = file.size();
+    const std::vector<TColonna> colonne = Colonne(intestazioni);
+    if (!raccolta.Aggiungi(QStringList(intestazioni), 0))
+        return raccolta.errore;
+    std::array<bool, numeroCampi> trovati{};
+    TNonTenuti nonTenuti;
+    const QString errore = Voci(
+        file, trovati,
+        [&](std::array<QString, numeroCampi> &&voce, TCorredo &&corredo, qint64 linea) {
+            return raccolta.Aggiungi(Riga(colonne, voce, corredo), linea, true);
+        },
+        [&](qint64 letti) { return Avanza(avanzamento, letti, dimensione, dimensione); },
+        &nonTenuti);
+    if (!errore.isEmpty())
+        return errore;
+    raccolta.avvisi << nonTenuti.Avvisi();
+    Avanza(avanzamento, dimensione, dimensione, dimensione);
+    return raccolta.errore;
+}
+
 // Two passes: the first finds which fields the entries have, the columns of the header; the
 // second hands the entries over as rows, an empty one too (an entry with no field of ours).
-QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento)
+QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento,
+                 const QStringList *intestazioniNote = nullptr)
 {
     const qint64 dimensione = file.size();
     if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
@@ -698,9 +776,11 @@ QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanz
     trovati[int(Campo::Parola)] = true;
     if (!file.seek(0))
         return FileIlleggibile();
+    TNonTenuti nonTenuti;
+    if (intestazioniNote)
+        return LeggiConIntestazioni(file, raccolta, avanzamento, *intestazioniNote);
     // The languages of the equivalents, each with the details some term of it has.
     QHash<QString, std::array<bool, numeroDettagli>> lingue;
-    TNonTenuti nonTenuti;
     QString errore = Voci(
         file, trovati,
         [&](std::array<QString, numeroCampi> &&, TCorredo &&corredo, qint64) {
@@ -720,38 +800,25 @@ QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanz
         return errore;
     raccolta.avvisi << nonTenuti.Avvisi();
     QStringList intestazioni;
-    std::vector<int> colonne;
     for (int c = 0; c < numeroCampi; ++c) {
-        if (trovati[c]) {
-            colonne.push_back(c);
+        if (trovati[c])
             intestazioni << Intestazione(Campo(c));
-        }
     }
     // Per language its terms' column, then the details it has.
-    std::vector<std::pair<QString, int>> altre;
     for (const QString &lingua : LingueInOrdine(lingue.keys())) {
         intestazioni << IntestazioneLingua(lingua);
-        altre.push_back({lingua, -1});
         for (int d = 0; d < numeroDettagli; ++d) {
-            if (lingue.value(lingua)[std::size_t(d)]) {
+            if (lingue.value(lingua)[std::size_t(d)])
                 intestazioni << IntestazioneDettaglio(Dettaglio(d), lingua);
-                altre.push_back({lingua, d});
-            }
         }
     }
+    const std::vector<TColonna> colonne = Colonne(intestazioni);
     if (!raccolta.Aggiungi(std::move(intestazioni), 0) || !file.seek(0))
         return raccolta.errore.isEmpty() && !raccolta.fermata ? FileIlleggibile() : raccolta.errore;
     errore = Voci(
         file, trovati,
         [&](std::array<QString, numeroCampi> &&voce, TCorredo &&corredo, qint64 linea) {
-            QStringList riga;
-            riga.reserve(qsizetype(colonne.size() + altre.size()));
-            for (const int c : colonne)
-                riga << std::move(voce[c]);
-            for (const auto &[lingua, dettaglio] : altre)
-                riga << (dettaglio < 0 ? Termini(corredo, lingua)
-                                       : Dettagli(corredo, lingua, Dettaglio(dettaglio)));
-            return raccolta.Aggiungi(std::move(riga), linea, true);
+            return raccolta.Aggiungi(Riga(colonne, voce, corredo), linea, true);
         },
         [&](qint64 letti) {
             return Avanza(avanzamento, dimensione + letti, 2 * dimensione, dimensione);
@@ -776,6 +843,14 @@ TEsitoLettura Scorri(QIODevice &file, const TRicevi &riga, const TAvanzamento &a
 {
     TRaccolta raccolta(riga);
     const QString errore = LeggiTbx(file, raccolta, avanzamento);
+    return raccolta.EsitoRighe(errore);
+}
+
+TEsitoLettura Scorri(QIODevice &file, const QStringList &intestazioni, const TRicevi &riga,
+                     const TAvanzamento &avanzamento)
+{
+    TRaccolta raccolta(riga);
+    const QString errore = LeggiTbx(file, raccolta, avanzamento, &intestazioni);
     return raccolta.EsitoRighe(errore);
 }
 
@@ -811,11 +886,14 @@ TEsitoScrittura Scrivi(const QString &file, const TDizionario &dizionario, TDepo
     xml.writeStartElement(QStringLiteral("text"));
     xml.writeStartElement(QStringLiteral("body"));
 
+    qint64 estranee = 0;
     const TEsitoScrittura esito = LeggiVoci(
-        archivio, avanzamento, [&](const TTesti &testi, const TCorredo &corredo, qint64 posizione) {
+        archivio, avanzamento,
+        [&](const TTesti &testi, const TCorredo &corredo, qint64 posizione) {
             VoceTbx(xml, testi, corredo, posizione);
             return !xml.hasError();
-        });
+        },
+        {}, &estranee);
     if (esito != Esito::Riuscita) {
         uscita.cancelWriting();
         return esito;
@@ -823,7 +901,7 @@ TEsitoScrittura Scrivi(const QString &file, const TDizionario &dizionario, TDepo
     xml.writeEndDocument();
     if (xml.hasError() || !Salvataggio::Conferma(uscita))
         return Esito::ErroreScrittura;
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Estranee(estranee)};
 }
 
 } // namespace Tbx

@@ -907,6 +907,7 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TAvanzame
                                       formato) == LXW_NO_ERROR;
     };
     lxw_row_t riga = 0;
+    qint64 estranee = 0;
     const TEsitoScrittura esito = LeggiVoci(
         archivio, avanzamento,
         [&](const TTesti &testi, const TCorredo &corredo, qint64) {
@@ -935,7 +936,8 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TAvanzame
                     return false;
             }
             return true;
-        });
+        },
+        &estranee);
     if (esito != Esito::Riuscita)
         return esito;
 
@@ -962,7 +964,7 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TAvanzame
     if (!Sostituisci(temporaneo.fileName(), file))
         return Esito::ErroreScrittura;
     temporaneo.setAutoRemove(false);
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Estranee(estranee)};
 }
 
 } // namespace Xlsx

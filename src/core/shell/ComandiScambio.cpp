@@ -126,7 +126,11 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     case EsitoScrittura::Riuscita:
         contesto.uscita
             << QStringLiteral("Dizionario esportato in %1").arg(QDir::toNativeSeparators(file))
-            << u'\n' << Qt::flush;
+            << u'\n';
+        // Extras left out as another copy's.
+        if (!esito.dettaglio.isEmpty())
+            contesto.uscita << esito.dettaglio << u'\n';
+        contesto.uscita << Qt::flush;
         return uscitaRiuscita;
     case EsitoScrittura::ErroreDizionario:
         return Errore(ConMotivo(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "

@@ -201,6 +201,31 @@ private slots:
         AndataERitorno(formato, schede, true, corredi);
     }
 
+    // A dictionary file put in place of another leaves that one's extras beside it: they are
+    // not its entries', and the export leaves them out and says so.
+    void equivalentiDiUnAltraCopia()
+    {
+        QTemporaryDir cartella;
+        const QString origine = cartella.filePath("origine.diz");
+        ScriviSchede(origine, {{"perch\u00E9"}});
+        {
+            const auto deposito = TDizionario(origine).Apri(TDeposito::Uso::Modifica);
+            const TScheda scheda = SchedaDiTesti({"perch\u00E9"});
+            deposito->Corredi().Prepara(0, scheda, {{}, {Equivalente("en", "why")}});
+            deposito->Posiziona(0);
+            deposito->Scrivi(scheda);
+        }
+        ScriviSchede(origine, {{"dunque"}});
+        const QString file = cartella.filePath("scambio.csv");
+        const TEsitoScrittura esito =
+            EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, file, TDizionario(origine));
+        QCOMPARE(esito.codice, EsitoScrittura::Riuscita);
+        QVERIFY2(esito.dettaglio.contains("di 1 schede"), qPrintable(esito.dettaglio));
+        const QByteArray scritto = Leggi(file);
+        QVERIFY(scritto.contains("dunque"));
+        QVERIFY(!scritto.contains("why"));
+    }
+
     // Texts that look like what a format writes for something else: a formula the CSV file
     // protects with an apostrophe, a text that starts with one already, an escape of XLSX.
     void testiIngannevoli_data()

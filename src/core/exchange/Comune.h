@@ -35,11 +35,12 @@ TTesti Testi(const TScheda &scheda);
 // ---- Equivalents in other languages --------------------------------------------------------
 //
 // A table carries an entry's equivalents one column per language, its header "Equivalente
-// (en)" (or the language's code or name: Corredo::LinguaDa), the terms in one cell separated
-// by "; ". Beside it, columns named "Stato (en)", "Categoria (en)", "Genere (en)" and "Nota
-// (en)" may give, item by item in the same order, each term's status, part of speech, gender
-// and note. Within an item a backslash keeps a semicolon for the text ("\;"), and a backslash
-// before another, or at the item's end, is doubled; any other backslash is itself.
+// (en)" (any code, also one the program has no name for) or the language's known code or name
+// (Corredo::LinguaDa), the terms in one cell separated by "; ". Beside it, columns named "Stato
+// (en)", "Categoria (en)", "Genere (en)" and "Nota (en)" may give, item by item in the same order,
+// each term's status, part of speech, gender and note. Within an item a backslash keeps a semicolon
+// for the text ("\;"), and a backslash before another, or at the item's end, is doubled; any other
+// backslash is itself.
 
 // What a column beside a language's terms gives of each term.
 enum class Dettaglio

@@ -347,9 +347,11 @@ TMappa IndovinaMappa(const QStringList &intestazioni)
     }
     // Details with no terms beside them describe nothing.
     std::erase_if(mappa.lingue, [](const TColonneLingua &c) { return c.termini < 0; });
+    // With no field named, the first row is an entry and its cells name no language either.
     if (!trovata) {
         for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
             mappa[std::size_t(campo)] = campo;
+        mappa.lingue.clear();
     }
     return mappa;
 }

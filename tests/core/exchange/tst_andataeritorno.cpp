@@ -90,6 +90,7 @@ void AndataERitorno(const QString &formato, const QList<QStringList> &schede, bo
             deposito->Posiziona(i);
             deposito->Scrivi(scheda);
         }
+        deposito->Chiudi();
     }
     const QString file = cartella.filePath("scambio." + QString(formato).remove(u';'));
     if (formato == "xls") {
@@ -214,6 +215,7 @@ private slots:
             deposito->Corredi().Prepara(0, scheda, {{}, {Equivalente("en", "why")}});
             deposito->Posiziona(0);
             deposito->Scrivi(scheda);
+            deposito->Chiudi();
         }
         ScriviSchede(origine, {{"dunque"}});
         const QString file = cartella.filePath("scambio.csv");

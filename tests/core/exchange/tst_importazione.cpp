@@ -668,6 +668,8 @@ void TestImportazione::colonneLingua_data()
                               {"de", "3", "-1", "-1", "-1", "-1"},
                               {"es", "6", "-1", "-1", "-1", "-1"},
                               {"pt-BR", "7", "-1", "-1", "-1", "-1"}};
+    QTest::newRow("no field named: the row is an entry, its cells no languages")
+        << QStringList{"casa", "en", "fr"} << QList<QStringList>{};
     QTest::newRow("fields, identifiers and details of no terms are none")
         << QStringList{"ID", "Term", "Note", "Stato", "Genere (de)", "Anno", "Fonte"}
         << QList<QStringList>{};
@@ -830,6 +832,7 @@ void TestImportazione::sostituisceLeLingueDellaRiga()
             0, scheda, {{}, {Eq("en", "anchor", StatoTermine::Preferito), Eq("fr", "ancre")}});
         deposito->Posiziona(0);
         deposito->Scrivi(scheda);
+        deposito->Chiudi();
     }
     const Scambio::TTabella tabella{{"Parola", "Equivalente (en)", "de"},
                                     {{"ancora", "kedge; anchor", "Anker"}}};

@@ -148,6 +148,7 @@ void ScriviConEquivalenti(const QString &percorso)
     deposito->Corredi().Prepara(0, scheda, corredo);
     deposito->Posiziona(0);
     deposito->Scrivi(scheda);
+    deposito->Chiudi();
 }
 
 QStringList Nomi(const QString &cartella)

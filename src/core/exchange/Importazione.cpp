@@ -306,6 +306,12 @@ TCorredo Unisci(const TCorredo &presente, const TScheda &scheda, TCorredo &&nuov
     return unito;
 }
 
+// Whether the store keeps extras at all: one that keeps none refuses them.
+bool ConservaCorredi(TDeposito &archivio)
+{
+    return dynamic_cast<TCorrediAssenti *>(&archivio.Corredi()) == nullptr;
+}
+
 // Where a dictionary's pass and a file's pass meet in one progress: each weighs as its
 // bytes, a record as a record of the file.
 struct TDuePassi
@@ -485,6 +491,11 @@ TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, TDeposito &archi
         throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
     anteprima.errore = letta.errore;
     anteprima.avvisi = letta.avvisi;
+    if (anteprima.equivalenti > 0 && !ConservaCorredi(archivio))
+        anteprima.avvisi << QStringLiteral("Attenzione: questo dizionario non conserva gli "
+                                           "equivalenti in altre lingue: i %1 del file non "
+                                           "saranno importati.")
+                                .arg(Formati::Numero(anteprima.equivalenti));
     return anteprima;
 }
 
@@ -539,6 +550,8 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
         // read, since one for each of 100,000 rows would take 573 MB. All are appended under
         // the change's lock, so they still follow one another.
         constexpr std::size_t schedePerBlocco = 2048;
+        // The preview said so of a store that keeps no extras.
+        const bool conCorredi = !mappa.lingue.empty() && ConservaCorredi(archivio);
         std::vector<TScheda> daAccodare;
         // The extras of the block's new entries, by their place in it: in the change, they
         // may follow the records.
@@ -575,7 +588,8 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
                 } else if (indice < 0 || doppioni == Doppioni::Aggiungi) {
                     if (mappa[std::size_t(Campo::Completato)] < 0)
                         ScriviCompletato(riga, false);
-                    if (TCorredo corredo = CorredoDi(celle, mappa); !corredo.Vuoto())
+                    if (TCorredo corredo = conCorredi ? CorredoDi(celle, mappa) : TCorredo{};
+                        !corredo.Vuoto())
                         corrediDaAccodare.emplace_back(daAccodare.size(), std::move(corredo));
                     daAccodare.push_back(riga);
                     if (daAccodare.size() == schedePerBlocco)
@@ -589,7 +603,7 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
                     // replace.
                     if (::Doppioni::Chiave(scheda.Parola) != ::Doppioni::Chiave(riga.Parola))
                         throw ErroreArchivio();
-                    TCorredo corredo = CorredoDi(celle, mappa);
+                    TCorredo corredo = conCorredi ? CorredoDi(celle, mappa) : TCorredo{};
                     if (!corredo.Vuoto())
                         corredo = Unisci(archivio.Corredi().Leggi(indice, scheda), scheda,
                                          std::move(corredo));

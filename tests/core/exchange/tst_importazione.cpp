@@ -1,3 +1,4 @@
+#include "DepositoProva.h"
 #include "FileProva.h"
 #include "LimiteFile.h"
 #include "Schede.h"
@@ -146,6 +147,7 @@ private slots:
     void tbxMultilingue();
     void sostituisceLeLingueDellaRiga_data();
     void sostituisceLeLingueDellaRiga();
+    void dizionarioSenzaCorredi();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -845,4 +847,24 @@ void TestImportazione::sostituisceLeLingueDellaRiga()
     QCOMPARE(CorredoDellaScheda(percorso, 0), attesi);
     // The other entries have none.
     QCOMPARE(CorredoDellaScheda(percorso, 1), Equivalenti{});
+}
+
+// A store that keeps no extras takes the rows and says, in the preview, that their
+// equivalents stay out.
+void TestImportazione::dizionarioSenzaCorredi()
+{
+    TInoltro deposito(TDizionario(percorso).Apri(TDeposito::Uso::Modifica));
+    const Scambio::TTabella tabella{{"Parola", "en"}, {{"gatto", "cat; puss"}}};
+    const TMappa mappa = IndovinaMappa(tabella.intestazioni);
+    const TAnteprima anteprima = Prepara(tabella, mappa, deposito);
+    QCOMPARE(anteprima.avvisi,
+             QStringList{"Attenzione: questo dizionario non conserva gli equivalenti in altre "
+                         "lingue: i 2 del file non saranno importati."});
+    TRapporto rapporto;
+    QCOMPARE(Applica(tabella, mappa, anteprima, Doppioni::Salta, deposito, rapporto),
+             Esito::Riuscita);
+    QCOMPARE(rapporto.aggiunte, qint64(1));
+    QCOMPARE(rapporto.equivalenti, qint64(0));
+    deposito.Chiudi();
+    QCOMPARE(Schede(percorso).last().value(0), QStringLiteral("gatto"));
 }

@@ -63,14 +63,19 @@ bool ColonnaLingua(const QString &intestazione, QString &lingua, int &dettaglio)
     // brackets. Named so, any code is a language, also one the program has no name for.
     static const QRegularExpression traParentesi(
         QStringLiteral("^\\s*([^(\\[]+?)\\s*[(\\[]\\s*([^)\\]]+?)\\s*[)\\]]\\s*$"));
-    if (const auto trovata = traParentesi.match(intestazione); trovata.hasMatch()) {
+    const auto trovata = traParentesi.match(intestazione);
+    if (trovata.hasMatch()) {
         const QString nome = Corredo::Chiave(trovata.captured(1));
         const auto codice = [&] {
             const QString dentro = trovata.captured(2);
             const QString conNome = Corredo::LinguaDa(dentro);
             return conNome.isEmpty() ? Corredo::CodiceLingua(dentro) : conNome;
         };
-        if (nome == Corredo::Chiave(QStringLiteral("Equivalente"))) {
+        // The terms' column by its usual names; "Definition (en)" is another text, not terms.
+        static const QStringList termini = {
+            "equivalente", "equivalenti", "equivalent", "equivalents", "termine",
+            "termini",     "term",        "terms",      "traduzione",  "translation"};
+        if (termini.contains(nome)) {
             lingua = codice();
             dettaglio = -1;
             return !lingua.isEmpty();
@@ -84,8 +89,9 @@ bool ColonnaLingua(const QString &intestazione, QString &lingua, int &dettaglio)
             }
         }
     }
-    // A column of identifiers, not of Indonesian.
-    if (intestazione.trimmed().compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
+    // A column of identifiers, not of Indonesian; a text of another kind in a language.
+    if (trovata.hasMatch() ||
+        intestazione.trimmed().compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
         return false;
     lingua = Corredo::LinguaDa(intestazione);
     dettaglio = -1;

@@ -664,7 +664,7 @@ void TestImportazione::colonneLingua_data()
     QTest::addColumn<QList<QStringList>>("lingue");
     QTest::newRow("codes, names and the program's own headers")
         << QStringList{"Parola",     "en",        "Equivalente (fr)", "tedesco",
-                       "Stato (en)", "Nota (fr)", "Spanish",          "pt_br"}
+                       "Stato (en)", "Nota (fr)", "Spanish",          "Termine [pt_br]"}
         << QList<QStringList>{{"en", "1", "4", "-1", "-1", "-1"},
                               {"fr", "2", "-1", "-1", "-1", "5"},
                               {"de", "3", "-1", "-1", "-1", "-1"},
@@ -672,8 +672,9 @@ void TestImportazione::colonneLingua_data()
                               {"pt-BR", "7", "-1", "-1", "-1", "-1"}};
     QTest::newRow("no field named: the row is an entry, its cells no languages")
         << QStringList{"casa", "en", "fr"} << QList<QStringList>{};
-    QTest::newRow("fields, identifiers and details of no terms are none")
-        << QStringList{"ID", "Term", "Note", "Stato", "Genere (de)", "Anno", "Fonte"}
+    QTest::newRow("fields, identifiers, other texts and details of no terms are none")
+        << QStringList{"ID",          "Term", "Note",  "Stato",
+                       "Genere (de)", "Anno", "Fonte", "Definition (en)"}
         << QList<QStringList>{};
 }
 

@@ -183,6 +183,19 @@ int main(int argc, char **argv)
         R"(<conceptEntry id="c1"><langSec xml:lang="it"><termSec><term>sutura</term>)"
         R"(</termSec><descrip type="context">Spiegazione</descrip></langSec></conceptEntry>)"
         R"(</body></text></tbx>)";
+    // Several languages, terms per language and their categories, one section of no language.
+    const QByteArray tbxLingue =
+        R"(<?xml version="1.0"?><martif type="TBX" xml:lang="en"><text><body><termEntry>)"
+        R"(<langSet xml:lang="it"><tig><term>gatto</term></tig><tig><term>micio</term>)"
+        R"(<termNote type="administrativeStatus">admittedTerm-admn-sts</termNote></tig>)"
+        R"(</langSet><langSet xml:lang="en"><ntig><termGrp><term>cat</term>)"
+        R"(<termNote type="partOfSpeech">noun</termNote></termGrp><note>a; b\c</note></ntig>)"
+        R"(<tig><term>puss</term><termNote type="administrativeStatus">)"
+        R"(deprecatedTerm-admn-sts</termNote><termNote type="x-statoTermine">proibito)"
+        R"(</termNote></tig></langSet><langSet xml:lang="x-nessuna"><tig><term>?</term></tig>)"
+        R"(</langSet><langSet xml:lang="gsw"><descrip type="source">S</descrip><tig>)"
+        R"(<term>Chatz</term><termNote type="grammaticalGender">feminine</termNote></tig>)"
+        R"(</langSet></termEntry></body></text></martif>)";
 
     const std::pair<const char *, QByteArray> semi[] = {
         {"fuzz_archivio/vuoto", QByteArray()},
@@ -212,6 +225,7 @@ int main(int argc, char **argv)
         {"fuzz_tbx/vuoto", QByteArray()},
         {"fuzz_tbx/martif", tbx},
         {"fuzz_tbx/tbx3", tbx3},
+        {"fuzz_tbx/lingue", tbxLingue},
         {"fuzz_xlsx/vuoto", QByteArray()},
         {"fuzz_xlsx/parti", foglio + QByteArray(1, '\0') + stringhe},
         {"fuzz_xlsx/archivio", xlsx},

@@ -1,7 +1,8 @@
 // A TBX file as it may come from anywhere: one row per entry, under the program's own names
-// of the fields, the headword first.
+// of the fields, the headword first, then a column per language of the other terms.
 
 #include "Tabella.h"
+#include "core/exchange/Comune.h"
 #include "core/exchange/Tbx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dimensione)
@@ -17,13 +18,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t dime
     CONTROLLA(!esito.tabella.righe.empty());
     CONTROLLA(intestazioni.value(0) == Scambio::Intestazione(Scambio::Campo::Parola));
     int prima = -1;
+    bool lingue = false;
     for (const QString &nome : intestazioni) {
         int campo = 0;
         while (campo < Scambio::numeroCampi && Scambio::Intestazione(Scambio::Campo(campo)) != nome)
             ++campo;
-        // Each field once, in the card's order.
-        CONTROLLA(campo < Scambio::numeroCampi && campo > prima);
-        prima = campo;
+        // Each field once, in the card's order; then the equivalents' columns, each once.
+        if (campo < Scambio::numeroCampi) {
+            CONTROLLA(!lingue && campo > prima);
+            prima = campo;
+            continue;
+        }
+        lingue = true;
+        QString lingua;
+        int dettaglio = -1;
+        CONTROLLA(Scambio::ColonnaLingua(nome, lingua, dettaglio));
+        CONTROLLA(intestazioni.count(nome) == 1);
     }
     for (const QStringList &riga : esito.tabella.righe) {
         CONTROLLA(riga.size() == intestazioni.size());

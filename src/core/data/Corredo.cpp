@@ -102,12 +102,15 @@ struct TStatoNoto
     const char *tbx;
 };
 
+// TBX-Basic's picklist has four values, and its "deprecated" is "should not be used", the
+// closest to forbidden; "superseded" is a term replaced by another, no longer in use, and
+// reads as one to avoid, not as one forbidden.
 constexpr std::array<TStatoNoto, 5> stati = {{
     {StatoTermine::NonIndicato, u"", ""},
     {StatoTermine::Preferito, u"preferito", "preferredTerm-admn-sts"},
     {StatoTermine::Ammesso, u"ammesso", "admittedTerm-admn-sts"},
     {StatoTermine::Sconsigliato, u"sconsigliato", "deprecatedTerm-admn-sts"},
-    {StatoTermine::Proibito, u"proibito", "supersededTerm-admn-sts"},
+    {StatoTermine::Proibito, u"proibito", "deprecatedTerm-admn-sts"},
 }};
 
 } // namespace
@@ -258,9 +261,11 @@ StatoTermine StatoDaTbx(const QString &valore)
         {QStringLiteral("deprecated"), StatoTermine::Sconsigliato},
         {QStringLiteral("deprecatedterm"), StatoTermine::Sconsigliato},
         {QStringLiteral("obsoleteterm-admn-sts"), StatoTermine::Sconsigliato},
+        {QStringLiteral("supersededterm-admn-sts"), StatoTermine::Sconsigliato},
+        {QStringLiteral("supersededterm"), StatoTermine::Sconsigliato},
+        {QStringLiteral("superseded"), StatoTermine::Sconsigliato},
         {QStringLiteral("forbidden"), StatoTermine::Proibito},
-        {QStringLiteral("supersededterm"), StatoTermine::Proibito},
-        {QStringLiteral("superseded"), StatoTermine::Proibito},
+        {QStringLiteral("forbiddenterm"), StatoTermine::Proibito},
     };
     return altri.value(cercato.toLower(), StatoTermine::NonIndicato);
 }

@@ -6,7 +6,186 @@
 #include "core/data/ErroreArchivio.h"
 #include "core/data/Scheda.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
 namespace Scambio {
+
+namespace {
+
+struct TNomeDettaglio
+{
+    Dettaglio dettaglio;
+    const char *italiano;
+    const char *inglese;
+};
+
+constexpr std::array<TNomeDettaglio, numeroDettagli> nomiDettagli = {{
+    {Dettaglio::Stato, "Stato", "Status"},
+    {Dettaglio::Categoria, "Categoria", "Part of speech"},
+    {Dettaglio::Genere, "Genere", "Gender"},
+    {Dettaglio::Nota, "Nota", "Note"},
+}};
+
+QString TestoDettaglio(const TEquivalente &equivalente, Dettaglio dettaglio)
+{
+    switch (dettaglio) {
+    case Dettaglio::Stato:
+        return Corredo::NomeStato(equivalente.stato);
+    case Dettaglio::Categoria:
+        return equivalente.categoria;
+    case Dettaglio::Genere:
+        return equivalente.genere;
+    case Dettaglio::Nota:
+        return equivalente.nota;
+    }
+    return {};
+}
+
+} // namespace
+
+QString IntestazioneLingua(const QString &lingua)
+{
+    return QStringLiteral("Equivalente (%1)").arg(lingua);
+}
+
+QString IntestazioneDettaglio(Dettaglio dettaglio, const QString &lingua)
+{
+    return QStringLiteral("%1 (%2)").arg(
+        QLatin1StringView(nomiDettagli[std::size_t(dettaglio)].italiano), lingua);
+}
+
+bool ColonnaLingua(const QString &intestazione, QString &lingua, int &dettaglio)
+{
+    // "Equivalente (en)", "Stato (en)", "Part of speech [fr]": a name, then the language in
+    // brackets. Named so, any code is a language, also one the program has no name for.
+    static const QRegularExpression traParentesi(
+        QStringLiteral("^\\s*([^(\\[]+?)\\s*[(\\[]\\s*([^)\\]]+?)\\s*[)\\]]\\s*$"));
+    const auto trovata = traParentesi.match(intestazione);
+    if (trovata.hasMatch()) {
+        const QString nome = Corredo::Chiave(trovata.captured(1));
+        const auto codice = [&] {
+            const QString dentro = trovata.captured(2);
+            const QString conNome = Corredo::LinguaDa(dentro);
+            return conNome.isEmpty() ? Corredo::CodiceLingua(dentro) : conNome;
+        };
+        // The terms' column by its usual names; "Definition (en)" is another text, not terms.
+        static const QStringList termini = {
+            "equivalente", "equivalenti", "equivalent", "equivalents", "termine",
+            "termini",     "term",        "terms",      "traduzione",  "translation"};
+        if (termini.contains(nome)) {
+            lingua = codice();
+            dettaglio = -1;
+            return !lingua.isEmpty();
+        }
+        for (const TNomeDettaglio &d : nomiDettagli) {
+            if (nome == Corredo::Chiave(QLatin1StringView(d.italiano)) ||
+                nome == Corredo::Chiave(QLatin1StringView(d.inglese))) {
+                lingua = codice();
+                dettaglio = int(d.dettaglio);
+                return !lingua.isEmpty();
+            }
+        }
+    }
+    // A column of identifiers, not of Indonesian; a text of another kind in a language.
+    if (trovata.hasMatch() ||
+        intestazione.trimmed().compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
+        return false;
+    lingua = Corredo::LinguaDa(intestazione);
+    dettaglio = -1;
+    return !lingua.isEmpty();
+}
+
+QString Elenco(const QStringList &voci)
+{
+    QString cella;
+    for (qsizetype v = 0; v < voci.size(); ++v) {
+        if (v > 0)
+            cella += QStringLiteral("; ");
+        const QString &voce = voci[v];
+        for (qsizetype i = 0; i < voce.size(); ++i) {
+            const QChar c = voce[i];
+            if (c == u';')
+                cella += QStringLiteral("\\;");
+            else if (c == u'\\' &&
+                     (i + 1 == voce.size() || voce[i + 1] == u'\\' || voce[i + 1] == u';'))
+                cella += QStringLiteral("\\\\");
+            else
+                cella += c;
+        }
+    }
+    return cella;
+}
+
+QStringList Voci(const QString &cella)
+{
+    QStringList voci;
+    QString voce;
+    for (qsizetype i = 0; i < cella.size(); ++i) {
+        const QChar c = cella[i];
+        if (c == u'\\' && i + 1 < cella.size() && (cella[i + 1] == u';' || cella[i + 1] == u'\\')) {
+            voce += cella[++i];
+        } else if (c == u';') {
+            voci << voce.trimmed();
+            voce.clear();
+        } else {
+            voce += c;
+        }
+    }
+    voci << voce.trimmed();
+    // A cell with nothing in it has no item.
+    if (voci.size() == 1 && voci.front().isEmpty())
+        voci.clear();
+    return voci;
+}
+
+QStringList LingueDi(const TInsiemeCorredi &corredi)
+{
+    QStringList trovate;
+    for (const TCorredoSalvato &salvato : corredi.righe) {
+        for (const TCorredo *corredo : {&salvato.corredo, &salvato.precedente})
+            for (const TEquivalente &e : corredo->equivalenti)
+                trovate << e.lingua;
+    }
+    return LingueInOrdine(trovate);
+}
+
+QStringList LingueInOrdine(const QStringList &codici)
+{
+    std::set<QString> trovate(codici.cbegin(), codici.cend());
+    QStringList lingue;
+    for (const QString &nota : Corredo::LingueNote()) {
+        if (trovate.erase(nota))
+            lingue << nota;
+    }
+    for (const QString &altra : trovate)
+        lingue << altra;
+    return lingue;
+}
+
+QString Termini(const TCorredo &corredo, const QString &lingua)
+{
+    QStringList voci;
+    for (const TEquivalente &e : corredo.equivalenti)
+        if (e.lingua == lingua)
+            voci << e.termine;
+    return Elenco(voci);
+}
+
+QString Dettagli(const TCorredo &corredo, const QString &lingua, Dettaglio dettaglio)
+{
+    QStringList voci;
+    bool pieno = false;
+    for (const TEquivalente &e : corredo.equivalenti) {
+        if (e.lingua != lingua)
+            continue;
+        voci << TestoDettaglio(e, dettaglio);
+        pieno = pieno || !voci.back().isEmpty();
+    }
+    return pieno ? Elenco(voci) : QString();
+}
 
 QString Intestazione(Campo campo)
 {
@@ -247,6 +426,57 @@ TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
         return Illeggibile(errore);
     }
     return rifiutata ? Esito::ErroreScrittura : Esito::Riuscita;
+}
+
+QString Estranee(qint64 schede)
+{
+    if (schede == 0)
+        return {};
+    return QStringLiteral("Attenzione: gli equivalenti di %1 schede erano stati salvati con "
+                          "un'altra parola, forse da un'altra copia del dizionario, e non sono "
+                          "stati esportati.")
+        .arg(Formati::Numero(schede));
+}
+
+TEsitoScrittura
+LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
+          const std::function<bool(const TTesti &, const TCorredo &, qint64)> &scrivi,
+          const std::function<bool(const TInsiemeCorredi &)> &corredi, qint64 *estranee)
+{
+    TInsiemeCorredi tutti;
+    try {
+        tutti = archivio.Corredi().Tutti();
+    } catch (const ErroreArchivio &errore) {
+        return Illeggibile(errore);
+    }
+    if (corredi && !corredi(tutti))
+        return EsitoScrittura::ErroreScrittura;
+    if (estranee)
+        *estranee = 0;
+    bool rifiutata = false;
+    try {
+        archivio.Posiziona(0);
+        archivio.Scorri(
+            [&](const TScheda &scheda, qint64 posizione) {
+                if (rifiutata || ByteRifilati(scheda.Parola).empty())
+                    return;
+                TCorredo corredo = tutti.Per(posizione - 1, scheda);
+                if (!Corredo::DellaScheda(corredo, scheda)) {
+                    if (estranee)
+                        ++*estranee;
+                    corredo = TCorredo{};
+                }
+                rifiutata = !scrivi(Testi(scheda), corredo, posizione);
+            },
+            [&](qint64 fatte, qint64 totale) {
+                return !rifiutata && (!avanzamento || avanzamento(fatte, totale));
+            });
+    } catch (const ErroreArchivio &errore) {
+        if (rifiutata)
+            return EsitoScrittura::ErroreScrittura;
+        return Illeggibile(errore);
+    }
+    return rifiutata ? EsitoScrittura::ErroreScrittura : EsitoScrittura::Riuscita;
 }
 
 } // namespace Scambio

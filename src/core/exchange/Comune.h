@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Avanzamento.h"
+#include "core/data/Corredi.h"
 #include "core/data/EsitoScrittura.h"
 #include "core/data/Scheda.h"
 
@@ -30,6 +31,46 @@ QString Intestazione(Campo campo);
 // its lines, the completed mark "Sì" or "No" as the record holds it (empty when unmarked).
 using TTesti = std::array<QString, numeroCampi>;
 TTesti Testi(const TScheda &scheda);
+
+// ---- Equivalents in other languages --------------------------------------------------------
+//
+// A table carries an entry's equivalents one column per language, its header "Equivalente
+// (en)" (any code, also one the program has no name for) or the language's known code or name
+// (Corredo::LinguaDa), the terms in one cell separated by "; ". Beside it, columns named "Stato
+// (en)", "Categoria (en)", "Genere (en)" and "Nota (en)" may give, item by item in the same order,
+// each term's status, part of speech, gender and note. Within an item a backslash keeps a semicolon
+// for the text ("\;"), and a backslash before another, or at the item's end, is doubled; any other
+// backslash is itself.
+
+// What a column beside a language's terms gives of each term.
+enum class Dettaglio
+{
+    Stato,
+    Categoria,
+    Genere,
+    Nota,
+};
+constexpr int numeroDettagli = 4;
+
+// "Equivalente (en)"; with a detail, "Stato (en)" and the like.
+QString IntestazioneLingua(const QString &lingua);
+QString IntestazioneDettaglio(Dettaglio dettaglio, const QString &lingua);
+// Whether a header names a language's column: its code in lingua, and in dettaglio -1 for the
+// terms or the Dettaglio it gives. A header that names no language (a field's, "ID") is none.
+bool ColonnaLingua(const QString &intestazione, QString &lingua, int &dettaglio);
+
+// The items of a cell as one text and back (see above); Voci trims each item and keeps the
+// empty ones, so that the columns of one language stay item by item in step.
+QString Elenco(const QStringList &voci);
+QStringList Voci(const QString &cella);
+
+// The languages of the equivalents in corredi: the common ones first (Corredo::LingueNote),
+// then the others by code.
+QStringList LingueDi(const TInsiemeCorredi &corredi);
+QStringList LingueInOrdine(const QStringList &codici);
+// The equivalents of one language as the cells of its columns: the terms, then each Dettaglio.
+QString Termini(const TCorredo &corredo, const QString &lingua);
+QString Dettagli(const TCorredo &corredo, const QString &lingua, Dettaglio dettaglio);
 
 // A table read from a file: its header row, if it has one, and the rows below, each cell as
 // the file holds it.
@@ -173,5 +214,16 @@ bool Spazio(char c);
 // refused a write) ends the pass with ErroreScrittura.
 TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
                           const std::function<bool(const TTesti &, qint64)> &scrivi);
+// For a writer's success: the entries whose extras were left out as another headword's; empty
+// for none.
+QString Estranee(qint64 schede);
+// The same with each entry's equivalents, read once before the pass (corredi, when given,
+// receives them all first, for a header). Extras saved with another headword are not the
+// entry's (Corredo::DellaScheda): the entry goes without them, and estranee counts it.
+TEsitoScrittura
+LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
+          const std::function<bool(const TTesti &, const TCorredo &, qint64)> &scrivi,
+          const std::function<bool(const TInsiemeCorredi &)> &corredi = {},
+          qint64 *estranee = nullptr);
 
 } // namespace Scambio

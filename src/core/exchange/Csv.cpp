@@ -452,10 +452,10 @@ void AggiungiCampo(QString &riga, const QString &campo, const TOpzioni &opzioni)
     riga += u'"';
 }
 
-bool ScriviRiga(TUscita &uscita, const Scambio::TTesti &campi, const TOpzioni &opzioni)
+bool ScriviRiga(TUscita &uscita, const QStringList &campi, const TOpzioni &opzioni)
 {
     QString riga;
-    for (std::size_t c = 0; c < campi.size(); ++c) {
+    for (qsizetype c = 0; c < campi.size(); ++c) {
         if (c > 0)
             riga += opzioni.separatore;
         AggiungiCampo(riga, campi[c], opzioni);
@@ -498,21 +498,34 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TOpzioni 
     TUscita dati(uscita);
     if (csv.bom && !dati.Scrivi("\xEF\xBB\xBF"))
         return Esito::ErroreScrittura;
-    Scambio::TTesti intestazioni;
-    for (std::size_t c = 0; c < intestazioni.size(); ++c)
-        intestazioni[c] = Scambio::Intestazione(Campo(c));
-    if (!ScriviRiga(dati, intestazioni, csv))
-        return Esito::ErroreScrittura;
-    const TEsitoScrittura esito =
-        LeggiVoci(archivio, avanzamento,
-                  [&](const TTesti &testi, qint64) { return ScriviRiga(dati, testi, csv); });
+    // The header once the languages are known, before the first entry.
+    QStringList lingue;
+    qint64 estranee = 0;
+    const TEsitoScrittura esito = LeggiVoci(
+        archivio, avanzamento,
+        [&](const TTesti &testi, const TCorredo &corredo, qint64) {
+            QStringList campi(testi.cbegin(), testi.cend());
+            for (const QString &lingua : std::as_const(lingue))
+                campi << Scambio::Termini(corredo, lingua);
+            return ScriviRiga(dati, campi, csv);
+        },
+        [&](const TInsiemeCorredi &corredi) {
+            QStringList intestazioni;
+            for (int c = 0; c < Scambio::numeroCampi; ++c)
+                intestazioni << Scambio::Intestazione(Campo(c));
+            lingue = Scambio::LingueDi(corredi);
+            for (const QString &lingua : std::as_const(lingue))
+                intestazioni << Scambio::IntestazioneLingua(lingua);
+            return ScriviRiga(dati, intestazioni, csv);
+        },
+        &estranee);
     if (esito != Esito::Riuscita) {
         uscita.cancelWriting();
         return esito;
     }
     if (!dati.Svuota() || !Salvataggio::Conferma(uscita))
         return Esito::ErroreScrittura;
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Scambio::Estranee(estranee)};
 }
 
 } // namespace Csv

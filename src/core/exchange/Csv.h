@@ -9,7 +9,8 @@
 #include <QIODevice>
 #include <QString>
 
-// CSV: written as RFC 4180 in UTF-8, a header row of the field names first; read in UTF-8,
+// CSV: written as RFC 4180 in UTF-8, a header row of the field names first, then a column per
+// language of the equivalents (see Scambio::ColonnaLingua), their terms only; read in UTF-8,
 // UTF-16 with its mark or Windows-1252, with a comma, a semicolon or a tab found from the file.
 //
 // A spreadsheet opening the file runs a cell that starts with = + - @ as a formula, so the

@@ -270,6 +270,8 @@ TRiga Valuta(const QStringList &celle, const TMappa &mappa, const TIndiceParole 
     }
     riga.doppioneDi = Cerca(prime, parola);
     riga.stati = riga.doppioneDi >= 0 ? Doppione : Nuova;
+    if (!mappa.lingue.empty())
+        riga.equivalenti = CorredoDi(celle, mappa).equivalenti.size();
     // The completed mark is always "Sì" or "No": never cut, never lacking.
     for (int campo = 0; campo < int(Campo::Completato); ++campo) {
         if (mappa[std::size_t(campo)] < 0)
@@ -286,6 +288,28 @@ TRiga Valuta(const QStringList &celle, const TMappa &mappa, const TIndiceParole 
     if (!riga.mancanti.isEmpty())
         riga.stati |= CaratteriMancanti;
     return riga;
+}
+
+// The extras a replaced entry keeps: the row's languages are the row's, the others stay as
+// they were. Extras saved with another headword are not the entry's, and go.
+TCorredo Unisci(const TCorredo &presente, const TScheda &scheda, TCorredo &&nuovo)
+{
+    if (!Corredo::DellaScheda(presente, scheda))
+        return std::move(nuovo);
+    TCorredo unito;
+    for (const TEquivalente &e : presente.equivalenti) {
+        if (std::none_of(nuovo.equivalenti.cbegin(), nuovo.equivalenti.cend(),
+                         [&](const TEquivalente &n) { return n.lingua == e.lingua; }))
+            unito.equivalenti.append(e);
+    }
+    unito.equivalenti += nuovo.equivalenti;
+    return unito;
+}
+
+// Whether the store keeps extras at all: one that keeps none refuses them.
+bool ConservaCorredi(TDeposito &archivio)
+{
+    return dynamic_cast<TCorrediAssenti *>(&archivio.Corredi()) == nullptr;
 }
 
 // Where a dictionary's pass and a file's pass meet in one progress: each weighs as its
@@ -313,12 +337,65 @@ TMappa IndovinaMappa(const QStringList &intestazioni)
             mappa[std::size_t(campo)] = colonna;
             trovata = true;
         }
+        QString lingua;
+        int dettaglio = -1;
+        if (campo >= 0 || !Scambio::ColonnaLingua(intestazioni[colonna], lingua, dettaglio))
+            continue;
+        auto colonne = std::find_if(mappa.lingue.begin(), mappa.lingue.end(),
+                                    [&](const TColonneLingua &c) { return c.lingua == lingua; });
+        if (colonne == mappa.lingue.end()) {
+            mappa.lingue.push_back({lingua});
+            colonne = mappa.lingue.end() - 1;
+        }
+        int &posto = dettaglio < 0 ? colonne->termini : colonne->dettagli[std::size_t(dettaglio)];
+        if (posto < 0)
+            posto = colonna;
     }
+    // Details with no terms beside them describe nothing.
+    std::erase_if(mappa.lingue, [](const TColonneLingua &c) { return c.termini < 0; });
+    // With no field named, the first row is an entry and its cells name no language either.
     if (!trovata) {
         for (int campo = 0; campo < Scambio::numeroCampi; ++campo)
             mappa[std::size_t(campo)] = campo;
+        mappa.lingue.clear();
     }
     return mappa;
+}
+
+TCorredo CorredoDi(const QStringList &celle, const TMappa &mappa)
+{
+    TCorredo corredo;
+    for (const TColonneLingua &colonne : mappa.lingue) {
+        const QStringList termini = Scambio::Voci(celle.value(colonne.termini));
+        if (termini.isEmpty())
+            continue;
+        std::array<QStringList, Scambio::numeroDettagli> dettagli;
+        for (std::size_t d = 0; d < dettagli.size(); ++d)
+            if (colonne.dettagli[d] >= 0)
+                dettagli[d] = Scambio::Voci(celle.value(colonne.dettagli[d]));
+        const auto dettaglio = [&](Scambio::Dettaglio quale, qsizetype voce) {
+            return dettagli[std::size_t(quale)].value(voce).normalized(
+                QString::NormalizationForm_C);
+        };
+        for (qsizetype v = 0; v < termini.size(); ++v) {
+            TEquivalente e;
+            e.lingua = colonne.lingua;
+            e.termine = termini[v].normalized(QString::NormalizationForm_C);
+            const bool doppio =
+                std::any_of(corredo.equivalenti.cbegin(), corredo.equivalenti.cend(),
+                            [&](const TEquivalente &altro) {
+                                return altro.lingua == e.lingua && altro.termine == e.termine;
+                            });
+            if (e.termine.isEmpty() || doppio)
+                continue;
+            e.stato = Corredo::StatoDaTbx(dettaglio(Scambio::Dettaglio::Stato, v));
+            e.categoria = dettaglio(Scambio::Dettaglio::Categoria, v);
+            e.genere = dettaglio(Scambio::Dettaglio::Genere, v);
+            e.nota = dettaglio(Scambio::Dettaglio::Nota, v);
+            corredo.equivalenti.append(e);
+        }
+    }
+    return corredo;
 }
 
 QString Descrizione(const TRiga &riga)
@@ -391,6 +468,10 @@ TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, TDeposito &archi
                 ++anteprima.tagliate;
             if (riga.stati & CaratteriMancanti)
                 ++anteprima.conMancanti;
+            if (riga.equivalenti > 0) {
+                anteprima.equivalenti += riga.equivalenti;
+                ++anteprima.conEquivalenti;
+            }
             if (ogniRiga)
                 ogniRiga(riga, celle);
             if (qsizetype(anteprima.righe.size()) < righeMostrate &&
@@ -410,6 +491,11 @@ TAnteprima Prepara(Scambio::TFonte &fonte, const TMappa &mappa, TDeposito &archi
         throw ErroreArchivio(ErroreArchivio::Motivo::Annullato);
     anteprima.errore = letta.errore;
     anteprima.avvisi = letta.avvisi;
+    if (anteprima.equivalenti > 0 && !ConservaCorredi(archivio))
+        anteprima.avvisi << QStringLiteral("Attenzione: questo dizionario non conserva gli "
+                                           "equivalenti in altre lingue: i %1 del file non "
+                                           "saranno importati.")
+                                .arg(Formati::Numero(anteprima.equivalenti));
     return anteprima;
 }
 
@@ -440,6 +526,7 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
     qint64 ultimaSostituita = -1;
     qint64 aggiunte = 0;
     qint64 saltate = 0;
+    qint64 equivalenti = 0;
     // Why the rows read now are not those of the preview.
     QString altreRighe;
     try {
@@ -463,18 +550,28 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
         // read, since one for each of 100,000 rows would take 573 MB. All are appended under
         // the change's lock, so they still follow one another.
         constexpr std::size_t schedePerBlocco = 2048;
+        // The preview said so of a store that keeps no extras.
+        const bool conCorredi = !mappa.lingue.empty() && ConservaCorredi(archivio);
         std::vector<TScheda> daAccodare;
+        // The extras of the block's new entries, by their place in it: in the change, they
+        // may follow the records.
+        std::vector<std::pair<std::size_t, TCorredo>> corrediDaAccodare;
         const auto accoda = [&] {
             const qint64 prima = aggiunte;
             std::size_t prossima = 0;
-            archivio.AccodaTutte(
+            const qint64 primo = archivio.AccodaTutte(
                 qint64(daAccodare.size()), [&](TScheda &nuova) { nuova = daAccodare[prossima++]; },
                 {},
                 [&](qint64 fatte, qint64) {
                     return !avanzamento || avanzamento(sostituite + prima + fatte, totale);
                 });
+            for (const auto &[posto, corredo] : corrediDaAccodare) {
+                archivio.Corredi().Prepara(primo + qint64(posto), daAccodare[posto], corredo);
+                equivalenti += corredo.equivalenti.size();
+            }
             aggiunte += qint64(daAccodare.size());
             daAccodare.clear();
+            corrediDaAccodare.clear();
         };
         TScheda scheda;
         qint64 lette = 0;
@@ -491,6 +588,9 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
                 } else if (indice < 0 || doppioni == Doppioni::Aggiungi) {
                     if (mappa[std::size_t(Campo::Completato)] < 0)
                         ScriviCompletato(riga, false);
+                    if (TCorredo corredo = conCorredi ? CorredoDi(celle, mappa) : TCorredo{};
+                        !corredo.Vuoto())
+                        corrediDaAccodare.emplace_back(daAccodare.size(), std::move(corredo));
                     daAccodare.push_back(riga);
                     if (daAccodare.size() == schedePerBlocco)
                         accoda();
@@ -503,7 +603,16 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
                     // replace.
                     if (::Doppioni::Chiave(scheda.Parola) != ::Doppioni::Chiave(riga.Parola))
                         throw ErroreArchivio();
+                    TCorredo corredo = conCorredi ? CorredoDi(celle, mappa) : TCorredo{};
+                    if (!corredo.Vuoto())
+                        corredo = Unisci(archivio.Corredi().Leggi(indice, scheda), scheda,
+                                         std::move(corredo));
                     Riempi(scheda, celle, mappa);
+                    // The extras before the record they go with.
+                    if (!corredo.Vuoto()) {
+                        archivio.Corredi().Prepara(indice, scheda, corredo);
+                        equivalenti += corredo.equivalenti.size();
+                    }
                     ++sostituite;
                     ultimaSostituita = indice;
                     archivio.Posiziona(indice);
@@ -561,6 +670,7 @@ TEsitoImportazione Applica(Scambio::TFonte &fonte, const TMappa &mappa, const TA
     rapporto.aggiunte = aggiunte;
     rapporto.sostituite = sostituite;
     rapporto.saltate = saltate;
+    rapporto.equivalenti = equivalenti;
     return Esito::Riuscita;
 }
 
@@ -614,12 +724,19 @@ QString Messaggio(const TEsitoImportazione &esito, const TRapporto &rapporto,
     if (esito == Esito::Riuscita) {
         if (!finestra)
             return QStringLiteral("Schede aggiunte: %1; sostituite: %2; saltate: %3.")
-                .arg(QString::number(rapporto.aggiunte), QString::number(rapporto.sostituite),
-                     QString::number(rapporto.saltate));
+                       .arg(QString::number(rapporto.aggiunte),
+                            QString::number(rapporto.sostituite),
+                            QString::number(rapporto.saltate)) +
+                   (rapporto.equivalenti > 0 ? QStringLiteral(" Equivalenti in altre lingue: %1.")
+                                                   .arg(QString::number(rapporto.equivalenti))
+                                             : QString());
         return QStringLiteral("Importazione completata: schede aggiunte %1, sostituite %2, righe "
                               "saltate %3.")
-            .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
-                 Formati::Numero(rapporto.saltate));
+                   .arg(Formati::Numero(rapporto.aggiunte), Formati::Numero(rapporto.sostituite),
+                        Formati::Numero(rapporto.saltate)) +
+               (rapporto.equivalenti > 0 ? QStringLiteral(" Equivalenti in altre lingue: %1.")
+                                               .arg(Formati::Numero(rapporto.equivalenti))
+                                         : QString());
     }
     // The failing part's words, after the command line's sentence, which names the dictionary.
     const QString motivo = esito.dettaglio.isEmpty() ? QString() : u'\n' + esito.dettaglio;

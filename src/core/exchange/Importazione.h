@@ -19,12 +19,26 @@ class TDizionario;
 
 namespace Importazione {
 
-// Column index of the table for each field, in Scambio::Campo order; -1 for none.
-using TMappa = std::array<int, Scambio::numeroCampi>;
+// The columns of one language's equivalents (see Scambio::ColonnaLingua): the terms, and for
+// each Scambio::Dettaglio the column beside them, -1 for none.
+struct TColonneLingua
+{
+    QString lingua;
+    int termini = -1;
+    std::array<int, Scambio::numeroDettagli> dettagli{-1, -1, -1, -1};
+};
+
+// Column index of the table for each field, in Scambio::Campo order, -1 for none; and the
+// columns of the equivalents, by language.
+struct TMappa : std::array<int, Scambio::numeroCampi>
+{
+    std::vector<TColonneLingua> lingue;
+};
 
 // The mapping guessed from the header row: the program's own names, the usual English and
-// Italian names of the fields (term, subject, definition, note ...), case and accents aside.
-// With no header, the columns in the card's order.
+// Italian names of the fields (term, subject, definition, note ...), case and accents aside;
+// a column that names a language (Scambio::ColonnaLingua) gives equivalents. With no header,
+// the columns in the card's order.
 TMappa IndovinaMappa(const QStringList &intestazioni);
 
 // Whether any of the names is one IndovinaMappa knows. Prepara and Applica take
@@ -58,7 +72,14 @@ struct TRiga
     // Per field, the text its column gives as the import stores it (trimmed, composed, a
     // date's year for the year); kept for the rows a preview shows.
     Scambio::TTesti testi;
+    // The equivalents in other languages the row gives.
+    qsizetype equivalenti = 0;
 };
+
+// The equivalents a row gives, through the mapping's language columns: trimmed and composed,
+// each term once per language, a status read from its Italian name or TBX value
+// (Corredo::StatoDaTbx). corredo.parola is left to the store.
+TCorredo CorredoDi(const QStringList &celle, const TMappa &mappa);
 
 // What a row would become, in words: "nuova", "già presente", "tagliata (Parola o locuzione:
 // 120 caratteri)", "caratteri mancanti (Σ)", "senza parola: saltata".
@@ -82,6 +103,10 @@ struct TAnteprima
     qint64 senzaParola = 0;
     // The most cells a row has.
     qsizetype colonne = 0;
+    // The equivalents in other languages the rows with a headword give, and how many of those
+    // rows give some.
+    qint64 equivalenti = 0;
+    qint64 conEquivalenti = 0;
     // What the reading of the file left out, for the user (Scambio::TEsitoLettura).
     QStringList avvisi;
     // Why the file could not be read to its end; the counts are then partial, and nothing is
@@ -107,7 +132,9 @@ enum class Doppioni
 {
     Salta,
     // The row's fields take the entry's place; a field the table has no column for keeps the
-    // entry's text. Two rows on one entry: the later one stays.
+    // entry's text. Likewise each language the row gives equivalents in takes the place of
+    // the entry's in that language, and the entry keeps those of the other languages. Two rows
+    // on one entry: the later one stays.
     Sostituisci,
     Aggiungi,
 };
@@ -118,6 +145,8 @@ struct TRapporto
     qint64 sostituite = 0;
     // Rows not written: duplicates left out by Salta and rows with no headword.
     qint64 saltate = 0;
+    // The equivalents written with the entries added or replaced.
+    qint64 equivalenti = 0;
     // A file that could not be put back after a stop or a failure: its journal puts it back
     // at its next opening.
     bool daRiaprire = false;

@@ -209,16 +209,17 @@ TEsitoLettura TFonteFile::Scorri(const TRicevi &riga, const TAvanzamento &avanza
     if (!file.open(QIODevice::ReadOnly))
         return {FileIlleggibile(), {}};
     bool prima = intestata;
-    TEsitoLettura esito = ScorriFile(
-        file, formato,
-        [&](QStringList &&celle) {
-            if (prima) {
-                prima = false;
-                return true;
-            }
-            return riga(std::move(celle));
-        },
-        avanzamento);
+    const auto righe = [&](QStringList &&celle) {
+        if (prima) {
+            prima = false;
+            return true;
+        }
+        return riga(std::move(celle));
+    };
+    // A TBX file's header takes a pass of its own: the one Apri found serves.
+    TEsitoLettura esito = formato == Formato::Tbx && intestata
+                              ? Tbx::Scorri(file, intestazioni, righe, avanzamento)
+                              : ScorriFile(file, formato, righe, avanzamento);
     if (esito.Riuscita() && !uguale())
         esito.errore = Cambiato();
     return esito;

@@ -17,15 +17,36 @@
 // The transacGrp, when there is a creator or a year, opens with
 // <transac type="transactionType">origination</transac>. termEntry's id is "scheda-" and the
 // record's 1-based position in the file.
+//
+// The equivalents (TEquivalente) are terms of their language's section: an Italian one a tig
+// after the headword's, any other in a langSet of its xml:lang, one tig each, in the entry's
+// order:
+//
+//   termine     tig/term
+//   stato       tig/termNote[@type="administrativeStatus"] (Corredo::StatoTbx); a forbidden
+//               term, which TBX-Basic calls deprecated as it does a discouraged one, also has
+//               tig/termNote[@type="x-statoTermine"] with "proibito"
+//   categoria   tig/termNote[@type="partOfSpeech"]
+//   genere      tig/termNote[@type="grammaticalGender"]
+//   nota        tig/note
+//
+// The reader takes them from tig, ntig (its termGrp) and TBX v3's termSec, the categories by
+// the type of termNote or by the element's own name (DCT style). The headword is the first
+// term of the Italian section (or of the first section); every other term with a usable
+// language code is an equivalent, and a section without one (nor the file's xml:lang) is
+// counted among what the file holds and the dictionary cannot, with the headword's own
+// categories and the data categories no field takes.
 #include "core/exchange/Tbx.h"
 
 #include "core/common/Formati.h"
 #include "core/common/Salvataggio.h"
+#include "core/data/Corredo.h"
 #include "core/data/Deposito.h"
 #include "core/data/Dizionario.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -81,6 +102,11 @@ QStringView Nome(std::u16string_view nome)
 {
     return QStringView(nome.data(), qsizetype(nome.size()));
 }
+
+// TBX-Basic has one value for "should not be used", where the program tells a discouraged
+// term from a forbidden one: beside the standard value, the program's own status goes in a
+// private data category, which other tools pass over.
+constexpr std::u16string_view tipoStatoEsatto = u"x-statoTermine";
 
 // What the completed mark's note begins with: "Scheda completata: ".
 QString Etichetta()
@@ -149,7 +175,27 @@ void ScriviCampo(QXmlStreamWriter &xml, const TTesti &testi, Campo campo)
              campo == Campo::Completato ? Etichetta() + testo : testo, Nome(posto.tipo).toString());
 }
 
-void VoceTbx(QXmlStreamWriter &xml, const TTesti &testi, qint64 posizione)
+// An equivalent as a term of its language: the term, its categories, its note.
+void TermineTbx(QXmlStreamWriter &xml, const TEquivalente &e)
+{
+    xml.writeStartElement(QStringLiteral("tig"));
+    Elemento(xml, QStringLiteral("term"), e.termine);
+    const QString termNote = QStringLiteral("termNote");
+    if (e.stato != StatoTermine::NonIndicato) {
+        Elemento(xml, termNote, Corredo::StatoTbx(e.stato), QStringLiteral("administrativeStatus"));
+        if (Corredo::StatoDaTbx(Corredo::StatoTbx(e.stato)) != e.stato)
+            Elemento(xml, termNote, Corredo::NomeStato(e.stato), Nome(tipoStatoEsatto).toString());
+    }
+    if (!e.categoria.isEmpty())
+        Elemento(xml, termNote, e.categoria, QStringLiteral("partOfSpeech"));
+    if (!e.genere.isEmpty())
+        Elemento(xml, termNote, e.genere, QStringLiteral("grammaticalGender"));
+    if (!e.nota.isEmpty())
+        Elemento(xml, QStringLiteral("note"), e.nota);
+    xml.writeEndElement();
+}
+
+void VoceTbx(QXmlStreamWriter &xml, const TTesti &testi, const TCorredo &corredo, qint64 posizione)
 {
     xml.writeStartElement(QStringLiteral("termEntry"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("scheda-%1").arg(posizione));
@@ -164,15 +210,34 @@ void VoceTbx(QXmlStreamWriter &xml, const TTesti &testi, qint64 posizione)
     }
     ScriviCampo(xml, testi, Campo::Note);
 
+    const QString italiano = QStringLiteral("it");
     xml.writeStartElement(QStringLiteral("langSet"));
-    xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("it"));
+    xml.writeAttribute(QStringLiteral("xml:lang"), italiano);
     ScriviCampo(xml, testi, Campo::Definizione);
     ScriviCampo(xml, testi, Campo::Spiegazione);
     xml.writeStartElement(QStringLiteral("tig"));
     ScriviCampo(xml, testi, Campo::Parola);
     ScriviCampo(xml, testi, Campo::Completato);
     xml.writeEndElement(); // tig
+    // Other Italian terms follow the headword.
+    for (const TEquivalente &e : corredo.equivalenti)
+        if (e.lingua == italiano)
+            TermineTbx(xml, e);
     xml.writeEndElement(); // langSet
+
+    // One section per language, in the order the entry gives them.
+    QStringList lingue;
+    for (const TEquivalente &e : corredo.equivalenti)
+        if (e.lingua != italiano && !lingue.contains(e.lingua))
+            lingue << e.lingua;
+    for (const QString &lingua : std::as_const(lingue)) {
+        xml.writeStartElement(QStringLiteral("langSet"));
+        xml.writeAttribute(QStringLiteral("xml:lang"), lingua);
+        for (const TEquivalente &e : corredo.equivalenti)
+            if (e.lingua == lingua)
+                TermineTbx(xml, e);
+        xml.writeEndElement();
+    }
     xml.writeEndElement(); // termEntry
 }
 
@@ -230,19 +295,112 @@ struct TValore
     QString testo;
     // -1 for the entry itself, else the language section it came from.
     int sezione;
+    // Where it stood, for the user when it finds no place: "descrip «definition»".
+    QString origine;
+    // The term it belongs to in its section, -1 for none: the note of a term is the
+    // equivalent's, unless the term is the headword.
+    int termine = -1;
+};
+
+// A term as its container (tig, ntig, termSec) gives it.
+struct TTermineLetto
+{
+    TEquivalente equivalente;
+    // The program's own status was given: TBX's, coarser, does not replace it.
+    bool statoEsatto = false;
+    // What the headword has and the record cannot hold: "termNote «partOfSpeech»".
+    QStringList senzaPosto;
 };
 
 struct TSezione
 {
+    // The code of xml:lang, or of the file's when the section has none; empty when unusable.
     QString lingua;
-    QString termine;
+    QString scritta;
+    std::vector<TTermineLetto> termini;
 };
 
-// Each entry of the file from where it stands, its fields in the card's order, to ricevi
-// (whose false ends the pass without a message); trovati gains the fields any entry has.
-QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
-             const std::function<bool(std::array<QString, numeroCampi> &&, qint64)> &ricevi,
-             const std::function<bool(qint64)> &avanza)
+// A term's own categories, by the type attribute of termNote or by the element's name (TBX v3
+// DCT style, and the program's own exact status).
+enum class Proprieta
+{
+    Nessuna,
+    Stato,
+    StatoEsatto,
+    Categoria,
+    Genere,
+};
+
+Proprieta ProprietaDi(QStringView nome)
+{
+    if (nome == u"administrativeStatus")
+        return Proprieta::Stato;
+    if (nome == Nome(tipoStatoEsatto))
+        return Proprieta::StatoEsatto;
+    if (nome == u"partOfSpeech")
+        return Proprieta::Categoria;
+    if (nome == u"grammaticalGender")
+        return Proprieta::Genere;
+    return Proprieta::Nessuna;
+}
+
+bool Contenitore(QStringView nome)
+{
+    return nome == u"tig" || nome == u"ntig" || nome == u"termSec";
+}
+
+// What the reading could not hold, for the user: the elements and how many of each.
+struct TNonTenuti
+{
+    qint64 sezioniSenzaLingua = 0;
+    qint64 terminiSenzaLingua = 0;
+    std::vector<std::pair<QString, qint64>> elementi;
+
+    void Aggiungi(const QString &origine)
+    {
+        for (auto &[nome, quanti] : elementi)
+            if (nome == origine) {
+                ++quanti;
+                return;
+            }
+        if (elementi.size() < 64)
+            elementi.push_back({origine, 1});
+    }
+
+    QStringList Avvisi() const
+    {
+        QStringList avvisi;
+        if (sezioniSenzaLingua > 0)
+            avvisi << QStringLiteral("Attenzione: %1 sezioni di lingua (langSet) senza un codice "
+                                     "di lingua utilizzabile: i loro %2 termini non sono stati "
+                                     "importati.")
+                          .arg(Formati::Numero(sezioniSenzaLingua),
+                               Formati::Numero(terminiSenzaLingua));
+        if (!elementi.empty()) {
+            QStringList voci;
+            for (const auto &[nome, quanti] : elementi)
+                voci << QStringLiteral("%1 (%2)").arg(nome, Formati::Numero(quanti));
+            avvisi << QStringLiteral("Attenzione: questi dati del file TBX non hanno posto nel "
+                                     "dizionario e non sono stati importati: ") +
+                          voci.join(QStringLiteral(", ")) + u'.';
+        }
+        return avvisi;
+    }
+};
+
+QString Origine(QStringView elemento, QStringView tipo)
+{
+    return tipo.isEmpty() ? elemento.toString()
+                          : QStringLiteral("%1 \u00AB%2\u00BB").arg(elemento, tipo);
+}
+
+// Each entry of the file from where it stands, its fields in the card's order and its
+// equivalents, to ricevi (whose false ends the pass without a message); trovati gains the
+// fields any entry has, nonTenuti (when given) what no field or equivalent holds.
+QString
+Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
+     const std::function<bool(std::array<QString, numeroCampi> &&, TCorredo &&, qint64)> &ricevi,
+     const std::function<bool(qint64)> &avanza, TNonTenuti *nonTenuti = nullptr)
 {
     QXmlStreamReader xml(&file);
     qint64 voci = 0;
@@ -252,6 +410,10 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
     std::vector<TValore> valori;
     std::vector<TSezione> sezioni;
     int sezione = -1;
+    // The term whose container is open in the section, -1 outside one.
+    int termine = -1;
+    // The language of the whole file, for a section that names none.
+    QString linguaFile;
     // Inside a transaction, its date is the year the entry was made.
     bool inTransazione = false;
     // What one entry may hold, in characters, a language section counted as a few: past it the
@@ -264,39 +426,83 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
             .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(massimaVoce));
     };
     const auto troppoLunga = [&](const QString &testo) { return testo.size() > massimaCella; };
+    const auto nonTenuto = [&](const QString &origine) {
+        if (nonTenuti)
+            nonTenuti->Aggiungi(origine);
+    };
     // The elements open around the reader, to place a note.
+    // Their names' storage is kept from one element to the next.
     std::vector<QString> aperti;
+    std::size_t profondita = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         const QStringView nome = xml.name();
         if (xml.isEndElement()) {
-            if (!aperti.empty())
-                aperti.pop_back();
+            if (profondita > 0)
+                --profondita;
             if (nome == u"termEntry" || nome == u"conceptEntry") {
                 inVoce = false;
                 // The Italian section leads, the first one otherwise.
                 int principale = sezioni.empty() ? -1 : 0;
                 for (int s = 0; s < int(sezioni.size()); ++s) {
-                    if (sezioni[s].lingua.startsWith(QStringLiteral("it"), Qt::CaseInsensitive)) {
+                    if (sezioni[s].scritta.startsWith(QStringLiteral("it"), Qt::CaseInsensitive)) {
                         principale = s;
                         break;
                     }
                 }
                 std::array<QString, numeroCampi> voce;
-                std::array<int, numeroCampi> rango{};
-                if (principale >= 0)
-                    voce[int(Campo::Parola)] = sezioni[principale].termine;
-                for (const TValore &valore : valori) {
-                    const int r = valore.sezione == principale ? 3 : valore.sezione < 0 ? 2 : 1;
-                    QString &campo = voce[int(valore.campo)];
-                    if (r > rango[int(valore.campo)]) {
-                        campo = valore.testo;
-                        rango[int(valore.campo)] = r;
-                    } else if (r == rango[int(valore.campo)] &&
-                               (valore.campo == Campo::Note ||
-                                valore.campo == Campo::Spiegazione)) {
-                        campo += u'\n' + valore.testo;
+                if (principale >= 0 && !sezioni[principale].termini.empty()) {
+                    const TTermineLetto &parola = sezioni[principale].termini.front();
+                    voce[int(Campo::Parola)] = parola.equivalente.termine;
+                    for (const QString &origine : parola.senzaPosto)
+                        nonTenuto(origine);
+                }
+                TCorredo corredo;
+                for (int s = 0; s < int(sezioni.size()); ++s) {
+                    const TSezione &letta = sezioni[s];
+                    for (int t = s == principale ? 1 : 0; t < int(letta.termini.size()); ++t) {
+                        const TEquivalente &e = letta.termini[std::size_t(t)].equivalente;
+                        if (e.termine.isEmpty())
+                            continue;
+                        if (letta.lingua.isEmpty()) {
+                            if (nonTenuti)
+                                ++nonTenuti->terminiSenzaLingua;
+                            continue;
+                        }
+                        if (troppoLunga(e.termine) || troppoLunga(e.nota))
+                            return TRaccolta::CellaLunga(xml.lineNumber());
+                        corredo.equivalenti.append(e);
                     }
+                    if (nonTenuti && letta.lingua.isEmpty() && s != principale)
+                        ++nonTenuti->sezioniSenzaLingua;
+                }
+                // A term's note is its equivalent's, the headword's a field as before.
+                const auto delCampo = [&](const TValore &valore) {
+                    return valore.termine < 0 || valore.campo != Campo::Note ||
+                           (valore.sezione == principale && valore.termine == 0);
+                };
+                const auto rangoDi = [&](const TValore &valore) {
+                    return valore.sezione == principale ? 3 : valore.sezione < 0 ? 2 : 1;
+                };
+                // A field takes its values of the highest rank: the headword's language, then
+                // the entry, then the other languages; notes and explanations all of them.
+                std::array<int, numeroCampi> rango{};
+                for (const TValore &valore : valori)
+                    if (delCampo(valore))
+                        rango[int(valore.campo)] =
+                            std::max(rango[int(valore.campo)], rangoDi(valore));
+                for (const TValore &valore : valori) {
+                    if (!delCampo(valore))
+                        continue;
+                    QString &campo = voce[int(valore.campo)];
+                    const bool unisce =
+                        valore.campo == Campo::Note || valore.campo == Campo::Spiegazione;
+                    if (rangoDi(valore) < rango[int(valore.campo)] ||
+                        (!campo.isEmpty() && !unisce)) {
+                        nonTenuto(valore.origine);
+                        continue;
+                    }
+                    campo = campo.isEmpty() ? valore.testo : campo + u'\n' + valore.testo;
                     trovati[int(valore.campo)] = true;
                 }
                 for (QString &campo : voce) {
@@ -304,7 +510,7 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
                         return TRaccolta::CellaLunga(xml.lineNumber());
                 }
                 ++voci;
-                if (!ricevi(std::move(voce), xml.lineNumber()))
+                if (!ricevi(std::move(voce), std::move(corredo), xml.lineNumber()))
                     return QString();
                 if (file.pos() >= prossimoAvanzamento) {
                     prossimoAvanzamento = file.pos() + passoAvanzamento;
@@ -315,8 +521,12 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
                 sezioni.clear();
                 caratteriVoce = 0;
                 sezione = -1;
+                termine = -1;
             } else if (nome == u"langSet" || nome == u"langSec") {
                 sezione = -1;
+                termine = -1;
+            } else if (Contenitore(nome)) {
+                termine = -1;
             } else if (nome == u"transacGrp") {
                 inTransazione = false;
             }
@@ -324,12 +534,19 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
         }
         if (!xml.isStartElement())
             continue;
-        const QString genitore = aperti.empty() ? QString() : aperti.back();
-        aperti.push_back(nome.toString());
-        if (aperti.size() > massimoAnnidamento)
+        if (profondita == aperti.size())
+            aperti.emplace_back();
+        aperti[profondita].resize(0);
+        aperti[profondita].append(nome);
+        const QStringView genitore =
+            profondita == 0 ? QStringView() : QStringView(aperti[profondita - 1]);
+        ++profondita;
+        if (profondita > massimoAnnidamento)
             return QStringLiteral("Attenzione: il file TBX ha elementi annidati troppo in "
-                                  "profondità (riga %1).")
+                                  "profondit\u00E0 (riga %1).")
                 .arg(Formati::Numero(xml.lineNumber()));
+        if (profondita == 1)
+            linguaFile = xml.attributes().value(QStringLiteral("xml:lang")).toString();
         if (nome == u"termEntry" || nome == u"conceptEntry") {
             inVoce = true;
             if (voci >= massimeCelle / numeroCampi)
@@ -342,43 +559,128 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
             TSezione nuova;
             for (const QXmlStreamAttribute &attributo : xml.attributes()) {
                 if (attributo.name() == u"lang")
-                    nuova.lingua = attributo.value().toString();
+                    nuova.scritta = attributo.value().toString();
             }
+            if (nuova.scritta.isEmpty())
+                nuova.scritta = linguaFile;
+            nuova.lingua = Corredo::CodiceLingua(nuova.scritta);
             sezioni.push_back(nuova);
             caratteriVoce += costoSezione;
             if (caratteriVoce > massimaVoce)
                 return voceLunga();
             sezione = int(sezioni.size()) - 1;
+            termine = -1;
             continue;
         }
         if (nome == u"transacGrp") {
             inTransazione = true;
             continue;
         }
-        if (nome == Nome(Posto(Campo::Parola).elemento)) {
-            const QString termine = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            aperti.pop_back();
-            if (sezione >= 0 && sezioni[sezione].termine.isEmpty())
-                sezioni[sezione].termine = termine.trimmed();
+        if (Contenitore(nome) && sezione >= 0) {
+            TTermineLetto nuovo;
+            nuovo.equivalente.lingua = sezioni[sezione].lingua;
+            sezioni[sezione].termini.push_back(nuovo);
+            termine = int(sezioni[sezione].termini.size()) - 1;
+            caratteriVoce += costoSezione;
+            if (caratteriVoce > massimaVoce)
+                return voceLunga();
             continue;
+        }
+        if (nome == Nome(Posto(Campo::Parola).elemento)) {
+            const QString testo =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            --profondita;
+            if (sezione < 0)
+                continue;
+            auto &termini = sezioni[sezione].termini;
+            // A term outside a container, or a second one in it, is a term of its own.
+            if (termine < 0 || !termini[std::size_t(termine)].equivalente.termine.isEmpty()) {
+                TTermineLetto nuovo;
+                nuovo.equivalente.lingua = sezioni[sezione].lingua;
+                termini.push_back(nuovo);
+                if (termine >= 0)
+                    termine = int(termini.size()) - 1;
+            }
+            TEquivalente &e = termine >= 0 ? termini[std::size_t(termine)].equivalente
+                                           : termini.back().equivalente;
+            e.termine = testo;
+            caratteriVoce += testo.size();
+            if (caratteriVoce > massimaVoce)
+                return voceLunga();
+            continue;
+        }
+        const bool conTipoAttributo =
+            std::any_of(std::begin(conTipo), std::end(conTipo), [&](std::u16string_view t) {
+                return nome == QStringView(t.data(), qsizetype(t.size()));
+            });
+        const QString tipo = conTipoAttributo
+                                 ? xml.attributes().value(QStringLiteral("type")).toString()
+                                 : QString();
+        if (termine >= 0) {
+            const Proprieta proprieta = ProprietaDi(conTipoAttributo ? QStringView(tipo) : nome);
+            if (proprieta != Proprieta::Nessuna) {
+                // Before the reading, which moves the reader off the element's name.
+                const QString origine = Origine(nome, tipo);
+                const QString testo =
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                --profondita;
+                TTermineLetto &letto = sezioni[sezione].termini[std::size_t(termine)];
+                TEquivalente &e = letto.equivalente;
+                switch (proprieta) {
+                case Proprieta::Stato:
+                    // The exact status, when the program wrote it, stands.
+                    if (!letto.statoEsatto)
+                        e.stato = Corredo::StatoDaTbx(testo);
+                    if (e.stato == StatoTermine::NonIndicato && !testo.isEmpty())
+                        nonTenuto(origine + QStringLiteral(" \u00AB") + testo.left(40) +
+                                  QStringLiteral("\u00BB"));
+                    break;
+                case Proprieta::StatoEsatto:
+                    e.stato = Corredo::StatoDaTbx(testo);
+                    letto.statoEsatto = true;
+                    break;
+                case Proprieta::Categoria:
+                    e.categoria = testo.left(massimaCella);
+                    break;
+                case Proprieta::Genere:
+                    e.genere = testo.left(massimaCella);
+                    break;
+                case Proprieta::Nessuna:
+                    break;
+                }
+                if (proprieta != Proprieta::StatoEsatto && !testo.isEmpty())
+                    letto.senzaPosto << origine;
+                continue;
+            }
         }
         Campo campo = Campo::Anno;
         const bool nota = nome == u"note";
         bool noto = nota || (nome == Nome(Posto(Campo::Anno).elemento) && inTransazione);
-        if (std::any_of(std::begin(conTipo), std::end(conTipo), [&](std::u16string_view t) {
-                return nome == QStringView(t.data(), qsizetype(t.size()));
-            }))
-            noto = CampoDi(xml.attributes().value(QStringLiteral("type")), campo);
+        if (conTipoAttributo)
+            noto = CampoDi(tipo, campo);
         else if (!noto)
             noto = CampoDi(nome, campo);
-        if (!noto)
+        if (!noto) {
+            if (conTipoAttributo && !tipo.isEmpty() && tipo != u"transactionType")
+                nonTenuto(Origine(nome, tipo));
             continue;
+        }
+        const QString origine = Origine(nome, tipo);
         QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        aperti.pop_back();
+        --profondita;
         if (nota)
-            campo = CampoDellaNota(genitore, testo);
-        if (!testo.isEmpty())
-            valori.push_back({campo, testo, sezione});
+            campo = CampoDellaNota(
+                Contenitore(genitore) || genitore == u"termGrp" ? QStringView(u"tig") : genitore,
+                testo);
+        if (!testo.isEmpty()) {
+            TValore valore{campo, testo, sezione, origine, -1};
+            if (nota && termine >= 0 && campo == Campo::Note) {
+                valore.termine = termine;
+                TEquivalente &e = sezioni[sezione].termini[std::size_t(termine)].equivalente;
+                e.nota = e.nota.isEmpty() ? testo : e.nota + u'\n' + testo;
+            }
+            valori.push_back(std::move(valore));
+        }
         caratteriVoce += testo.size();
         if (caratteriVoce > massimaVoce)
             return voceLunga();
@@ -386,7 +688,7 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
             return TRaccolta::CellaLunga(xml.lineNumber());
     }
     if (xml.hasError())
-        return QStringLiteral("Attenzione: il file TBX non è un XML valido (riga %1, "
+        return QStringLiteral("Attenzione: il file TBX non \u00E8 un XML valido (riga %1, "
                               "colonna %2).")
             .arg(Formati::Numero(xml.lineNumber()), Formati::Numero(xml.columnNumber()));
     if (voci == 0)
@@ -395,9 +697,77 @@ QString Voci(QIODevice &file, std::array<bool, numeroCampi> &trovati,
     return QString();
 }
 
+// The header's columns: a field's index, or a language and -1 for its terms or a Dettaglio.
+struct TColonna
+{
+    int campo = -1;
+    QString lingua;
+    int dettaglio = -1;
+};
+
+std::vector<TColonna> Colonne(const QStringList &intestazioni)
+{
+    std::vector<TColonna> colonne;
+    for (const QString &nome : intestazioni) {
+        TColonna colonna;
+        for (int c = 0; c < numeroCampi; ++c)
+            if (nome == Intestazione(Campo(c)))
+                colonna.campo = c;
+        if (colonna.campo < 0)
+            ColonnaLingua(nome, colonna.lingua, colonna.dettaglio);
+        colonne.push_back(colonna);
+    }
+    return colonne;
+}
+
+// One entry as the cells of the header's columns.
+QStringList Riga(const std::vector<TColonna> &colonne, std::array<QString, numeroCampi> &voce,
+                 const TCorredo &corredo)
+{
+    QStringList riga;
+    riga.reserve(qsizetype(colonne.size()));
+    for (const TColonna &colonna : colonne) {
+        if (colonna.campo >= 0)
+            riga << std::move(voce[std::size_t(colonna.campo)]);
+        else if (colonna.lingua.isEmpty())
+            riga << QString();
+        else
+            riga << (colonna.dettaglio < 0
+                         ? Termini(corredo, colonna.lingua)
+                         : Dettagli(corredo, colonna.lingua, Dettaglio(colonna.dettaglio)));
+    }
+    return riga;
+}
+
+// One pass, under the header an earlier pass over the same file found: what no column holds
+// is said again, as that pass said it.
+QString LeggiConIntestazioni(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento,
+                             const QStringList &intestazioni)
+{
+    const qint64 dimensione = file.size();
+    const std::vector<TColonna> colonne = Colonne(intestazioni);
+    if (!raccolta.Aggiungi(QStringList(intestazioni), 0))
+        return raccolta.errore;
+    std::array<bool, numeroCampi> trovati{};
+    TNonTenuti nonTenuti;
+    const QString errore = Voci(
+        file, trovati,
+        [&](std::array<QString, numeroCampi> &&voce, TCorredo &&corredo, qint64 linea) {
+            return raccolta.Aggiungi(Riga(colonne, voce, corredo), linea, true);
+        },
+        [&](qint64 letti) { return Avanza(avanzamento, letti, dimensione, dimensione); },
+        &nonTenuti);
+    if (!errore.isEmpty())
+        return errore;
+    raccolta.avvisi << nonTenuti.Avvisi();
+    Avanza(avanzamento, dimensione, dimensione, dimensione);
+    return raccolta.errore;
+}
+
 // Two passes: the first finds which fields the entries have, the columns of the header; the
 // second hands the entries over as rows, an empty one too (an entry with no field of ours).
-QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento)
+QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanzamento,
+                 const QStringList *intestazioniNote = nullptr)
 {
     const qint64 dimensione = file.size();
     if (const QString errore = Dimensione(dimensione); !errore.isEmpty())
@@ -406,29 +776,49 @@ QString LeggiTbx(QIODevice &file, TRaccolta &raccolta, const TAvanzamento &avanz
     trovati[int(Campo::Parola)] = true;
     if (!file.seek(0))
         return FileIlleggibile();
+    TNonTenuti nonTenuti;
+    if (intestazioniNote)
+        return LeggiConIntestazioni(file, raccolta, avanzamento, *intestazioniNote);
+    // The languages of the equivalents, each with the details some term of it has.
+    QHash<QString, std::array<bool, numeroDettagli>> lingue;
     QString errore = Voci(
-        file, trovati, [](std::array<QString, numeroCampi> &&, qint64) { return true; },
-        [&](qint64 letti) { return Avanza(avanzamento, letti, 2 * dimensione, dimensione); });
+        file, trovati,
+        [&](std::array<QString, numeroCampi> &&, TCorredo &&corredo, qint64) {
+            for (const TEquivalente &e : std::as_const(corredo.equivalenti)) {
+                auto &dettagli = lingue[e.lingua];
+                TCorredo uno;
+                uno.equivalenti << e;
+                for (int d = 0; d < numeroDettagli; ++d)
+                    dettagli[std::size_t(d)] = dettagli[std::size_t(d)] ||
+                                               !Dettagli(uno, e.lingua, Dettaglio(d)).isEmpty();
+            }
+            return true;
+        },
+        [&](qint64 letti) { return Avanza(avanzamento, letti, 2 * dimensione, dimensione); },
+        &nonTenuti);
     if (!errore.isEmpty())
         return errore;
+    raccolta.avvisi << nonTenuti.Avvisi();
     QStringList intestazioni;
-    std::vector<int> colonne;
     for (int c = 0; c < numeroCampi; ++c) {
-        if (trovati[c]) {
-            colonne.push_back(c);
+        if (trovati[c])
             intestazioni << Intestazione(Campo(c));
+    }
+    // Per language its terms' column, then the details it has.
+    for (const QString &lingua : LingueInOrdine(lingue.keys())) {
+        intestazioni << IntestazioneLingua(lingua);
+        for (int d = 0; d < numeroDettagli; ++d) {
+            if (lingue.value(lingua)[std::size_t(d)])
+                intestazioni << IntestazioneDettaglio(Dettaglio(d), lingua);
         }
     }
+    const std::vector<TColonna> colonne = Colonne(intestazioni);
     if (!raccolta.Aggiungi(std::move(intestazioni), 0) || !file.seek(0))
         return raccolta.errore.isEmpty() && !raccolta.fermata ? FileIlleggibile() : raccolta.errore;
     errore = Voci(
         file, trovati,
-        [&](std::array<QString, numeroCampi> &&voce, qint64 linea) {
-            QStringList riga;
-            riga.reserve(qsizetype(colonne.size()));
-            for (const int c : colonne)
-                riga << std::move(voce[c]);
-            return raccolta.Aggiungi(std::move(riga), linea, true);
+        [&](std::array<QString, numeroCampi> &&voce, TCorredo &&corredo, qint64 linea) {
+            return raccolta.Aggiungi(Riga(colonne, voce, corredo), linea, true);
         },
         [&](qint64 letti) {
             return Avanza(avanzamento, dimensione + letti, 2 * dimensione, dimensione);
@@ -453,6 +843,14 @@ TEsitoLettura Scorri(QIODevice &file, const TRicevi &riga, const TAvanzamento &a
 {
     TRaccolta raccolta(riga);
     const QString errore = LeggiTbx(file, raccolta, avanzamento);
+    return raccolta.EsitoRighe(errore);
+}
+
+TEsitoLettura Scorri(QIODevice &file, const QStringList &intestazioni, const TRicevi &riga,
+                     const TAvanzamento &avanzamento)
+{
+    TRaccolta raccolta(riga);
+    const QString errore = LeggiTbx(file, raccolta, avanzamento, &intestazioni);
     return raccolta.EsitoRighe(errore);
 }
 
@@ -488,11 +886,14 @@ TEsitoScrittura Scrivi(const QString &file, const TDizionario &dizionario, TDepo
     xml.writeStartElement(QStringLiteral("text"));
     xml.writeStartElement(QStringLiteral("body"));
 
-    const TEsitoScrittura esito =
-        LeggiVoci(archivio, avanzamento, [&](const TTesti &testi, qint64 posizione) {
-            VoceTbx(xml, testi, posizione);
+    qint64 estranee = 0;
+    const TEsitoScrittura esito = LeggiVoci(
+        archivio, avanzamento,
+        [&](const TTesti &testi, const TCorredo &corredo, qint64 posizione) {
+            VoceTbx(xml, testi, corredo, posizione);
             return !xml.hasError();
-        });
+        },
+        {}, &estranee);
     if (esito != Esito::Riuscita) {
         uscita.cancelWriting();
         return esito;
@@ -500,7 +901,7 @@ TEsitoScrittura Scrivi(const QString &file, const TDizionario &dizionario, TDepo
     xml.writeEndDocument();
     if (xml.hasError() || !Salvataggio::Conferma(uscita))
         return Esito::ErroreScrittura;
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Estranee(estranee)};
 }
 
 } // namespace Tbx

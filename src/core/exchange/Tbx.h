@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 // TBX, the glossaries' exchange format: written as TBX-Basic in UTF-8, one termEntry per
 // entry; read from TBX-Basic, TBX v2 and v3 (conceptEntry, langSec) as other tools write them.
@@ -21,6 +22,9 @@ Scambio::TLettura Leggi(const QByteArray &dati);
 // of its bytes.
 Scambio::TEsitoLettura Scorri(QIODevice &file, const Scambio::TRicevi &riga,
                               const TAvanzamento &avanzamento = {});
+// The same in one pass, under the header an earlier pass over the same file gave.
+Scambio::TEsitoLettura Scorri(QIODevice &file, const QStringList &intestazioni,
+                              const Scambio::TRicevi &riga, const TAvanzamento &avanzamento = {});
 
 // Every entry of the open dictionary, through EsportaScambio::Scrivi, which
 // checks the dictionary and the target first.

@@ -884,54 +884,65 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TAvanzame
         return Esito::ErroreScrittura;
     lxw_worksheet *foglio = workbook_add_worksheet(cartella.get(), "Dizionario");
     lxw_format *grassetto = workbook_add_format(cartella.get());
-    lxw_format *testo = workbook_add_format(cartella.get());
+    lxw_format *testuale = workbook_add_format(cartella.get());
     lxw_format *aCapo = workbook_add_format(cartella.get());
-    if (!foglio || !grassetto || !testo || !aCapo)
+    if (!foglio || !grassetto || !testuale || !aCapo)
         return Esito::ErroreScrittura;
     format_set_bold(grassetto);
     // Text format, so a cell the user edits later stays text too ("0012" is not 12).
-    for (lxw_format *formato : {testo, aCapo}) {
+    for (lxw_format *formato : {testuale, aCapo}) {
         format_set_num_format(formato, "@");
         format_set_align(formato, LXW_ALIGN_VERTICAL_TOP);
     }
     format_set_text_wrap(aCapo);
 
-    constexpr int colonneFoglio = numeroCampi;
-    std::array<int, colonneFoglio> larghezze{};
-    bool scritta = true;
-    for (int c = 0; c < colonneFoglio; ++c) {
-        const QString nome = Intestazione(Campo(c));
-        larghezze[std::size_t(c)] = int(nome.size());
-        scritta =
-            scritta && worksheet_write_string(foglio, 0, lxw_col_t(c), nome.toUtf8().constData(),
-                                              grassetto) == LXW_NO_ERROR;
-    }
-    if (!scritta)
-        return Esito::ErroreScrittura;
-
+    // The card's fields, then one column per language of the equivalents: the header is
+    // written once those are known, before the first entry.
+    int colonneFoglio = numeroCampi;
+    std::vector<int> larghezze;
+    QStringList lingue;
+    const auto cella = [&](lxw_row_t riga, int c, const QString &testo, lxw_format *formato) {
+        larghezze[std::size_t(c)] = std::max(larghezze[std::size_t(c)], Larghezza(testo));
+        return worksheet_write_string(foglio, riga, lxw_col_t(c), testo.toUtf8().constData(),
+                                      formato) == LXW_NO_ERROR;
+    };
     lxw_row_t riga = 0;
-    const TEsitoScrittura esito =
-        LeggiVoci(archivio, avanzamento, [&](const TTesti &testi, qint64) {
+    qint64 estranee = 0;
+    const TEsitoScrittura esito = LeggiVoci(
+        archivio, avanzamento,
+        [&](const TTesti &testi, const TCorredo &corredo, qint64) {
             ++riga;
             for (int c = 0; c < colonneFoglio; ++c) {
-                const QString &cella = testi[std::size_t(c)];
-                if (cella.isEmpty())
+                const QString testo = c < numeroCampi ? testi[std::size_t(c)]
+                                                      : Termini(corredo, lingue[c - numeroCampi]);
+                if (testo.isEmpty())
                     continue;
-                larghezze[std::size_t(c)] = std::max(larghezze[std::size_t(c)], Larghezza(cella));
-                lxw_format *formato = Campo(c) == Campo::Spiegazione ? aCapo : testo;
                 // As a string, always: "=1+1" and "12e3" stay the text they are.
-                if (worksheet_write_string(foglio, riga, lxw_col_t(c),
-                                           FugheProtette(cella).toUtf8().constData(),
-                                           formato) != LXW_NO_ERROR)
+                if (!cella(riga, c, FugheProtette(testo),
+                           c < numeroCampi && Campo(c) == Campo::Spiegazione ? aCapo : testuale))
                     return false;
             }
             return true;
-        });
+        },
+        [&](const TInsiemeCorredi &corredi) {
+            lingue = LingueDi(corredi);
+            colonneFoglio = numeroCampi + int(lingue.size());
+            larghezze.assign(std::size_t(colonneFoglio), 0);
+            for (int c = 0; c < colonneFoglio; ++c) {
+                if (!cella(0, c,
+                           c < numeroCampi ? Intestazione(Campo(c))
+                                           : IntestazioneLingua(lingue[c - numeroCampi]),
+                           grassetto))
+                    return false;
+            }
+            return true;
+        },
+        &estranee);
     if (esito != Esito::Riuscita)
         return esito;
 
     for (int c = 0; c < colonneFoglio; ++c) {
-        lxw_format *formato = Campo(c) == Campo::Spiegazione ? aCapo : testo;
+        lxw_format *formato = c < numeroCampi && Campo(c) == Campo::Spiegazione ? aCapo : testuale;
         worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c),
                              std::min(larghezze[std::size_t(c)], larghezzaMassima) + 2, formato);
     }
@@ -953,7 +964,7 @@ TEsitoScrittura Scrivi(const QString &file, TDeposito &archivio, const TAvanzame
     if (!Sostituisci(temporaneo.fileName(), file))
         return Esito::ErroreScrittura;
     temporaneo.setAutoRemove(false);
-    return Esito::Riuscita;
+    return {Esito::Riuscita, Estranee(estranee)};
 }
 
 } // namespace Xlsx

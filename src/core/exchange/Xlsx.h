@@ -9,8 +9,9 @@
 #include <QString>
 
 // XLSX: written as one sheet "Dizionario" (a bold, frozen header row, every cell a string,
-// widths that fit, an autofilter); read from the workbook's first sheet, with bounds against
-// archives that unpack to far more than they hold.
+// widths that fit, an autofilter), the card's fields then a column per language of the
+// equivalents, their terms only (see Scambio::ColonnaLingua); read from the workbook's first sheet,
+// with bounds against archives that unpack to far more than they hold.
 namespace Xlsx {
 
 // The first sheet's rows, from bytes already in memory.

@@ -1,6 +1,7 @@
 #include "core/shell/ComandiScambio.h"
 
 #include "core/common/Testo.h"
+#include "core/data/Corredo.h"
 #include "core/exchange/EsportaScambio.h"
 #include "core/exchange/Importazione.h"
 #include "core/exchange/Lettura.h"
@@ -32,6 +33,23 @@ TRichiestaDizionario RichiestaScambio(const QCommandLineParser &analizzatore, TD
     return richiesta;
 }
 
+// The equivalents the file gives, by language, after the counts of the rows.
+QString Equivalenti(const Importazione::TMappa &mappa, const Importazione::TAnteprima &anteprima)
+{
+    if (mappa.lingue.empty())
+        return {};
+    QStringList lingue;
+    for (const Importazione::TColonneLingua &colonne : mappa.lingue)
+        lingue << (Corredo::NomeLingua(colonne.lingua) == colonne.lingua
+                       ? colonne.lingua
+                       : QStringLiteral("%1 (%2)").arg(Corredo::NomeLingua(colonne.lingua),
+                                                       colonne.lingua));
+    return QStringLiteral(" Equivalenti in altre lingue: %1, in %2 righe (%3).")
+        .arg(anteprima.equivalenti)
+        .arg(anteprima.conEquivalenti)
+        .arg(lingue.join(QStringLiteral(", ")));
+}
+
 int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &contesto)
 {
     const bool csv = tipo == u"csv";
@@ -42,7 +60,8 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
         (tipo == u"xls"
              ? QStringLiteral("Scrive il dizionario nel file, come l'esportazione in Microsoft "
                               "Excel della schermata di lavoro.\n")
-             : QStringLiteral("Scrive tutte le schede del dizionario nel file %1, in UTF-8.\n")
+             : QStringLiteral("Scrive tutte le schede del dizionario nel file %1, in UTF-8, con "
+                              "i loro equivalenti in altre lingue.\n")
                    .arg(tipo.toUpper())) +
         QStringLiteral("Il file di prima, se c'era, \u00E8 sostituito solo a lavoro finito.\n") +
         AvvisoPassword();
@@ -107,7 +126,11 @@ int EsportaIn(const QString &tipo, const QStringList &argomenti, TContesto &cont
     case EsitoScrittura::Riuscita:
         contesto.uscita
             << QStringLiteral("Dizionario esportato in %1").arg(QDir::toNativeSeparators(file))
-            << u'\n' << Qt::flush;
+            << u'\n';
+        // Extras left out as another copy's.
+        if (!esito.dettaglio.isEmpty())
+            contesto.uscita << esito.dettaglio << u'\n';
+        contesto.uscita << Qt::flush;
         return uscitaRiuscita;
     case EsitoScrittura::ErroreDizionario:
         return Errore(ConMotivo(QStringLiteral("Attenzione: non \u00E8 stato possibile leggere il "
@@ -154,7 +177,9 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     forma.numeroPosizionali = 2;
     forma.descrizione =
         QStringLiteral("Aggiunge al dizionario le righe del file: CSV, XLSX, ODS, TBX o "
-                       "il Dizionario.xls del programma.\nLe schede vengono scritte tutte insieme; "
+                       "il Dizionario.xls del programma, con gli equivalenti in altre lingue "
+                       "(le sezioni di lingua del TBX, le colonne come \"Equivalente (en)\").\n"
+                       "Le schede vengono scritte tutte insieme; "
                        "un'importazione non riuscita o interrotta lo lascia com'era.\n") +
         AvvisoPassword();
     forma.opzioni = {OpzionePassword(),
@@ -211,7 +236,10 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
             const QString parola = colonnaParola >= 0 && colonnaParola < celle.size()
                                        ? Testo::Rifila(celle[colonnaParola])
                                        : QString();
-            contesto.uscita << Importazione::Descrizione(riga) << u'\t' << parola << u'\n';
+            contesto.uscita << Importazione::Descrizione(riga);
+            if (riga.equivalenti > 0)
+                contesto.uscita << QStringLiteral(", equivalenti: %1").arg(riga.equivalenti);
+            contesto.uscita << u'\t' << parola << u'\n';
         };
     }
     Importazione::TAnteprima anteprima;
@@ -232,13 +260,14 @@ int Importa(const QStringList &argomenti, TContesto &contesto)
     // What the reading left out, before the counts or the import's end.
     for (const QString &avviso : anteprima.avvisi)
         contesto.uscita << avviso << u'\n';
-    const auto conteggi = QStringLiteral("Nuove: %1; gi\u00E0 presenti: %2; tagliate: %3; con "
-                                         "caratteri mancanti: %4; senza parola: %5.")
-                              .arg(anteprima.nuove)
-                              .arg(anteprima.doppioni)
-                              .arg(anteprima.tagliate)
-                              .arg(anteprima.conMancanti)
-                              .arg(anteprima.senzaParola);
+    const QString conteggi = QStringLiteral("Nuove: %1; gi\u00E0 presenti: %2; tagliate: %3; con "
+                                            "caratteri mancanti: %4; senza parola: %5.")
+                                 .arg(anteprima.nuove)
+                                 .arg(anteprima.doppioni)
+                                 .arg(anteprima.tagliate)
+                                 .arg(anteprima.conMancanti)
+                                 .arg(anteprima.senzaParola) +
+                             Equivalenti(mappa, anteprima);
     if (prova) {
         contesto.uscita << conteggi << u'\n' << Qt::flush;
         return uscitaRiuscita;

@@ -108,8 +108,12 @@ void TfrmScambio::btnEsportaClick()
     progresso.Chiudi();
     switch (esito) {
     case EsitoScrittura::Riuscita:
+        // Extras left out as another copy's are said before the question.
         if (Messaggio(QStringLiteral("Il dizionario \u00E8 stato esportato nel file:\r\n\r\n") +
                           QDir::toNativeSeparators(file) +
+                          (esito.dettaglio.isEmpty()
+                               ? QString()
+                               : QStringLiteral("\r\n\r\n") + esito.dettaglio) +
                           QStringLiteral("\r\n\r\nSi vuole aprirlo adesso?"),
                       TipoMessaggio::Conferma, PulsantiMessaggio::SiNo) != RispostaMessaggio::No)
             TMisc::Open(file);
@@ -228,7 +232,12 @@ bool TfrmScambio::Prepara()
                        "mancanti %5, senza parola %6.")
             .arg(Formati::Numero(anteprima.totale), Formati::Numero(anteprima.nuove),
                  Formati::Numero(anteprima.doppioni), Formati::Numero(anteprima.tagliate),
-                 Formati::Numero(anteprima.conMancanti), Formati::Numero(anteprima.senzaParola)));
+                 Formati::Numero(anteprima.conMancanti), Formati::Numero(anteprima.senzaParola)) +
+        (anteprima.equivalenti > 0
+             ? QStringLiteral(" Equivalenti in altre lingue: %1, in %2 righe.")
+                   .arg(Formati::Numero(anteprima.equivalenti),
+                        Formati::Numero(anteprima.conEquivalenti))
+             : QString()));
     // What the reading left out, above the summary; the grid gives it room.
     const bool avvisi = !anteprima.avvisi.isEmpty();
     ui->lblAvvisi->setText(anteprima.avvisi.join(u'\n'));

@@ -1,4 +1,5 @@
 #include "core/data/Archivio.h"
+#include "core/data/Corredo.h"
 #include "core/data/Dizionario.h"
 #include "core/exchange/EsportaScambio.h"
 #include "core/exchange/Importazione.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include "FileProva.h"
 #include "Schede.h"
@@ -37,13 +40,58 @@ QList<QByteArray> Record(const QString &percorso)
     return record;
 }
 
+TEquivalente Equivalente(const QString &lingua, const QString &termine,
+                         StatoTermine stato = StatoTermine::NonIndicato,
+                         const QString &categoria = {}, const QString &genere = {},
+                         const QString &nota = {})
+{
+    return {lingua, termine, stato, categoria, genere, nota};
+}
+
+// Every entry's equivalents, by language in a fixed order and in their own order within one:
+// a format may group the languages otherwise.
+QList<QList<TEquivalente>> Equivalenti(const QString &percorso, bool soloTermini)
+{
+    QList<QList<TEquivalente>> tutti;
+    const auto deposito = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+    TScheda scheda;
+    for (qint64 i = 0; i < deposito->NumeroSchede(); ++i) {
+        deposito->Posiziona(i);
+        deposito->Leggi(scheda);
+        const TCorredo corredo = deposito->Corredi().Leggi(i, scheda);
+        if (!Corredo::DellaScheda(corredo, scheda))
+            qWarning("extras of another headword at %lld", i);
+        QList<TEquivalente> equivalenti = corredo.equivalenti;
+        std::stable_sort(
+            equivalenti.begin(), equivalenti.end(),
+            [](const TEquivalente &a, const TEquivalente &b) { return a.lingua < b.lingua; });
+        if (soloTermini) {
+            for (TEquivalente &e : equivalenti)
+                e = Equivalente(e.lingua, e.termine);
+        }
+        tutti << equivalenti;
+    }
+    return tutti;
+}
+
 // Each format written from a dictionary of these entries and read back into an empty one gives
 // the same records, byte for byte, in every field the format holds.
-void AndataERitorno(const QString &formato, const QList<QStringList> &schede, bool spiegazione)
+void AndataERitorno(const QString &formato, const QList<QStringList> &schede, bool spiegazione,
+                    const QList<QList<TEquivalente>> &corredi = {})
 {
     QTemporaryDir cartella;
     const QString origine = cartella.filePath("origine.diz");
     ScriviSchede(origine, schede);
+    if (!corredi.isEmpty()) {
+        const auto deposito = TDizionario(origine).Apri(TDeposito::Uso::Modifica);
+        for (qsizetype i = 0; i < corredi.size(); ++i) {
+            const TScheda scheda = SchedaDiTesti(schede[i]);
+            deposito->Corredi().Prepara(i, scheda, {{}, corredi[i]});
+            deposito->Posiziona(i);
+            deposito->Scrivi(scheda);
+        }
+        deposito->Chiudi();
+    }
     const QString file = cartella.filePath("scambio." + QString(formato).remove(u';'));
     if (formato == "xls") {
         TTabellaSchede tabella;
@@ -94,6 +142,13 @@ void AndataERitorno(const QString &formato, const QList<QStringList> &schede, bo
             QFAIL("same texts, other bytes");
         }
     }
+    // Status, part of speech, gender and note travel in TBX only.
+    if (!corredi.isEmpty()) {
+        const bool soloTermini = formato != "tbx";
+        const QList<QList<TEquivalente>> attesi = Equivalenti(origine, soloTermini);
+        QCOMPARE(attesi.front().size(), corredi.front().size());
+        QCOMPARE(Equivalenti(arrivo, soloTermini), attesi);
+    }
 }
 
 } // namespace
@@ -119,6 +174,58 @@ private slots:
         QFETCH(QString, formato);
         QFETCH(bool, spiegazione);
         AndataERitorno(formato, schede, spiegazione);
+    }
+
+    // Several terms per language, a language the program has no name for, Italian synonyms,
+    // and terms holding what a cell of terms uses: the separator, the backslash that keeps
+    // it, a formula.
+    void equivalenti_data()
+    {
+        QTest::addColumn<QString>("formato");
+        for (const char *formato : {"tbx", "xlsx", "csv", "csv;"})
+            QTest::newRow(formato) << formato;
+    }
+    void equivalenti()
+    {
+        QFETCH(QString, formato);
+        const QList<QList<TEquivalente>> corredi = {
+            {Equivalente("en", "why", StatoTermine::Preferito, "adverb", {}, "a; b \\ c"),
+             Equivalente("en", "how come", StatoTermine::Proibito),
+             Equivalente("fr", "pourquoi", StatoTermine::Sconsigliato, "adverbe", "masculin"),
+             Equivalente("it", "come mai", StatoTermine::Ammesso),
+             Equivalente("gsw", "warum äu", StatoTermine::Ammesso),
+             Equivalente("pt-BR", "por quê")},
+            {},
+            {Equivalente("en", "a;b"), Equivalente("en", "back\\slash\\"), Equivalente("en", "\\;"),
+             Equivalente("en", "=1+1"), Equivalente("de", "semi ; colon \\\\;")},
+        };
+        AndataERitorno(formato, schede, true, corredi);
+    }
+
+    // A dictionary file put in place of another leaves that one's extras beside it: they are
+    // not its entries', and the export leaves them out and says so.
+    void equivalentiDiUnAltraCopia()
+    {
+        QTemporaryDir cartella;
+        const QString origine = cartella.filePath("origine.diz");
+        ScriviSchede(origine, {{"perch\u00E9"}});
+        {
+            const auto deposito = TDizionario(origine).Apri(TDeposito::Uso::Modifica);
+            const TScheda scheda = SchedaDiTesti({"perch\u00E9"});
+            deposito->Corredi().Prepara(0, scheda, {{}, {Equivalente("en", "why")}});
+            deposito->Posiziona(0);
+            deposito->Scrivi(scheda);
+            deposito->Chiudi();
+        }
+        ScriviSchede(origine, {{"dunque"}});
+        const QString file = cartella.filePath("scambio.csv");
+        const TEsitoScrittura esito =
+            EsportaScambio::Scrivi(EsportaScambio::Formato::Csv, file, TDizionario(origine));
+        QCOMPARE(esito.codice, EsitoScrittura::Riuscita);
+        QVERIFY2(esito.dettaglio.contains("di 1 schede"), qPrintable(esito.dettaglio));
+        const QByteArray scritto = Leggi(file);
+        QVERIFY(scritto.contains("dunque"));
+        QVERIFY(!scritto.contains("why"));
     }
 
     // Texts that look like what a format writes for something else: a formula the CSV file

@@ -1,11 +1,14 @@
+#include "DepositoProva.h"
 #include "FileProva.h"
 #include "LimiteFile.h"
 #include "Schede.h"
 #include "core/data/Archivio.h"
+#include "core/data/Corredo.h"
 #include "core/data/Dizionario.h"
 #include "core/exchange/Comune.h"
 #include "core/exchange/Importazione.h"
 #include "core/exchange/Lettura.h"
+#include "core/exchange/Tbx.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Importazione;
+
+using Equivalenti = QList<TEquivalente>;
 
 namespace {
 
@@ -81,6 +87,30 @@ const QList<QStringList> dizionario = {
     {"caff\u00E8", "", "", "", "", "", "", "No"},
 };
 
+TEquivalente Eq(const QString &lingua, const QString &termine,
+                StatoTermine stato = StatoTermine::NonIndicato, const QString &categoria = {},
+                const QString &genere = {}, const QString &nota = {})
+{
+    return {lingua, termine, stato, categoria, genere, nota};
+}
+
+// The entry's equivalents, by language and in their order within one.
+Equivalenti CorredoDellaScheda(const QString &percorso, qint64 indice)
+{
+    const auto deposito = TDizionario(percorso).Apri(TDeposito::Uso::Lettura);
+    TScheda scheda;
+    deposito->Posiziona(indice);
+    deposito->Leggi(scheda);
+    const TCorredo corredo = deposito->Corredi().Leggi(indice, scheda);
+    if (!Corredo::DellaScheda(corredo, scheda))
+        return {Eq("?", "estraneo")};
+    Equivalenti equivalenti = corredo.equivalenti;
+    std::stable_sort(
+        equivalenti.begin(), equivalenti.end(),
+        [](const TEquivalente &a, const TEquivalente &b) { return a.lingua < b.lingua; });
+    return equivalenti;
+}
+
 } // namespace
 
 class TestImportazione : public QObject
@@ -111,6 +141,13 @@ private slots:
     void annoDaUnaData_data();
     void annoDaUnaData();
     void fileCambiato();
+    void colonneLingua_data();
+    void colonneLingua();
+    void tbxMultilingue_data();
+    void tbxMultilingue();
+    void sostituisceLeLingueDellaRiga_data();
+    void sostituisceLeLingueDellaRiga();
+    void dizionarioSenzaCorredi();
 
 private:
     std::unique_ptr<QTemporaryDir> cartella;
@@ -601,7 +638,7 @@ void TestImportazione::fileCambiato()
     QVERIFY(fonte.Apri().Riuscita());
     const TMappa mappa = IndovinaMappa(fonte.intestazioni);
     const TAnteprima anteprima = Prepara(fonte, mappa, TDizionario(percorso));
-    QCOMPARE(anteprima.nuove, 1);
+    QCOMPARE(anteprima.nuove, qint64(1));
     const QByteArray prima = Leggi(percorso);
     Scrivi(file, "Parola,Settore\nbarca,nautica\nremo,nautica\n");
     TRapporto rapporto;
@@ -619,3 +656,216 @@ void TestImportazione::fileCambiato()
 
 QTEST_APPLESS_MAIN(TestImportazione)
 #include "tst_importazione.moc"
+
+void TestImportazione::colonneLingua_data()
+{
+    QTest::addColumn<QStringList>("intestazioni");
+    // Per language: its code, then its terms' column and each detail's.
+    QTest::addColumn<QList<QStringList>>("lingue");
+    QTest::newRow("codes, names and the program's own headers")
+        << QStringList{"Parola",     "en",        "Equivalente (fr)", "tedesco",
+                       "Stato (en)", "Nota (fr)", "Spanish",          "Termine [pt_br]"}
+        << QList<QStringList>{{"en", "1", "4", "-1", "-1", "-1"},
+                              {"fr", "2", "-1", "-1", "-1", "5"},
+                              {"de", "3", "-1", "-1", "-1", "-1"},
+                              {"es", "6", "-1", "-1", "-1", "-1"},
+                              {"pt-BR", "7", "-1", "-1", "-1", "-1"}};
+    QTest::newRow("no field named: the row is an entry, its cells no languages")
+        << QStringList{"casa", "en", "fr"} << QList<QStringList>{};
+    QTest::newRow("fields, identifiers, other texts and details of no terms are none")
+        << QStringList{"ID",          "Term", "Note",  "Stato",
+                       "Genere (de)", "Anno", "Fonte", "Definition (en)"}
+        << QList<QStringList>{};
+}
+
+void TestImportazione::colonneLingua()
+{
+    QFETCH(QStringList, intestazioni);
+    QFETCH(QList<QStringList>, lingue);
+    const TMappa mappa = IndovinaMappa(intestazioni);
+    QList<QStringList> trovate;
+    for (const TColonneLingua &colonne : mappa.lingue) {
+        QStringList colonna{colonne.lingua, QString::number(colonne.termini)};
+        for (const int d : colonne.dettagli)
+            colonna << QString::number(d);
+        trovate << colonna;
+    }
+    QCOMPARE(trovate, lingue);
+}
+
+void TestImportazione::tbxMultilingue_data()
+{
+    QTest::addColumn<QByteArray>("tbx");
+    QTest::addColumn<QString>("parola");
+    QTest::addColumn<Equivalenti>("equivalenti");
+    // What the preview must say it could not hold.
+    QTest::addColumn<QStringList>("avvisi");
+
+    QTest::newRow("TBX-Basic v2, tig, several terms per language")
+        << QByteArray(R"(<martif type="TBX-Basic" xml:lang="en"><text><body><termEntry>)"
+                      R"(<langSet xml:lang="en"><tig><term>blood pressure</term>)"
+                      R"(<termNote type="partOfSpeech">noun</termNote>)"
+                      R"(<termNote type="administrativeStatus">preferredTerm-admn-sts</termNote>)"
+                      R"(</tig><tig><term>BP</term><termNote type="administrativeStatus">)"
+                      R"(admittedTerm-admn-sts</termNote><note>abbreviation</note></tig></langSet>)"
+                      R"(<langSet xml:lang="it"><tig><term>pressione sanguigna</term>)"
+                      R"(<termNote type="grammaticalGender">feminine</termNote></tig></langSet>)"
+                      R"(<langSet xml:lang="fr"><tig><term>tension art&#233;rielle</term>)"
+                      R"(<termNote type="grammaticalGender">feminine</termNote>)"
+                      R"(<termNote type="administrativeStatus">deprecatedTerm-admn-sts</termNote>)"
+                      R"(</tig></langSet></termEntry></body></text></martif>)")
+        << "pressione sanguigna"
+        << Equivalenti{Eq("en", "blood pressure", StatoTermine::Preferito, "noun"),
+                       Eq("en", "BP", StatoTermine::Ammesso, {}, {}, "abbreviation"),
+                       Eq("fr", "tension art\u00E9rielle", StatoTermine::Sconsigliato, {},
+                          "feminine")}
+        << QStringList{"termNote \u00ABgrammaticalGender\u00BB (1)"};
+    QTest::newRow("TBX v2, ntig")
+        << QByteArray(R"(<martif type="TBX"><text><body><termEntry>)"
+                      R"(<langSet xml:lang="it"><ntig><termGrp><term>sutura</term></termGrp>)"
+                      R"(</ntig></langSet><langSet xml:lang="de"><ntig><termGrp><term>Naht</term>)"
+                      R"(<termNote type="grammaticalGender">feminine</termNote>)"
+                      R"(<termNote type="partOfSpeech">noun</termNote></termGrp></ntig>)"
+                      R"(<ntig><termGrp><term>Sutur</term><termNote type="administrativeStatus">)"
+                      R"(supersededTerm-admn-sts</termNote></termGrp><note>veraltet</note></ntig>)"
+                      R"(</langSet></termEntry></body></text></martif>)")
+        << "sutura"
+        << Equivalenti{Eq("de", "Naht", StatoTermine::NonIndicato, "noun", "feminine"),
+                       Eq("de", "Sutur", StatoTermine::Sconsigliato, {}, {}, "veraltet")}
+        << QStringList{};
+    QTest::newRow("TBX v3, DCA")
+        << QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                      R"(<tbx type="TBX-Core" style="dca" xml:lang="en" )"
+                      R"(xmlns="urn:iso:std:iso:30042:ed-2"><text><body><conceptEntry id="c5">)"
+                      R"(<langSec xml:lang="en"><termSec><term>memory</term>)"
+                      R"(<termNote type="partOfSpeech">noun</termNote>)"
+                      R"(<termNote type="administrativeStatus">preferredTerm-admn-sts</termNote>)"
+                      R"(</termSec><termSec><term>storage</term><note>broader</note></termSec>)"
+                      R"(</langSec><langSec xml:lang="it"><termSec><term>memoria</term></termSec>)"
+                      R"(<termSec><term>archivio</term><termNote type="administrativeStatus">)"
+                      R"(admittedTerm-admn-sts</termNote></termSec></langSec></conceptEntry>)"
+                      R"(</body></text></tbx>)")
+        << "memoria"
+        << Equivalenti{Eq("en", "memory", StatoTermine::Preferito, "noun"),
+                       Eq("en", "storage", StatoTermine::NonIndicato, {}, {}, "broader"),
+                       Eq("it", "archivio", StatoTermine::Ammesso)}
+        << QStringList{};
+    QTest::newRow("languages unknown, unusable or missing; data with no place")
+        << QByteArray(R"(<martif type="TBX"><text><body><termEntry>)"
+                      R"(<langSet xml:lang="it"><descrip type="definition">Aria che si muove.)"
+                      R"(</descrip><tig><term>vento</term></tig></langSet>)"
+                      R"(<langSet xml:lang="tlh"><tig><term>SuS</term></tig></langSet>)"
+                      R"(<langSet xml:lang="gsw-ch"><tig><term>Wind</term></tig></langSet>)"
+                      R"(<langSet><tig><term>senza lingua</term></tig></langSet>)"
+                      R"(<langSet xml:lang="x-lingua-inventata"><tig><term>vvv</term></tig>)"
+                      R"(<tig><term>www</term></tig></langSet>)"
+                      R"(<langSet xml:lang="en"><descrip type="source">Oxford</descrip>)"
+                      R"(<descrip type="definition">Moving air.</descrip><tig><term>wind</term>)"
+                      R"(</tig></langSet></termEntry></body></text></martif>)")
+        << "vento" << Equivalenti{Eq("en", "wind"), Eq("gsw-CH", "Wind"), Eq("tlh", "SuS")}
+        << QStringList{"2 sezioni di lingua (langSet) senza un codice di lingua utilizzabile: i "
+                       "loro 3 termini",
+                       "descrip \u00ABsource\u00BB (1)", "descrip \u00ABdefinition\u00BB (1)"};
+    QTest::newRow("statuses: the program's exact one, other tools' words, an unknown one")
+        << QByteArray(R"(<martif type="TBX" xml:lang="it"><text><body><termEntry><langSet>)"
+                      R"(<tig><term>gatto</term></tig></langSet><langSet xml:lang="en">)"
+                      R"(<tig><term>cat</term><termNote type="x-statoTermine">proibito</termNote>)"
+                      R"(<termNote type="administrativeStatus">deprecatedTerm-admn-sts</termNote>)"
+                      R"(</tig><tig><term>kitty</term><termNote type="administrativeStatus">)"
+                      R"(forbidden</termNote></tig><tig><term>puss</term>)"
+                      R"(<termNote type="administrativeStatus">banana</termNote></tig>)"
+                      R"(</langSet></termEntry></body></text></martif>)")
+        << "gatto"
+        << Equivalenti{Eq("en", "cat", StatoTermine::Proibito),
+                       Eq("en", "kitty", StatoTermine::Proibito), Eq("en", "puss")}
+        << QStringList{"\u00ABbanana\u00BB"};
+}
+
+// A TBX file of another tool, imported into an empty dictionary: its headword, every term of
+// every language it can keep, and what it could not, said in the preview.
+void TestImportazione::tbxMultilingue()
+{
+    QFETCH(QByteArray, tbx);
+    QFETCH(QString, parola);
+    QFETCH(Equivalenti, equivalenti);
+    QFETCH(QStringList, avvisi);
+    const QString file = cartella->filePath("altro.tbx");
+    Scrivi(file, tbx);
+    Lettura::TFonteFile fonte(file);
+    const Scambio::TEsitoLettura aperta = fonte.Apri();
+    QVERIFY2(aperta.Riuscita(), qPrintable(aperta.errore));
+    const TMappa mappa = IndovinaMappa(fonte.intestazioni);
+    const QString vuoto = cartella->filePath("Vuoto.diz");
+    ScriviSchede(vuoto, {});
+    const TAnteprima anteprima = Prepara(fonte, mappa, TDizionario(vuoto));
+    QCOMPARE(anteprima.nuove, qint64(1));
+    QCOMPARE(anteprima.equivalenti, qint64(equivalenti.size()));
+    const QString detto = anteprima.avvisi.join(u'\n');
+    for (const QString &avviso : avvisi)
+        QVERIFY2(detto.contains(avviso), qPrintable(detto));
+    if (avvisi.isEmpty())
+        QVERIFY2(detto.isEmpty(), qPrintable(detto));
+    TRapporto rapporto;
+    QCOMPARE(Applica(fonte, mappa, anteprima, Doppioni::Salta, TDizionario(vuoto), rapporto),
+             Esito::Riuscita);
+    QCOMPARE(rapporto.equivalenti, qint64(equivalenti.size()));
+    QCOMPARE(Schede(vuoto).value(0).value(0), parola);
+    QCOMPARE(CorredoDellaScheda(vuoto, 0), equivalenti);
+}
+
+void TestImportazione::sostituisceLeLingueDellaRiga_data()
+{
+    QTest::addColumn<Doppioni>("doppioni");
+    QTest::addColumn<Equivalenti>("attesi");
+    const Equivalenti presenti = {Eq("en", "anchor", StatoTermine::Preferito), Eq("fr", "ancre")};
+    QTest::newRow("skip: the entry keeps its own") << Doppioni::Salta << presenti;
+    QTest::newRow("replace: the row's languages replace the entry's, the others stay")
+        << Doppioni::Sostituisci
+        << Equivalenti{Eq("de", "Anker"), Eq("en", "kedge"), Eq("en", "anchor"), Eq("fr", "ancre")};
+}
+
+void TestImportazione::sostituisceLeLingueDellaRiga()
+{
+    QFETCH(Doppioni, doppioni);
+    QFETCH(Equivalenti, attesi);
+    {
+        const auto deposito = TDizionario(percorso).Apri(TDeposito::Uso::Modifica);
+        const TScheda scheda = SchedaDiTesti(dizionario[0]);
+        deposito->Corredi().Prepara(
+            0, scheda, {{}, {Eq("en", "anchor", StatoTermine::Preferito), Eq("fr", "ancre")}});
+        deposito->Posiziona(0);
+        deposito->Scrivi(scheda);
+        deposito->Chiudi();
+    }
+    const Scambio::TTabella tabella{{"Parola", "Equivalente (en)", "de"},
+                                    {{"ancora", "kedge; anchor", "Anker"}}};
+    const TMappa mappa = IndovinaMappa(tabella.intestazioni);
+    const TAnteprima anteprima = Prepara(tabella, mappa, TDizionario(percorso));
+    QCOMPARE(anteprima.equivalenti, qint64(3));
+    TRapporto rapporto;
+    QCOMPARE(Applica(tabella, mappa, anteprima, doppioni, TDizionario(percorso), rapporto),
+             Esito::Riuscita);
+    QCOMPARE(CorredoDellaScheda(percorso, 0), attesi);
+    // The other entries have none.
+    QCOMPARE(CorredoDellaScheda(percorso, 1), Equivalenti{});
+}
+
+// A store that keeps no extras takes the rows and says, in the preview, that their
+// equivalents stay out.
+void TestImportazione::dizionarioSenzaCorredi()
+{
+    TInoltro deposito(TDizionario(percorso).Apri(TDeposito::Uso::Modifica));
+    const Scambio::TTabella tabella{{"Parola", "en"}, {{"gatto", "cat; puss"}}};
+    const TMappa mappa = IndovinaMappa(tabella.intestazioni);
+    const TAnteprima anteprima = Prepara(tabella, mappa, deposito);
+    QCOMPARE(anteprima.avvisi,
+             QStringList{"Attenzione: questo dizionario non conserva gli equivalenti in altre "
+                         "lingue: i 2 del file non saranno importati."});
+    TRapporto rapporto;
+    QCOMPARE(Applica(tabella, mappa, anteprima, Doppioni::Salta, deposito, rapporto),
+             Esito::Riuscita);
+    QCOMPARE(rapporto.aggiunte, qint64(1));
+    QCOMPARE(rapporto.equivalenti, qint64(0));
+    deposito.Chiudi();
+    QCOMPARE(Schede(percorso).last().value(0), QStringLiteral("gatto"));
+}

@@ -299,9 +299,12 @@ void TestLettura::tabella_data()
                        "Creatore",
                        "Anno coniazione",
                        "Spiegazione dettagliata",
-                       "Definizione concisa"}
-        << TRighe{{"anamnesi", "Medicina", "", "", "uno\ndue", "Storia clinica"},
-                  {"Blut", "", "Galeno", "1850", "", ""}};
+                       "Definizione concisa",
+                       "Equivalente (en)",
+                       "Equivalente (it-IT)"}
+        << TRighe{
+               {"anamnesi", "Medicina", "", "", "uno\ndue", "Storia clinica", "anamnesis", "altro"},
+               {"Blut", "", "Galeno", "1850", "", "", "blood", ""}};
     QTest::newRow("tbx as the program writes it")
         << Formato::Tbx
         << FileTbx(R"(<termEntry id="scheda-1"><descrip type="subjectField">Medicina</descrip>)"

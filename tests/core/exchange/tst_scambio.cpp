@@ -2,6 +2,7 @@
 #include "FileProva.h"
 #include "LimiteFile.h"
 #include "Schede.h"
+#include "core/data/Corredo.h"
 #include "core/data/Dizionario.h"
 #include "core/exchange/EsportaScambio.h"
 #include "core/exchange/Ods.h"
@@ -17,7 +18,9 @@
 #include <QUrl>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 using EsportaScambio::Formato;
 using Esito = EsitoScrittura;
@@ -104,6 +107,50 @@ print(json.dumps([{
     return riuscito ? QJsonDocument::fromJson(json).array() : QJsonArray();
 }
 
+// Per unit, each language section as translate's TBX unit reads it: its language and terms,
+// and the English term its gettarget finds.
+QJsonArray LingueDaTranslate(const QString &tbx)
+{
+    bool riuscito = false;
+    Esegui(QStringLiteral("xmllint"), {QStringLiteral("--noout"), tbx}, &riuscito);
+    if (!riuscito)
+        return {};
+    const char *programma = R"(
+import json, sys
+from translate.storage import tbx, lisa
+f = tbx.tbxfile.parsefile(open(sys.argv[1], 'rb'))
+print(json.dumps([{
+    'lingue': [[lisa.getXMLlang(n), [lisa.getText(t) for t in n.iterdescendants(u.namespaced('term'))]]
+               for n in u.getlanguageNodes()],
+    'en': u.gettarget('en'),
+} for u in f.units]))
+)";
+    const QByteArray json =
+        Esegui(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(programma), tbx}, &riuscito);
+    return riuscito ? QJsonDocument::fromJson(json).array() : QJsonArray();
+}
+
+// Two entries, the first with terms in four languages, one of them with a region.
+void ScriviConEquivalenti(const QString &percorso)
+{
+    ScriviSchede(percorso, {{"perch\u00E9"}, {"dunque"}});
+    const auto deposito = TDizionario(percorso).Apri(TDeposito::Uso::Modifica);
+    const TScheda scheda = SchedaDiTesti({"perch\u00E9"});
+    TCorredo corredo;
+    for (const auto &[lingua, termine] :
+         std::initializer_list<std::pair<QString, QString>>{{"en", "why"},
+                                                            {"de", "warum"},
+                                                            {"en", "how come"},
+                                                            {"fr", "pourquoi"},
+                                                            {"pt-BR", "por qu\u00EA"}})
+        corredo.equivalenti << TEquivalente{lingua, termine, StatoTermine::Preferito, {}, {}, {}};
+    deposito->Corredi().Prepara(0, scheda, corredo);
+    deposito->Posiziona(0);
+    deposito->Scrivi(scheda);
+    deposito->Chiudi();
+}
+
 QStringList Nomi(const QString &cartella)
 {
     return QDir(cartella).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -120,6 +167,8 @@ private slots:
     void init();
     void tbxLettoDaTranslate();
     void tbxControlliDaAltriProgrammi();
+    void tbxMultilingueLettoDaTranslate();
+    void xlsxLingueLetteDaLibreOffice();
     void xlsxLettoDaLibreOffice();
     void csvLettoDaLibreOffice_data();
     void csvLettoDaLibreOffice();
@@ -253,6 +302,48 @@ void TestScambio::tbxControlliDaAltriProgrammi()
     // The carriage returns arrive as they are, not turned into line feeds.
     QCOMPARE(unita[0]["term"].toString(), QStringLiteral("riga\r\nseguente x"));
     QCOMPARE(unita[0]["notes"].toArray(), QJsonArray{QStringLiteral("n\rm")});
+}
+
+void TestScambio::tbxMultilingueLettoDaTranslate()
+{
+    ScriviConEquivalenti(Dizionario());
+    const QString tbx = Percorso(QStringLiteral("Dizionario.tbx"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Tbx, tbx, TDizionario(Dizionario())), Esito::Riuscita);
+    const QJsonArray unita = LingueDaTranslate(tbx);
+    QCOMPARE(unita.size(), 2);
+    const auto lingue = [](const QJsonValue &unita) {
+        QStringList lette;
+        for (const QJsonValue &sezione : unita["lingue"].toArray()) {
+            QStringList termini;
+            for (const QJsonValue &termine : sezione[1].toArray())
+                termini << termine.toString();
+            lette << sezione[0].toString() + u':' + termini.join(u'|');
+        }
+        return lette;
+    };
+    QCOMPARE(lingue(unita[0]), (QStringList{"it:perch\u00E9", "en:why|how come", "de:warum",
+                                            "fr:pourquoi", "pt-BR:por qu\u00EA"}));
+    QCOMPARE(unita[0]["en"].toString(), QStringLiteral("why"));
+    QCOMPARE(lingue(unita[1]), QStringList{"it:dunque"});
+}
+
+void TestScambio::xlsxLingueLetteDaLibreOffice()
+{
+    ScriviConEquivalenti(Dizionario());
+    const QString xlsx = Percorso(QStringLiteral("Dizionario.xlsx"));
+    QCOMPARE(EsportaScambio::Scrivi(Formato::Xlsx, xlsx, TDizionario(Dizionario())),
+             Esito::Riuscita);
+    if (QStringLiteral(SOFFICE_EXE).isEmpty())
+        QFAIL("LibreOffice is missing: scripts/dipendenze installs it");
+    const QList<QStringList> letto = LettoDaLibreOffice(xlsx);
+    QCOMPARE(letto.size(), 3);
+    // The common languages first, then the others by code.
+    QCOMPARE(letto[0].mid(intestazioni.size()),
+             (QStringList{"Equivalente (en)", "Equivalente (fr)", "Equivalente (de)",
+                          "Equivalente (pt-BR)"}));
+    QCOMPARE(letto[1].mid(intestazioni.size()),
+             (QStringList{"why; how come", "pourquoi", "warum", "por qu\u00EA"}));
+    QCOMPARE(letto[2].mid(intestazioni.size()), (QStringList{"", "", "", ""}));
 }
 
 void TestScambio::xlsxLettoDaLibreOffice()

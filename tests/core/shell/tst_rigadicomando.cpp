@@ -679,6 +679,20 @@ void TestRigaDiComando::importazione_data()
         << "nuova\tcardiologia\ngi\u00E0 presente\tbisturi\nNuove: 1; gi\u00E0 presenti: 1; "
            "tagliate: 0; con caratteri mancanti: 0; senza parola: 0.\n"
         << QList<QStringList>{anatomia, bisturi};
+    // Terms in other languages are counted in the trial, and written with the entries.
+    const QByteArray conLingue = "Parola,Equivalente (en),francese\n"
+                                 "cardiologia,cardiology; heart science,cardiologie\n"
+                                 "bisturi,scalpel,\n";
+    QTest::newRow("trial with equivalents")
+        << QStringList{"--prova"} << conLingue
+        << "nuova, equivalenti: 3\tcardiologia\ngi\u00E0 presente, equivalenti: 1\tbisturi\n"
+           "Nuove: 1; gi\u00E0 presenti: 1; tagliate: 0; con caratteri mancanti: 0; senza "
+           "parola: 0. Equivalenti in altre lingue: 4, in 2 righe (inglese (en), francese (fr)).\n"
+        << QList<QStringList>{anatomia, bisturi};
+    QTest::newRow("equivalents")
+        << QStringList{} << conLingue
+        << "Schede aggiunte: 1; sostituite: 0; saltate: 1. Equivalenti in altre lingue: 3."
+        << QList<QStringList>{anatomia, bisturi, {"cardiologia", "", "", "", "", "", "", "No"}};
     // A workbook says what it leaves out, its dates in the year's field their year.
     TCartella cartella;
     cartella.fogli = {"Voci", "Bozze"};

@@ -854,7 +854,22 @@ void TestImportazione::sostituisceLeLingueDellaRiga()
 // equivalents stay out.
 void TestImportazione::dizionarioSenzaCorredi()
 {
-    TInoltro deposito(TDizionario(percorso).Apri(TDeposito::Uso::Modifica));
+    // The file's store, less its extras.
+    class TSenzaCorredi : public TInoltro
+    {
+    public:
+        using TInoltro::TInoltro;
+        TCorredi &Corredi() override { return nessuno; }
+        qint64 AccodaConCorredo(const TScheda &scheda, const TCorredo &corredo,
+                                const TAvanzamento &attesa) override
+        {
+            return TDeposito::AccodaConCorredo(scheda, corredo, attesa);
+        }
+
+    private:
+        TCorrediAssenti nessuno;
+    };
+    TSenzaCorredi deposito(TDizionario(percorso).Apri(TDeposito::Uso::Modifica));
     const Scambio::TTabella tabella{{"Parola", "en"}, {{"gatto", "cat; puss"}}};
     const TMappa mappa = IndovinaMappa(tabella.intestazioni);
     const TAnteprima anteprima = Prepara(tabella, mappa, deposito);

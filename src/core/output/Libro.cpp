@@ -5,7 +5,6 @@
 #include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -533,20 +532,12 @@ void IndiciLingue(QHash<QString, std::vector<TRigaIndice>> &indici, const QStrin
     int gruppo = -2;
     for (const QString &lingua : std::as_const(lingue)) {
         std::vector<TRigaIndice> &righe = indici[lingua];
-        QCollator collatore{QLocale(lingua)};
-        collatore.setCaseSensitivity(Qt::CaseInsensitive);
-        collatore.setNumericMode(true);
-        std::vector<std::pair<QCollatorSortKey, std::size_t>> chiavi;
-        chiavi.reserve(righe.size());
-        for (std::size_t i = 0; i < righe.size(); ++i)
-            chiavi.emplace_back(collatore.sortKey(righe[i].termine), i);
-        std::stable_sort(chiavi.begin(), chiavi.end(),
-                         [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
         const QString titolo = QStringLiteral("Indice ") + Corredo::NomeLingua(lingua) +
                                QStringLiteral("\u2013italiano");
         impaginatore.Sezione(gruppo);
-        for (const auto &chiave : chiavi) {
-            compositore.ComponiRiga(righe[chiave.second], riga);
+        for (const std::size_t i : Pubblicazione::OrdineNellaLingua(
+                 lingua, righe.size(), [&](std::size_t k) { return righe[k].termine; })) {
+            compositore.ComponiRiga(righe[i], riga);
             impaginatore.Riga(riga, gruppo, titolo);
         }
         --gruppo;

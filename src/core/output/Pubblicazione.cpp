@@ -304,6 +304,25 @@ bool LinguaPrima(const QString &a, const QString &b, const QStringList &lingue)
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
+std::vector<std::size_t> OrdineNellaLingua(const QString &lingua, std::size_t quante,
+                                           const std::function<QString(std::size_t)> &termine)
+{
+    QCollator collatore{QLocale(lingua)};
+    collatore.setCaseSensitivity(Qt::CaseInsensitive);
+    collatore.setNumericMode(true);
+    std::vector<std::pair<QCollatorSortKey, std::size_t>> chiavi;
+    chiavi.reserve(quante);
+    for (std::size_t i = 0; i < quante; ++i)
+        chiavi.emplace_back(collatore.sortKey(termine(i)), i);
+    std::stable_sort(chiavi.begin(), chiavi.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    std::vector<std::size_t> ordine;
+    ordine.reserve(quante);
+    for (const auto &chiave : chiavi)
+        ordine.push_back(chiave.second);
+    return ordine;
+}
+
 QList<TTerminiLingua> Equivalenti(const TCorredo &corredo, const QStringList &lingue)
 {
     QList<TTerminiLingua> gruppi;

@@ -81,6 +81,11 @@ bool LinguaScelta(const QString &codice, const QStringList &lingue);
 // languages first, then by code.
 bool LinguaPrima(const QString &a, const QString &b, const QStringList &lingue);
 
+// The order of quante terms in the language's own alphabet (case aside, numbers by value),
+// equal ones as they came: the indexes, for termine(i) the i-th term.
+std::vector<std::size_t> OrdineNellaLingua(const QString &lingua, std::size_t quante,
+                                           const std::function<QString(std::size_t)> &termine);
+
 // An entry's equivalents in one language.
 struct TTerminiLingua
 {

@@ -7,7 +7,6 @@
 #include "core/data/Dizionario.h"
 #include "core/data/Scheda.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -707,16 +706,6 @@ public:
     {
         for (const QString &lingua : Lingue()) {
             std::vector<TTermineSito> &righe = lingue[lingua];
-            QCollator collatore{QLocale(lingua)};
-            collatore.setCaseSensitivity(Qt::CaseInsensitive);
-            collatore.setNumericMode(true);
-            std::vector<std::pair<QCollatorSortKey, std::size_t>> chiavi;
-            chiavi.reserve(righe.size());
-            for (std::size_t i = 0; i < righe.size(); ++i)
-                chiavi.emplace_back(collatore.sortKey(righe[i].termine), i);
-            std::stable_sort(chiavi.begin(), chiavi.end(), [](const auto &a, const auto &b) {
-                return a.first.compare(b.first) < 0;
-            });
             const std::string nome = Html(TitoloLingua(lingua));
             const std::string codice = Html(lingua);
             TFileSito pagina;
@@ -729,8 +718,9 @@ public:
             testo += Lettere(conteggi, -1);
             testo += "</header>\n<main>\n<h1>Indice " + nome + "</h1>\n<p class=\"sommario\">" +
                      Html(Termini(qint64(righe.size()))) + "</p>\n<ul class=\"termini\">\n";
-            for (const auto &chiave : chiavi) {
-                const TTermineSito &riga = righe[chiave.second];
+            for (const std::size_t i : Pubblicazione::OrdineNellaLingua(
+                     lingua, righe.size(), [&](std::size_t k) { return righe[k].termine; })) {
+                const TTermineSito &riga = righe[i];
                 testo += "<li><span class=\"termine\" lang=\"" + codice + "\">" +
                          Html(riga.termine) + "</span>";
                 if (const QString stato = Corredo::NomeStato(riga.stato); !stato.isEmpty())

@@ -1,6 +1,6 @@
 // An import into a file killed at any moment, or stopped by a file-size limit: once the
 // dictionary is opened again it holds its old bytes, or the whole import when the kill came
-// after the import was kept.
+// after the import was kept, and the equivalents beside it go with it.
 #include "FileProva.h"
 #include "core/access/Accesso.h"
 #include "core/common/Programma.h"
@@ -34,6 +34,8 @@ private slots:
 
 private:
     QProcess *Importa(const std::function<void()> &primaDiPartire = {});
+    // How many entries have their imported equivalent; negative when one has another's.
+    int ConEquivalenti();
     QString Percorso(const QString &nome) const { return lavoro.filePath(nome); }
 
     QTemporaryDir cartella;
@@ -73,12 +75,13 @@ void TestArresti::initTestCase()
     }
     prima = Leggi(Percorso("d.diz"));
     // A third of the rows replace entries in their place, the rest are appended.
-    QByteArray righe = "Parola,Settore,Definizione\n";
+    QByteArray righe = "Parola,Settore,Definizione,en\n";
     for (int i = 1; i <= 1200; ++i)
         righe += (i % 3 == 0 ? QStringLiteral("voce %1").arg(i * 3, 5, 10, QChar(u'0'))
                              : QStringLiteral("nuova %1").arg(i))
                      .toUtf8() +
-                 ",importato,riga " + QByteArray::number(i) + '\n';
+                 ",importato,riga " + QByteArray::number(i) + ",term " + QByteArray::number(i) +
+                 '\n';
     Scrivi(Percorso("righe.csv"), righe);
 
     // The whole import, let run, as the reference.
@@ -87,12 +90,34 @@ void TestArresti::initTestCase()
     QVERIFY2(intera->exitCode() == 0, intera->readAllStandardError().constData());
     dopo = Leggi(Percorso("d.diz"));
     QCOMPARE(dopo.size(), (schede + 800) * DimensioneScheda);
+    QCOMPARE(ConEquivalenti(), 1200);
     delete intera;
 }
 
 void TestArresti::init()
 {
     Scrivi(Percorso("d.diz"), prima);
+    QVERIFY(TCorrediFile::Elimina(Percorso("d.diz")));
+}
+
+int TestArresti::ConEquivalenti()
+{
+    TArchivio archivio;
+    archivio.Apri(Percorso("d.diz"), TDeposito::Uso::Lettura);
+    const TInsiemeCorredi tutti = archivio.Corredi().Tutti();
+    int con = 0;
+    archivio.Scorri([&](const TScheda &scheda, qint64 posizione) {
+        const TCorredo corredo = tutti.Per(posizione - 1, scheda);
+        // Each imported row's term with its own entry, never another's.
+        if (!corredo.Vuoto() && Corredo::DellaScheda(corredo, scheda) &&
+            corredo.equivalenti.size() == 1 &&
+            QStringLiteral("riga ") + corredo.equivalenti[0].termine.mid(5) ==
+                LeggiCampo(scheda.Definizione))
+            ++con;
+        else if (!corredo.Vuoto())
+            con = -1000000;
+    });
+    return con;
 }
 
 QProcess *TestArresti::Importa(const std::function<void()> &primaDiPartire)
@@ -124,7 +149,7 @@ void TestArresti::uccisoInUnMomentoQualsiasi()
     }
     const int durataMs = int(cronometro.elapsed());
     qInfo("a whole import: %d ms", durataMs);
-    Scrivi(Percorso("d.diz"), prima);
+    init();
 
     int vecchi = 0;
     int interi = 0;
@@ -159,12 +184,13 @@ void TestArresti::uccisoInUnMomentoQualsiasi()
         QVERIFY2(adesso == prima || adesso == dopo,
                  qPrintable(QStringLiteral("round %1: %2 bytes").arg(giro).arg(adesso.size())));
         QVERIFY(!QFile::exists(TArchivio::Diario(Percorso("d.diz"))));
+        QCOMPARE(ConEquivalenti(), adesso == prima ? 0 : 1200);
         if (adesso == prima) {
             ++vecchi;
         } else {
             ++interi;
-            Scrivi(Percorso("d.diz"), prima);
         }
+        init();
     }
     qInfo("%d rounds: %d left the old bytes (%d of them put back at the next opening), %d the "
           "whole import",

@@ -175,8 +175,8 @@ struct TConnessioneCorredi
 
     ~TConnessioneCorredi()
     {
-        for (sqlite3_stmt *s : {leggiVoce, scriviVoce, togliVoce,
-                                togliEquivalenti, scriviEquivalente, definisci, togliVuota})
+        for (sqlite3_stmt *s : {leggiVoce, scriviVoce, togliVoce, togliEquivalenti,
+                                scriviEquivalente, definisci, togliVuota})
             sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }

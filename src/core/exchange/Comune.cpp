@@ -403,8 +403,11 @@ bool Spazio(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
-                          const std::function<bool(const TTesti &, qint64)> &scrivi)
+namespace {
+
+// Every entry with a headword, in file order, to scrivi until it refuses one.
+TEsitoScrittura Scorri(TDeposito &archivio, const TAvanzamento &avanzamento,
+                       const std::function<bool(const TScheda &, qint64)> &scrivi)
 {
     using Esito = EsitoScrittura;
     bool rifiutata = false;
@@ -414,7 +417,7 @@ TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
             [&](const TScheda &scheda, qint64 posizione) {
                 if (rifiutata || ByteRifilati(scheda.Parola).empty())
                     return;
-                rifiutata = !scrivi(Testi(scheda), posizione);
+                rifiutata = !scrivi(scheda, posizione);
             },
             // Every block of about 180 records: the reading's own rhythm.
             [&](qint64 fatte, qint64 totale) {
@@ -426,6 +429,16 @@ TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
         return Illeggibile(errore);
     }
     return rifiutata ? Esito::ErroreScrittura : Esito::Riuscita;
+}
+
+} // namespace
+
+TEsitoScrittura LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
+                          const std::function<bool(const TTesti &, qint64)> &scrivi)
+{
+    return Scorri(archivio, avanzamento, [&](const TScheda &scheda, qint64 posizione) {
+        return scrivi(Testi(scheda), posizione);
+    });
 }
 
 QString Estranee(qint64 schede)
@@ -453,30 +466,15 @@ LeggiVoci(TDeposito &archivio, const TAvanzamento &avanzamento,
         return EsitoScrittura::ErroreScrittura;
     if (estranee)
         *estranee = 0;
-    bool rifiutata = false;
-    try {
-        archivio.Posiziona(0);
-        archivio.Scorri(
-            [&](const TScheda &scheda, qint64 posizione) {
-                if (rifiutata || ByteRifilati(scheda.Parola).empty())
-                    return;
-                TCorredo corredo = tutti.Per(posizione - 1, scheda);
-                if (!Corredo::DellaScheda(corredo, scheda)) {
-                    if (estranee)
-                        ++*estranee;
-                    corredo = TCorredo{};
-                }
-                rifiutata = !scrivi(Testi(scheda), corredo, posizione);
-            },
-            [&](qint64 fatte, qint64 totale) {
-                return !rifiutata && (!avanzamento || avanzamento(fatte, totale));
-            });
-    } catch (const ErroreArchivio &errore) {
-        if (rifiutata)
-            return EsitoScrittura::ErroreScrittura;
-        return Illeggibile(errore);
-    }
-    return rifiutata ? EsitoScrittura::ErroreScrittura : EsitoScrittura::Riuscita;
+    return Scorri(archivio, avanzamento, [&](const TScheda &scheda, qint64 posizione) {
+        TCorredo corredo = tutti.Per(posizione - 1, scheda);
+        if (!Corredo::DellaScheda(corredo, scheda)) {
+            if (estranee)
+                ++*estranee;
+            corredo = TCorredo{};
+        }
+        return scrivi(Testi(scheda), corredo, posizione);
+    });
 }
 
 } // namespace Scambio

@@ -44,8 +44,10 @@ QByteArray Identita(const QString &percorso)
     struct stat dati = {};
     if (::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
         return {};
-    return QByteArray::number(quint64(dati.st_dev)) + ':' +
-           QByteArray::number(quint64(dati.st_ino));
+    // Compared, never shown: the two numbers' bytes, not their digits, since every opening of a
+    // dictionary asks.
+    const quint64 numeri[2] = {quint64(dati.st_dev), quint64(dati.st_ino)};
+    return QByteArray(reinterpret_cast<const char *>(numeri), sizeof numeri);
 }
 
 bool SuRete(const QString &percorso)
